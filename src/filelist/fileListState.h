@@ -1,0 +1,9 @@
+#pragma once
+#include <cstdint>
+
+namespace qm {
+
+struct FileListState {
+};
+
+} // namespace qm

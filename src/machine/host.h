@@ -1,0 +1,36 @@
+#pragma once
+// The host is what the machine runs on: a terminal (src/terminal) or the test machine
+// (tests/). The machine calls it at the few points where time passes or the outside
+// world may speak: input polls, busy loops and the speaker.
+#include <cstdint>
+
+namespace qm {
+
+class Machine;
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // The program polled for input (keyboard 01h/00h, mouse 03h/05h) with nothing pending and
+    // nothing changed (cells, cursor, files, printer, beeps) since its previous poll. Block
+    // until input may have arrived: a terminal waits in poll(), the test machine hands control
+    // back to the test. May throw MachineHalt to end the program.
+    virtual void idle(Machine& m) = 0;
+
+    // The program polled for input while busy (something changed since its previous poll).
+    // A chance to read pending terminal input and redraw; must be cheap when called often.
+    virtual void busy(Machine& m) = 0;
+
+    // A counted busy loop of the PC: 60000 iterations are one busyPause (about 40 ms).
+    virtual void spin(Machine& m, uint32_t iterations) = 0;
+
+    // The speaker sounded one beep.
+    virtual void beep(Machine& m) = 0;
+};
+
+// Thrown out of a machine call when the host switches the machine off (tests ending a
+// program that is still running, SIGTERM on a terminal). The program never catches it.
+struct MachineHalt {};
+
+} // namespace qm

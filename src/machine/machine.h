@@ -1,0 +1,253 @@
+#pragma once
+// The PC that the program runs on. It offers exactly the services a DOS program of this kind
+// calls (BIOS video, keyboard and printer, the mouse driver, DOS file, directory, drive, date and
+// printer functions, a few ports, the BIOS data area and video memory) and maps them onto Linux:
+// host directories as drives, a Host (terminal or test) for input and time, a PrinterTarget.
+//
+// The machine knows nothing of the program: no menus, no texts. Calls keep DOS and BIOS
+// semantics: 8- and 16-bit values, carry-flag results with DOS error codes, 8.3 names.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "machine/host.h"
+#include "machine/printerTarget.h"
+
+namespace qm {
+
+// ---- configuration -------------------------------------------------------------------------
+
+struct DriveMapping {
+    char letter;          // 'A'..'Z'
+    std::string hostDir;  // absolute host directory that is the drive's root
+};
+
+struct MachineConfig {
+    std::vector<DriveMapping> drives;  // default: C: = "/"
+    char startDrive = 'C';             // drive current at power-on
+    std::string startDirectory;        // DOS path of its current directory, "" or "\\DIR\\SUB"
+    bool mono = false;                 // monochrome adapter: video at B000h, equipment bits 4,5 = 11
+    bool mouse = true;                 // a mouse driver is installed
+    std::unique_ptr<PrinterTarget> printer;  // none: the first parallel port's address is 0
+    // Shown as \AUTOEXEC.BAT in the root of C: when the host root has no such file.
+    std::optional<std::string> virtualAutoexec;
+    Host* host = nullptr;              // required
+};
+
+// ---- results -------------------------------------------------------------------------------
+
+// A DOS call's answer: carry set = failure with the error code in ax; else ax is the result.
+struct DosResult {
+    bool carry = false;
+    uint16_t ax = 0;
+    bool ok() const { return !carry; }
+};
+
+// DOS error codes the machine returns.
+enum DosError : uint16_t {
+    dosErrInvalidFunction = 1,
+    dosErrFileNotFound = 2,
+    dosErrPathNotFound = 3,
+    dosErrTooManyOpenFiles = 4,
+    dosErrAccessDenied = 5,
+    dosErrInvalidHandle = 6,
+    dosErrInvalidAccess = 12,
+    dosErrInvalidDrive = 15,
+    dosErrNoMoreFiles = 18,      // 12h
+    dosErrWriteProtect = 19,
+    dosErrNotReady = 21,
+    dosErrWriteFault = 29,
+    dosErrReadFault = 30,
+    dosErrGeneralFailure = 31,
+    dosErrSharingViolation = 32,
+    dosErrFileExists = 80,
+    dosErrFailOnInt24 = 83,
+};
+
+struct DiskFreeInfo {            // INT 21h 36h
+    uint16_t sectorsPerCluster;  // FFFFh: invalid drive
+    uint16_t availableClusters;
+    uint16_t bytesPerSector;
+    uint16_t totalClusters;
+};
+
+struct ExtendedError {           // INT 21h 59h
+    uint16_t code;               // AX
+    uint8_t errorClass;          // BH
+    uint8_t action;              // BL
+    uint8_t locus;               // CH
+};
+
+struct DosDate { uint16_t year; uint8_t month, day, weekday; };        // INT 21h 2Ah
+struct DosTime { uint8_t hour, minute, second, hundredths; };         // INT 21h 2Ch
+
+// What DOS hands the INT 24h handler: AH bits and the error code of DI's low byte.
+struct CriticalError { uint8_t ah; uint8_t code; uint8_t drive; };
+// The handler's answer: 0 ignore, 1 retry, 2 abort, 3 fail.
+using CriticalErrorHandler = std::function<uint8_t(const CriticalError&)>;
+
+// Layout of the 43-byte find record (the DTA) that find first/next fill in.
+namespace findRecord {
+constexpr int size = 43;
+constexpr int attribute = 21;
+constexpr int time = 22;
+constexpr int date = 24;
+constexpr int fileSize = 26;
+constexpr int name = 30;  // 13 bytes, NUL-terminated "NAME.EXT"
+}
+
+// BIOS data area offsets (segment 0040h) and attribute bits.
+namespace bda {
+constexpr int printerPort1 = 0x08;   // word: I/O address of the first parallel port
+constexpr int equipment = 0x10;      // word: bits 4,5 = 11 for an 80-column monochrome adapter
+constexpr int keyboardFlags = 0x17;  // word: shift and lock states, bit 5 = Num Lock
+constexpr int keyboardHead = 0x1A;   // word: offset of the oldest key in the ring
+constexpr int keyboardTail = 0x1C;   // word: offset where the next key goes
+constexpr int keyboardRing = 0x1E;   // 16 words, 001Eh..003Dh
+constexpr int keyboardRingEnd = 0x3E;
+constexpr int crtPort = 0x63;        // word: CRT controller base port, 3D4h or 3B4h
+}
+namespace attr {
+constexpr uint8_t readOnly = 0x01, hidden = 0x02, system = 0x04, volume = 0x08,
+                  directory = 0x10, archive = 0x20;
+}
+
+// ---- the machine ---------------------------------------------------------------------------
+
+class Dos;        // src/machine/dos*.cpp
+class Mouse;      // src/machine/mouse.cpp
+class PrinterPort;
+
+class Machine {
+public:
+    explicit Machine(MachineConfig config);
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    // -- memory ---------------------------------------------------------------------------
+    // Video memory of the installed adapter (B800h or B000h): 64 KiB so that any 16-bit
+    // offset is safe; the screen is the first 4000 bytes, 80x25 (character, attribute) pairs.
+    uint8_t* videoMemory();
+    uint16_t videoSegment() const;   // B800h or B000h
+    uint8_t* biosDataArea();         // 256 bytes at 0040:0000
+    uint16_t bdaWord(int offset) const;
+    void setBdaWord(int offset, uint16_t value);
+
+    // -- ports and interrupts ---------------------------------------------------------------
+    uint8_t in(uint16_t port);       // 3DAh/3BAh CRT status, 379h printer status, 61h
+    void out(uint16_t port, uint8_t value);  // 61h speaker
+    void cli() {}
+    void sti() {}
+
+    // -- BIOS video, INT 10h (page 0) ----------------------------------------------------------
+    void videoSetCursorShape(uint8_t startLine, uint8_t endLine);        // 01h
+    void videoSetCursorPosition(uint8_t row, uint8_t col);               // 02h
+    void videoGetCursorPosition(uint8_t& row, uint8_t& col) const;       // 03h
+    void videoScrollUp(uint8_t lines, uint8_t fillAttr, uint8_t top, uint8_t left,
+                       uint8_t bottom, uint8_t right);                   // 06h, 0 lines = clear
+    void videoScrollDown(uint8_t lines, uint8_t fillAttr, uint8_t top, uint8_t left,
+                         uint8_t bottom, uint8_t right);                 // 07h
+    uint16_t videoReadCell() const;  // 08h: at the cursor, attribute in the high byte
+    void videoWriteCell(uint8_t ch, uint8_t attribute, uint16_t count);  // 09h, cursor stays
+    void videoWriteChar(uint8_t ch, uint16_t count);                     // 0Ah, attribute stays
+    bool cursorVisible() const;      // start line without bit 5 and a sane shape
+
+    // -- BIOS keyboard, INT 16h ----------------------------------------------------------------
+    uint16_t keyRead();                  // 00h: waits (the host idles), scan code in the high byte
+    bool keyPeek(uint16_t& word);        // 01h: true when a key waits; it stays in the ring
+    // For hosts: a key arrives as the keyboard interrupt would put it; false when the ring is full.
+    bool pushKey(uint16_t word);
+
+    // -- BIOS printer, INT 17h -----------------------------------------------------------------
+    uint8_t printerOutput(uint8_t printer, uint8_t byte);  // 00h: returns the status byte (AH)
+
+    // -- mouse driver, INT 33h -----------------------------------------------------------------
+    Mouse& mouse();
+
+    // -- DOS, INT 21h --------------------------------------------------------------------------
+    Dos& dos();
+
+    // -- time, speaker, idling ------------------------------------------------------------------
+    void spin(uint32_t iterations);      // a counted busy loop
+    // Something the program did that a poll must not mistake for quiet (file written, printer).
+    void noteActivity();
+    // Called by the input services before they report "nothing pending".
+    void inputPolled();
+    Host& host();
+    const MachineConfig& config() const;
+    PrinterPort& printerPort();
+
+    // Host side: the cell as shown, with the mouse pointer's masks applied.
+    uint16_t shownCell(int row, int col) const;
+    uint64_t beepCount() const;
+
+    struct Impl;
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// The mouse driver. Positions are virtual pixels, 8 per column and per row (640x200).
+class Mouse {
+public:
+    virtual ~Mouse() = default;
+    // 0: FFFFh when a mouse is installed (buttons = 2), else 0. Hides the pointer, limits to the
+    // whole screen, centres the pointer, clears the press counters, default text pointer.
+    virtual uint16_t reset(uint16_t& buttons) = 0;
+    virtual void show() = 0;                                             // 1
+    virtual void hide() = 0;                                             // 2
+    virtual void state(uint16_t& buttons, uint16_t& x, uint16_t& y) = 0; // 3 (an input poll)
+    virtual void setPosition(uint16_t x, uint16_t y) = 0;                // 4 (clamped to limits)
+    // 5: button 0 left, 1 right, 2 middle: the current button word, the presses of that button
+    // since the last call (then zeroed) and where the last one happened (an input poll).
+    virtual void pressData(uint16_t button, uint16_t& buttons, uint16_t& count, uint16_t& x,
+                           uint16_t& y) = 0;
+    virtual void setHorizontalLimits(uint16_t min, uint16_t max) = 0;   // 7
+    virtual void setVerticalLimits(uint16_t min, uint16_t max) = 0;     // 8
+    // 0Ah: type 0 = software pointer: shown cell = (cell AND screenMask) XOR cursorMask.
+    virtual void setTextPointer(uint16_t type, uint16_t screenMask, uint16_t cursorMask) = 0;
+
+    // Host side.
+    virtual bool installed() const = 0;
+    virtual void hostMove(int x, int y) = 0;         // pixels, clamped to the limits
+    virtual void hostButtons(uint16_t buttons) = 0;  // bit 0 left, 1 right, 2 middle
+    virtual bool pointerShown() const = 0;
+    virtual void pointerCell(int& row, int& col) const = 0;
+    virtual uint16_t applyPointer(uint16_t cell) const = 0;
+    virtual uint16_t buttons() const = 0;
+};
+
+// DOS, INT 21h. Paths are NUL-terminated DOS paths ("C:\\DIR\\FILE.TXT", "..", "SUB\\X.TXT");
+// drive numbers are 0 = A for 0Eh and 19h, 0 = default and 1 = A for 36h and 47h.
+class Dos {
+public:
+    virtual ~Dos() = default;
+    virtual uint8_t selectDisk(uint8_t drive) = 0;                 // 0Eh: number of logical drives
+    virtual uint8_t currentDisk() = 0;                             // 19h
+    virtual DiskFreeInfo freeSpace(uint8_t drive) = 0;             // 36h
+    virtual DosResult changeDir(const char* path) = 0;             // 3Bh
+    virtual DosResult currentDir(uint8_t drive, char* buffer64) = 0; // 47h: no leading '\'
+    virtual DosResult create(const char* path, uint16_t attributes) = 0;  // 3Ch: ax = handle
+    virtual DosResult open(const char* path, uint8_t access) = 0;  // 3Dh: 0 read, 1 write, 2 both
+    virtual DosResult close(uint16_t handle) = 0;                  // 3Eh
+    virtual DosResult read(uint16_t handle, void* buffer, uint16_t count) = 0;   // 3Fh: ax = read
+    virtual DosResult write(uint16_t handle, const void* buffer, uint16_t count) = 0; // 40h; 0 truncates
+    virtual DosResult remove(const char* path) = 0;                // 41h
+    virtual DosResult seek(uint16_t handle, uint8_t method, int32_t offset, uint32_t& position) = 0; // 42h
+    virtual DosResult getAttributes(const char* path, uint16_t& attributes) = 0; // 4300h
+    virtual DosResult getFileTime(uint16_t handle, uint16_t& time, uint16_t& date) = 0;  // 5700h
+    virtual DosResult setFileTime(uint16_t handle, uint16_t time, uint16_t date) = 0;    // 5701h
+    virtual ExtendedError extendedError() = 0;                     // 59h
+    virtual void setDta(uint8_t* record43) = 0;                    // 1Ah
+    virtual DosResult findFirst(const char* spec, uint16_t attributes) = 0;  // 4Eh
+    virtual DosResult findNext() = 0;                              // 4Fh
+    virtual DosDate getDate() = 0;                                 // 2Ah
+    virtual DosTime getTime() = 0;                                 // 2Ch
+    virtual void printerOutput(uint8_t byte) = 0;                  // 05h
+    virtual void setCriticalErrorHandler(CriticalErrorHandler handler) = 0;  // 25h, vector 24h
+};
+
+} // namespace qm
