@@ -1,12 +1,68 @@
 #pragma once
+// The SettingsBlock: every saved setting, the exact byte image of the data file (198 bytes, no
+// header). Read over at start-up, changed in place while the program runs, written at exit.
+#include <cstddef>
 #include <cstdint>
 
 namespace qm {
 
-// The 198 bytes of the data file (filled in with its fields and offsets by the settings code).
 struct SettingsBlock {
-    uint8_t bytes[198];
+    uint8_t normalColour;        //   0
+    uint8_t listColour;          //   1 copy of normalColour, set after loading
+    uint8_t hiliteColour;        //   2
+    uint8_t markColour;          //   3
+    uint8_t cursorColour;        //   4 bit 7: cursor blink
+    uint8_t todayColour;         //   5
+    uint8_t headerOff;           //   6 0 = header on
+    uint8_t printMode;           //   7 1, 2 or 3
+    uint8_t imitateSkip;         //   8
+    char fileMask[68];           //   9 NUL-terminated, "*.*"
+    uint8_t reserved77;          //  77
+    uint8_t reserved78[2];       //  78
+    uint8_t reserved80[2];       //  80
+    uint8_t userBoxChars[12];    //  82
+    uint8_t userBoxGraphics;     //  94
+    uint8_t autoMarkAdvance;     //  95
+    uint8_t soundOff;            //  96
+    uint8_t printerCodes[91];    //  97 eight slots of 11,12,12,11,11,11,11,12 bytes
+    uint8_t imitateFormLines[2]; // 188 16-bit little endian, carried only
+    uint8_t picaOn;              // 190
+    uint8_t nlqOn;               // 191
+    uint8_t compressOn;          // 192
+    uint8_t filterControls;      // 193
+    uint8_t mouseReversed;       // 194
+    uint8_t lineNumbers;         // 195
+    uint8_t mouseScrollSpeed;    // 196
+    uint8_t newCopyDate;         // 197
+
+    // Printer code slots, relative to printerCodes: initialize, form length, skip perforation,
+    // release skip, pica, compress, NLQ, end.
+    static constexpr int slotCount = 8;
+    static constexpr int slotOffset[slotCount] = {0, 11, 23, 35, 46, 57, 68, 79};
+    static constexpr int slotSize[slotCount] = {11, 12, 12, 11, 11, 11, 11, 12};
+    uint8_t* printerCodeSlot(int slot) { return printerCodes + slotOffset[slot]; }
+    const uint8_t* printerCodeSlot(int slot) const { return printerCodes + slotOffset[slot]; }
 };
+
 static_assert(sizeof(SettingsBlock) == 198);
+static_assert(offsetof(SettingsBlock, normalColour) == 0);
+static_assert(offsetof(SettingsBlock, todayColour) == 5);
+static_assert(offsetof(SettingsBlock, imitateSkip) == 8);
+static_assert(offsetof(SettingsBlock, fileMask) == 9);
+static_assert(offsetof(SettingsBlock, reserved77) == 77);
+static_assert(offsetof(SettingsBlock, reserved78) == 78);
+static_assert(offsetof(SettingsBlock, reserved80) == 80);
+static_assert(offsetof(SettingsBlock, userBoxChars) == 82);
+static_assert(offsetof(SettingsBlock, userBoxGraphics) == 94);
+static_assert(offsetof(SettingsBlock, soundOff) == 96);
+static_assert(offsetof(SettingsBlock, printerCodes) == 97);
+static_assert(offsetof(SettingsBlock, imitateFormLines) == 188);
+static_assert(offsetof(SettingsBlock, picaOn) == 190);
+static_assert(offsetof(SettingsBlock, filterControls) == 193);
+static_assert(offsetof(SettingsBlock, mouseScrollSpeed) == 196);
+static_assert(offsetof(SettingsBlock, newCopyDate) == 197);
+
+// The built-in defaults (frame/settingsBlock.cpp).
+SettingsBlock defaultSettings();
 
 } // namespace qm

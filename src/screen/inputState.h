@@ -4,6 +4,7 @@
 namespace qm {
 
 struct InputState {
+    uint8_t lineInputResult = 0;    // count typed, or FFh after Esc
 };
 
 } // namespace qm

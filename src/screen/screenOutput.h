@@ -1,0 +1,37 @@
+#pragma once
+// Screen output: cells written straight into video memory, coded display strings, the
+// rectangle operations (clear, scroll, frame) and the region stack behind pop-up windows.
+#include <cstdint>
+
+namespace qm {
+
+struct Program;
+
+void detectVideo(Program& p);
+void cellOffset(Program& p);
+void setHardwareCursor(Program& p);
+void hideCursor(Program& p);
+void showCursor(Program& p);
+void putCell(Program& p, uint8_t ch);          // with textAttr at writePos, writePos += 2
+void putCellWord(Program& p, uint16_t cell);   // character low byte, attribute high byte
+void writeCoded(Program& p, const char* coded);
+void writeShaded(Program& p, const char* coded);
+// One byte of a plain text file; `pos` is the caller's position in its text (may move on).
+void writeTextChar(Program& p, const uint8_t* text, uint32_t& pos);
+void cursorRight(Program& p);
+void cursorBack(Program& p);
+void clearWindow(Program& p);
+void clearScreen(Program& p);
+void scrollWindowUp(Program& p);
+void scrollWindowDown(Program& p);
+bool openWindow(Program& p);                   // false: did not fit, nothing saved or cleared
+void closeWindow(Program& p);
+void drawFrame(Program& p);
+uint16_t readCell(Program& p);                 // BIOS 08h at the hardware cursor
+
+// Convenience used everywhere: set the logical cursor and writePos.
+void gotoCell(Program& p, uint8_t row, uint8_t col);
+// Set the current rectangle.
+void setWindow(Program& p, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
+
+} // namespace qm
