@@ -23,7 +23,7 @@ enum class Build : uint8_t {
 };
 
 struct Program {
-    Program(Machine& machine, Build build) : m(machine), build(build) {}
+    Program(Machine& machine, Build variant) : m(machine), build(variant) {}
     Machine& m;
     Build build;
 
