@@ -27,7 +27,7 @@ struct Program {
     Machine& m;
     Build build;
 
-    SettingsBlock settings;   // frame/settingsBlock.h: the data file's 198 bytes
+    SettingsBlock settings = defaultSettings();  // frame/settingsBlock.h: the data file's 198 bytes
     CommandState cmd;         // frame/commandState.h: start drive, flags, nextMenu ...
     ScreenState screen;       // screen/screenState.h: cursor, rectangle, attribute, region stack
     InputState input;         // screen/inputState.h: saved keyboard flags, line input result
@@ -38,5 +38,13 @@ struct Program {
 
 // The program's entry: runs start-up, the command loop and shut-down; returns the exit code.
 int runProgram(Machine& machine, Build build);
+
+} // namespace qm
+
+namespace qm {
+
+// Clears the screen, rescans the directory from its first page and draws the whole list
+// screen around it (frame/fullRedraw.cpp).
+void fullRedraw(Program& p);
 
 } // namespace qm

@@ -1,0 +1,183 @@
+// The command loop: the list takes keys and clicks until one names a command; the loop opens
+// the menu of that command, starts the job a menu asked for, and walks the menu ring when a
+// menu was left sideways.
+#include "filelist/fileList.h"
+#include "frame/frame.h"
+#include "frame/jobs.h"
+#include "frame/program.h"
+#include "machine/machine.h"
+#include "screen/keyboard.h"
+#include "screen/menus.h"
+#include "screen/mouse.h"
+#include "screen/screenOutput.h"
+
+namespace qm {
+
+namespace {
+
+constexpr uint8_t esc = 0x1B, enter = 0x0D;
+constexpr uint8_t directoryOnly = 0x10;  // an entry is a directory only with exactly this
+constexpr uint8_t viewerRequest = 10;
+
+enum Menu : uint8_t { none = 0, view = 1, print, file, redirect, drive, dir, set, help, quit };
+
+Menu menuForCode(uint8_t code) {
+    switch (code) {
+    case 'V': return view;
+    case 'P': return print;
+    case 'F': return file;
+    case 'R': return redirect;
+    case 'X': return drive;
+    case 'D': return dir;
+    case 'S': return set;
+    case 'H': return help;
+    case esc: return quit;
+    default: return none;
+    }
+}
+
+// The neighbour named by nextMenu when it is one of the two the menu may hop to.
+Menu hop(const Program& p, Menu left, Menu right) {
+    if (p.cmd.nextMenu == left) return left;
+    if (p.cmd.nextMenu == right) return right;
+    return none;
+}
+
+bool isDirectory(Program& p, const char* name) {
+    uint16_t attributes = 0;
+    return name[0] && p.m.dos().getAttributes(name, attributes).ok() &&
+           attributes == directoryOnly;
+}
+
+// Runs one menu of the ring with its follow-up; returns the neighbour to open next, or none.
+// `quitting` is set when the quit dialog was answered Yes.
+Menu runMenu(Program& p, Menu menu, bool& quitting) {
+    CommandState& c = p.cmd;
+    switch (menu) {
+    case view:
+        viewMenu(p);
+        if (c.nextMenu == viewerRequest) {
+            runViewer(p);
+            return none;
+        }
+        return hop(p, print, quit);
+    case print:
+        printMenu(p);
+        if (c.jobRequest == 1) {
+            c.jobRequest = 0;
+            if (runPrintJob(p)) fullRedraw(p);
+        }
+        return hop(p, view, file);
+    case file: {
+        c.moveChosen = 0;
+        c.filesChanged = 0;
+        fileMenu(p);
+        if (c.copyMoveChosen) {
+            c.copyMoveChosen = 0;
+            copyMoveFiles(p);
+            if (c.copyDiskFull) diskFullNotice(p);
+        }
+        if (c.deleteChosen) {
+            deleteMarkedFiles(p);
+            c.deleteChosen = 0;
+        }
+        Menu next = hop(p, print, redirect);
+        if (next) return next;
+        if (c.filesChanged) fullRedraw(p);
+        return none;
+    }
+    case redirect:
+        redirectMenu(p);
+        if (c.jobRequest == 3) {
+            c.jobRequest = 0;
+            char name[13] = {};
+            readCellName(p, name);
+            if (!isDirectory(p, name)) {
+                redirectJob(p);
+                if (c.redirectRedraw) fullRedraw(p);
+                return none;
+            }
+            notValidTextFileNotice(p);
+        }
+        return hop(p, file, drive);
+    case drive:
+        c.driveChanged = 1;
+        c.currentDrive = p.m.dos().currentDisk();
+        driveMenu(p);
+        if (c.driveChanged) fullRedraw(p);
+        return hop(p, redirect, dir);
+    case dir:
+        readCellName(p, p.fileList.nameBuffer);
+        c.dirChanged = 0;
+        dirMenu(p);
+        if (c.dirChanged) {
+            c.dirChanged = 0;
+            fullRedraw(p);
+        }
+        return hop(p, drive, set);
+    case set:
+        setMenu(p);
+        if (c.refreshRequested) {
+            c.refreshRequested = 0;
+            fullRedraw(p);
+        }
+        return hop(p, dir, help);
+    case help:
+        helpMenu(p);
+        return hop(p, set, quit);
+    case quit:
+        quitDialog(p);
+        if (c.quitAnswer == 'Y') {
+            quitting = true;
+            return none;
+        }
+        return hop(p, view, help);
+    case none:
+        break;
+    }
+    return none;
+}
+
+} // namespace
+
+void commandLoop(Program& p) {
+    CommandState& c = p.cmd;
+    for (;;) {
+        c.refreshRequested = 0;
+        c.pageRangeRequest = 0;
+        c.pageRangeMode = 0;
+        uint8_t code = listKeyHandler(p);
+        if (c.pageRangeRequest == 1) {
+            if (runPrintJob(p)) fullRedraw(p);
+            continue;
+        }
+        if (c.refreshRequested) {
+            fullRedraw(p);
+            continue;
+        }
+        Menu menu = menuForCode(code);
+        if (code == enter) {
+            // The information display for the entry, which also takes its name; a directory
+            // opens the Dir menu, anything else the View menu.
+            showInfo(p);
+            menu = isDirectory(p, p.fileList.nameBuffer) ? dir : view;
+        }
+        bool quitting = false;
+        while (menu != none) menu = runMenu(p, menu, quitting);
+        if (quitting) return;
+    }
+}
+
+void diskFullNotice(Program& p) {
+    setWindow(p, 1, 1, 78, 3);
+    openWindow(p);
+    drawFrame(p);
+    gotoCell(p, 2, 4);
+    writeCoded(p, " DISK FULL! Save not complete.");
+    beep(p);
+    scrollPause(p);
+    waitKeyOrClick(p);
+    closeWindow(p);
+}
+
+} // namespace qm

@@ -1,0 +1,19 @@
+#pragma once
+// The program's spine: start-up, the title screen, the command loop with its menu ring, the
+// quit dialog and shut-down.
+
+namespace qm {
+
+struct Program;
+
+void startUp(Program& p);        // machine, settings and start directory, up to the title screen
+void titleScreen(Program& p);
+void commandLoop(Program& p);    // returns when the quit dialog was answered Yes
+void quitDialog(Program& p);     // leaves quitAnswer and nextMenu
+void diskFullNotice(Program& p);
+void shutDown(Program& p);
+
+// The logo as one coded display string (frame/logo.cpp).
+const char* logoText();
+
+} // namespace qm

@@ -1,0 +1,124 @@
+// The quit dialog: the pop-up under the Quit item of the menu bar, the only way out.
+#include "filelist/fileList.h"
+#include "frame/frame.h"
+#include "frame/program.h"
+#include "screen/keyboard.h"
+#include "screen/menus.h"
+#include "screen/mouse.h"
+#include "screen/screenOutput.h"
+
+namespace qm {
+
+namespace {
+
+constexpr uint8_t esc = 0x1B, enter = 0x0D;
+constexpr uint8_t upScan = 0x48, downScan = 0x50, leftScan = 0x4B, rightScan = 0x4D;
+constexpr uint8_t yesRow = 7, noRow = 9;
+constexpr uint8_t viewMenuNumber = 1, helpMenuNumber = 8, quitMenuNumber = 9;
+
+void setDialogWindow(Program& p) { setWindow(p, 56, 4, 79, 11); }
+
+void showCurrent(Program& p, uint8_t& currentRow, uint8_t newRow) {
+    if (newRow == currentRow) return;
+    paintRow(p, currentRow, p.screen.barColour);
+    paintRow(p, newRow, p.settings.hiliteColour);
+    currentRow = newRow;
+    p.menu.highlightRow = newRow;
+}
+
+// The answer to a click, or 0 for none. The dialog's own pointer test: the frame columns hop
+// to the neighbours, row 7 is Yes, anything else is Esc.
+uint8_t clickAnswer(Program& p) {
+    MouseState& ms = p.mouse;
+    mousePoll(p);
+    if (ms.rightDown == 1) {
+        mouseWaitRelease(p);
+        return 'N';
+    }
+    if (ms.leftDown != 1) return 0;
+    mouseWaitRelease(p);  // so that the click does not act again in the list
+    unsigned col = ms.pointerX / 8, row = ms.pointerY / 8;
+    if (col == 56) {
+        p.cmd.nextMenu = helpMenuNumber;
+        return esc;
+    }
+    if (col == 79) {
+        p.cmd.nextMenu = viewMenuNumber;
+        return esc;
+    }
+    return row == yesRow ? 'Y' : esc;
+}
+
+} // namespace
+
+void quitDialog(Program& p) {
+    ScreenState& s = p.screen;
+    const SettingsBlock& set = p.settings;
+    p.cmd.nextMenu = quitMenuNumber;
+    uint8_t savedRow = s.cursorRow, savedCol = s.cursorCol;
+
+    mouseHide(p);
+    setDialogWindow(p);
+    s.textAttr = set.markColour;
+    openWindow(p);
+    s.textAttr = set.normalColour;
+    drawFrame(p);
+    // The tab: the window hangs open from the Quit cell of the bar.
+    gotoCell(p, 4, 68);
+    writeCoded(p, "\xbc          \xba");
+
+    s.textAttr = set.markColour;
+    gotoCell(p, 5, 57);
+    s.winLeft = 57;
+    writeCoded(p, "  Quit Quillmate?\r\r       [Y]es\r\r       [N]o");
+    setDialogWindow(p);  // paintRow paints inside the window's frame
+
+    uint8_t currentRow = yesRow;
+    paintRow(p, currentRow, set.hiliteColour);
+    p.menu.highlightRow = currentRow;
+    mouseShow(p);
+
+    MouseState& ms = p.mouse;
+    ms.limitLeft = 448;   // column 56
+    ms.limitRight = 632;  // column 79
+    ms.limitTop = 56;     // row 7
+    ms.limitBottom = 72;  // row 9
+    mouseSetArea(p);
+    mouseWaitRelease(p);
+
+    uint8_t answer = 0;
+    while (!answer) {
+        if (ms.mousePresent) {
+            answer = clickAnswer(p);
+            if (answer) break;
+        }
+        uint16_t key = 0;
+        if (!takeKey(p, key)) continue;
+        uint8_t ch = upcase(charOf(key));
+        uint8_t scan = scanOf(key);
+        if (ch == esc || ch == 'N' || ch == 'Y') {
+            answer = ch;
+        } else if (ch == enter) {
+            answer = currentRow == yesRow ? 'Y' : esc;
+        } else if (scan == downScan || scan == upScan) {
+            mouseHide(p);
+            showCurrent(p, currentRow, currentRow == yesRow ? noRow : yesRow);
+            mouseShow(p);
+        } else if (scan == rightScan) {
+            p.cmd.nextMenu = viewMenuNumber;
+            answer = esc;
+        } else if (scan == leftScan) {
+            p.cmd.nextMenu = helpMenuNumber;
+            answer = esc;
+        }
+    }
+
+    p.cmd.quitAnswer = answer;
+    closeWindow(p);
+    s.cursorRow = savedRow;
+    s.cursorCol = savedCol;
+    cellOffset(p);
+    mouseListArea(p);
+}
+
+} // namespace qm
