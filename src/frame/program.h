@@ -39,10 +39,6 @@ struct Program {
 // The program's entry: runs start-up, the command loop and shut-down; returns the exit code.
 int runProgram(Machine& machine, Build build);
 
-} // namespace qm
-
-namespace qm {
-
 // Clears the screen, rescans the directory from its first page and draws the whole list
 // screen around it (frame/fullRedraw.cpp).
 void fullRedraw(Program& p);
