@@ -1,0 +1,64 @@
+#pragma once
+// Turns the bytes a terminal sends into the keys and mouse events of a PC: each key becomes the
+// BIOS (scan, char) word its PC key gives, each mouse report a cell position and a button word.
+// Pure: no terminal, no clock. The caller feeds bytes as they come and, when `waiting()` says a
+// lone ESC or an unfinished sequence is held, calls `expire()` once `escDelayMs()` has passed
+// without more bytes.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm {
+
+struct InputEvent {
+    enum class Kind : uint8_t { key, mouse };
+    Kind kind = Kind::key;
+    uint16_t key = 0;      // key: the BIOS word, scan code in the high byte
+    int col = 0, row = 0;  // mouse: the cell under the pointer, 0..79 and 0..24
+    uint16_t buttons = 0;  // mouse: bit 0 left, bit 1 right, bit 2 middle
+    bool operator==(const InputEvent&) const = default;
+};
+
+struct InputDecoderOptions {
+    int escDelayMs = 25;          // how long a lone ESC waits for the rest of a sequence
+    // rxvt numbers Shift+F1..F10 as CSI 23~..34~ (F11, F12 come first), the Linux console as
+    // CSI 25~..34~ for Shift+F1..F8; the two disagree on 25~..34~.
+    bool rxvtFunctionKeys = false;
+};
+
+class InputDecoder {
+public:
+    explicit InputDecoder(InputDecoderOptions options = {});
+
+    // Decodes what it can; a sequence cut off at the end of `bytes` is held for the next call.
+    void feed(std::string_view bytes, std::vector<InputEvent>& out);
+    // True while bytes are held that may still become part of a longer sequence.
+    bool waiting() const { return !held_.empty(); }
+    int escDelayMs() const { return options_.escDelayMs; }
+    // No more bytes came within the delay: a lone ESC is the Esc key, ESC plus one character is
+    // Alt with that key, an unfinished sequence is dropped.
+    void expire(std::vector<InputEvent>& out);
+
+    uint16_t mouseButtons() const { return buttons_; }
+
+private:
+    enum class Parse { done, incomplete };
+    Parse parseOne(std::string_view b, size_t& used, std::vector<InputEvent>& out, bool final);
+    Parse parseEscape(std::string_view b, size_t start, bool alt, size_t& used,
+                      std::vector<InputEvent>& out);
+    Parse parseCsi(std::string_view b, size_t start, bool alt, size_t& used,
+                   std::vector<InputEvent>& out);
+    Parse parseSs3(std::string_view b, size_t start, bool alt, size_t& used,
+                   std::vector<InputEvent>& out);
+    Parse parseUtf8(std::string_view b, size_t& used, std::vector<InputEvent>& out, bool final);
+    void mouseReport(int code, long x, long y, bool release, bool sgr, std::vector<InputEvent>& out);
+
+    InputDecoderOptions options_;
+    std::string held_;
+    bool final_ = false;     // expire(): nothing more will come
+    bool skipping_ = false;  // inside an overlong sequence, dropping it
+    uint16_t buttons_ = 0;
+};
+
+} // namespace qm
