@@ -7,16 +7,66 @@ namespace qm {
 
 struct Program;
 
+// The on-screen file table: 19 rows of 6 cells; each cell is 12 name positions and a mark.
+namespace fileTable {
+constexpr uint8_t firstRow = 5, lastRow = 23;
+constexpr uint8_t firstCol = 1, lastCol = 66, cellWidth = 13;
+constexpr uint8_t nameLength = 12, markOffset = 12;
+}
+
+// Status marks (the cell's thirteenth position).
+namespace mark {
+constexpr uint8_t today = 0xFE, directory = 0xBA, marked = 0x11, markedToday = 0x1B,
+                  deleted = 0xB1;
+constexpr uint8_t deletedColour = 0x4E;   // yellow on red
+}
+
+// ---- directory scan (directoryScan.cpp) ------------------------------------------------------
 void scanDirectory(Program& p);
+void nextPage(Program& p);                      // PgDn
+void nextCell(Program& p);                      // the logical cursor to the next cell
+
+// ---- list screen (listCursor.cpp, listKeys.cpp) -----------------------------------------------
+// Runs until the user names a command; returns its code ('V','P','F','R','X','D','S','H',
+// 0Dh or 1Bh; 0 or another code for keys the command loop ignores).
+uint8_t listKeyHandler(Program& p);
+void readCellName(Program& p, char* buffer13);  // the cell at the list cursor
+void placeListCursor(Program& p);               // the cursor on the first cell, row 5, column 1
+void restoreListCursor(Program& p);             // the logical cursor back on the list cursor
+void paintCell(Program& p, uint8_t colour);
+void toggleMark(Program& p);
+void cellRight(Program& p);
+void cellLeft(Program& p);
+void cellUp(Program& p);
+void cellDown(Program& p);
+// From the cursor cell on to the next marked cell. Found: the name in nameBuffer and in
+// `secondBuffer` (may be null), the cursor on that cell. Not found: walkEnded set.
+bool findNextMarked(Program& p, char* secondBuffer);
+
+// ---- frame and information display (listFrame.cpp, infoLine.cpp) -----------------------------
 void drawListFrame(Program& p);
 void drawPathBar(Program& p);
 void moreNotice(Program& p);
 void drawStatusLine(Program& p);
-// Runs until the user names a command; returns its code ('V','P','F','R','X','D','S','H',
-// 0Dh or 1Bh).
-uint8_t listKeyHandler(Program& p);
 void showInfo(Program& p);
-void readCellName(Program& p, char* buffer13);  // the cell at the list cursor
-void placeListCursor(Program& p);               // the cursor on the first cell, row 5, column 1
+void showFreeSpace(Program& p);
+// Status-line fields and indicators, each redrawn on its own after its toggle.
+void drawPrintModeField(Program& p);
+void drawImitateField(Program& p);
+void drawBoxGraphicsLabel(Program& p);
+void drawBlinkIndicator(Program& p);
+void drawSoundIndicator(Program& p);
+void drawAutoMarkIndicator(Program& p);
+void drawLineNumberIndicator(Program& p);
+void drawFilterIndicator(Program& p);
+
+// ---- one-key toggles of saved settings (listToggles.cpp) --------------------------------------
+void toggleSound(Program& p);
+void toggleAutoMark(Program& p);
+void toggleImitate(Program& p);
+void toggleHeaderQuiet(Program& p);
+void toggleBoxGraphics(Program& p);
+void toggleFilter(Program& p);
+void toggleCursorBlink(Program& p);
 
 } // namespace qm

@@ -1,20 +1,8 @@
-// Stand-ins for the file list and the menus until they are built; each is removed as its real
-// version lands.
-#include "filelist/fileList.h"
+// Stand-ins for the menus until they are built; each is removed as its real version lands.
 #include "frame/program.h"
 #include "screen/menus.h"
 
 namespace qm {
-
-void scanDirectory(Program&) {}
-void drawListFrame(Program&) {}
-void drawPathBar(Program&) {}
-void moreNotice(Program&) {}
-void drawStatusLine(Program&) {}
-uint8_t listKeyHandler(Program&) { return 0x1B; }
-void showInfo(Program&) {}
-void readCellName(Program&, char* buffer13) { buffer13[0] = 0; }
-void placeListCursor(Program&) {}
 
 void viewMenu(Program& p) { p.cmd.nextMenu = 1; }
 void printMenu(Program& p) { p.cmd.nextMenu = 2; }

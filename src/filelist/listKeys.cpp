@@ -1,0 +1,284 @@
+// listKeyHandler: the list screen's passes. Each pass repaints the cursor and the information
+// display, then polls the mouse and the keyboard in turn until a key or a click gives an
+// action: a cursor move or toggle (a new pass) or a command for the command loop (return).
+#include "filelist/cellIo.h"
+#include "filelist/fileList.h"
+#include "filelist/laterScreens.h"
+#include "frame/program.h"
+#include "machine/machine.h"
+#include "screen/keyboard.h"
+#include "screen/mouse.h"
+#include "screen/screenOutput.h"
+
+namespace qm {
+
+namespace {
+
+namespace scan {
+constexpr uint8_t f1 = 0x3B, f2 = 0x3C, f3 = 0x3D, f10 = 0x44;
+constexpr uint8_t altA = 0x1E, altB = 0x30, altC = 0x2E, altD = 0x20, altF = 0x21, altI = 0x17,
+                  altM = 0x32, altP = 0x19, altS = 0x1F;
+constexpr uint8_t pgDn = 0x51, right = 0x4D, left = 0x4B, up = 0x48, down = 0x50, home = 0x47,
+                  end = 0x4F;
+}
+
+constexpr uint8_t esc = 0x1B, enter = 0x0D, space = 0x20;
+
+// What a key or click asks of the handler.
+struct Outcome {
+    bool leave;      // return `code` to the command loop; otherwise a new pass
+    uint8_t code;
+};
+constexpr Outcome newPass{false, 0};
+Outcome leaveWith(uint8_t code) { return {true, code}; }
+
+void beginPass(Program& p) {
+    const SettingsBlock& s = p.settings;
+    restoreListCursor(p);
+    numLockOff(p);
+    p.cmd.pageRangeRequest = 0;
+    mouseShow(p);
+    drawImitateField(p);
+    paintCell(p, s.cursorColour);
+    if (p.fileList.infoDisplayOn) {
+        p.screen.textAttr = s.cursorColour;
+        showInfo(p);
+        showFreeSpace(p);
+    }
+    mouseHide(p);
+    writePlain(p, 1, 38, "\xba", s.normalColour);  // the information display covers it
+    mouseShow(p);
+    restoreListCursor(p);
+    setHardwareCursor(p);
+}
+
+// Space and the mark button: mark or unmark, then either wait for the button to come up (one
+// mark per click) or move on to the next file with the pointer following.
+void markAction(Program& p) {
+    toggleMark(p);
+    if (p.settings.autoMarkAdvance != 1) {
+        mouseWaitRelease(p);
+        return;
+    }
+    cellRight(p);
+    cellToPointer(p, p.screen.cursorRow, p.screen.cursorCol);
+    mouseMoveTo(p);
+}
+
+// The letter of the menu bar cell under the pointer (a separator counts to its right), or 0.
+uint8_t menuBarLetter(uint16_t x) {
+    static const struct { uint16_t below; uint8_t letter; } cells[] = {
+        {64, 'V'}, {128, 'P'}, {184, 'F'}, {304, 'R'}, {384, 'X'},
+        {432, 'D'}, {488, 'S'}, {544, 'H'}, {625, 'Q'},
+    };
+    for (const auto& c : cells)
+        if (x < c.below) return c.letter;
+    return 0;
+}
+
+enum class Hit { miss, moved, secondClick };
+
+// The cursor jumps to the entry under the pointer; an empty cell leaves it where it was.
+Hit fileListHit(Program& p) {
+    const SettingsBlock& s = p.settings;
+    uint8_t oldRow = p.fileList.listRow, oldCol = p.fileList.listCol;
+    mouseHide(p);
+    restoreListCursor(p);
+    paintCell(p, s.normalColour);
+    uint8_t row = 0, col = 0;
+    pointerToCell(p, row, col);
+    Hit hit = Hit::miss;
+    if (row > 4 && row <= fileTable::lastRow) {
+        col = col < 14 ? 1 : col < 27 ? 14 : col < 40 ? 27 : col < 53 ? 40 : col < 66 ? 53 : 66;
+        gotoCell(p, row, col);
+        char name[13];
+        readCellName(p, name);
+        if (uint8_t(name[0]) > 0x20) {
+            hit = row == oldRow && col == oldCol ? Hit::secondClick : Hit::moved;
+            p.fileList.listRow = row;
+            p.fileList.listCol = col;
+        }
+    }
+    restoreListCursor(p);
+    paintCell(p, s.cursorColour);
+    mouseShow(p);
+    return hit;
+}
+
+void stepPrintMode(Program& p) {
+    uint8_t& mode = p.settings.printMode;
+    mode = mode == 1 ? 2 : mode == 2 ? 3 : 1;
+    drawStatusLine(p);
+}
+
+// A left click on row 24 switches the field or indicator under the pointer.
+void statusLineClick(Program& p) {
+    uint16_t x = p.mouse.pointerX;
+    switch (x) {
+    case 560:
+        toggleCursorBlink(p);
+        restoreListCursor(p);
+        paintCell(p, p.settings.cursorColour);
+        break;
+    case 576: toggleSound(p); break;
+    case 592: toggleAutoMark(p); break;
+    case 624: toggleFilter(p); break;
+    case 608: toggleLineNumbers(p); break;
+    default: break;
+    }
+    if (x < 8) {
+    } else if (x <= 96) {
+        stepPrintMode(p);
+    } else if (x == 104 || x == 216 || x == 328) {
+    } else if (x <= 208) {
+        toggleHeaderQuiet(p);
+    } else if (x <= 320) {
+        toggleImitate(p);
+    } else if (x <= 544) {
+        toggleBoxGraphics(p);
+    }
+    mouseWaitRelease(p);
+    drawStatusLine(p);
+    restoreListCursor(p);
+    setHardwareCursor(p);
+    mouseShow(p);
+}
+
+Outcome characterKey(Program& p, uint8_t ch) {
+    ch = upcase(ch);
+    if (ch == 'Q') ch = esc;
+    switch (ch) {
+    case esc: return leaveWith(esc);
+    case 0x01: showHelpScreen(p, HelpScreen::ctrlKeys); break;
+    case 0x02: toggleMouseButtons(p); break;
+    case 0x06: toggleFilter(p); break;
+    case 0x0E: toggleLineNumbers(p); break;
+    case 0x13: mouseSpeedPrompt(p); break;
+    case 0x10:
+        p.cmd.pageRangeMode = 1;
+        p.cmd.pageRangeRequest = 1;
+        break;
+    case 0x12: p.cmd.refreshRequested = 1; break;
+    case space:
+        if (p.fileList.foundCount == 0) break;
+        markAction(p);
+        return newPass;
+    case 'I': toggleImitate(p); break;
+    default: break;
+    }
+    return leaveWith(ch);
+}
+
+void endKey(Program& p) {
+    FileListState& fl = p.fileList;
+    paintCell(p, p.settings.normalColour);
+    for (int i = 0; i < 23; ++i) {
+        cellDown(p);
+        if (fl.bottomReached) break;
+    }
+    for (int i = 0; i < 6; ++i) {
+        cellRight(p);
+        if (fl.endReached) break;
+    }
+}
+
+Outcome extendedKey(Program& p, uint8_t scanCode) {
+    const SettingsBlock& s = p.settings;
+    switch (scanCode) {
+    case scan::f1:
+    case scan::f2:
+    case scan::f3:
+        p.settings.printMode = uint8_t(scanCode - scan::f1 + 1);
+        drawListFrame(p);
+        return newPass;
+    case scan::f10: showHelpScreen(p, HelpScreen::mouse); return leaveWith(0);
+    case scan::altA: showHelpScreen(p, HelpScreen::altKeys); return newPass;
+    case scan::altB: toggleBoxGraphics(p); return leaveWith(0);
+    case scan::altC:
+        p.cmd.refreshRequested = 0;
+        colourSetup(p);
+        return leaveWith(0);
+    case scan::altD:
+        beep(p);
+        deleteFileUnderCursor(p);
+        return leaveWith(0);
+    case scan::altF: toggleCursorBlink(p); return newPass;
+    case scan::altI:
+        p.fileList.infoDisplayOn = p.fileList.infoDisplayOn ? 0 : 1;
+        if (!p.fileList.infoDisplayOn) clearRow(p, 1, 1, 78, s.listColour);
+        return newPass;
+    case scan::altM: toggleAutoMark(p); return leaveWith(0);
+    case scan::altP: previewFromList(p); return leaveWith(0);
+    case scan::altS: toggleSound(p); return leaveWith(0);
+    case scan::pgDn:
+        nextPage(p);
+        placeListCursor(p);
+        drawListFrame(p);
+        return leaveWith(0);
+    case scan::right: cellRight(p); return newPass;
+    case scan::left: cellLeft(p); return newPass;
+    case scan::up:
+        if (p.screen.cursorRow > fileTable::firstRow) cellUp(p);
+        return newPass;
+    case scan::down: cellDown(p); return newPass;
+    case scan::home:
+        paintCell(p, s.normalColour);
+        placeListCursor(p);
+        return newPass;
+    case scan::end: endKey(p); return newPass;
+    default: return newPass;
+    }
+}
+
+// Polls the mouse and the keyboard in turn until something gives an action.
+Outcome waitForAction(Program& p) {
+    MouseState& ms = p.mouse;
+    for (;;) {
+        if (ms.mousePresent) {
+            mousePoll(p);
+            if (ms.pointerY <= 24) {
+                if (ms.leftDown == 1) {
+                    mouseHide(p);
+                    uint8_t letter = menuBarLetter(ms.pointerX);
+                    if (letter) return characterKey(p, letter);
+                    mouseShow(p);
+                }
+            } else if (ms.pointerY >= 192) {
+                if (ms.leftDown == 1) statusLineClick(p);
+            } else if (ms.rightDown == 1) {
+                if (p.settings.autoMarkAdvance == 1) scrollPause(p);
+                fileListHit(p);
+                restoreListCursor(p);
+                return characterKey(p, space);
+            } else if (ms.leftDown == 1) {
+                Hit hit = fileListHit(p);
+                mouseWaitRelease(p);
+                if (hit == Hit::secondClick) return leaveWith(enter);
+                return newPass;
+            }
+        }
+        uint16_t key = 0;
+        if (takeKey(p, key)) {
+            mouseHide(p);
+            restoreListCursor(p);
+            uint8_t ch = charOf(key);
+            if (ch != 0 && ch != 0xE0) return characterKey(p, ch);
+            return extendedKey(p, scanOf(key));
+        }
+    }
+}
+
+} // namespace
+
+uint8_t listKeyHandler(Program& p) {
+    for (;;) {
+        beginPass(p);
+        Outcome outcome = waitForAction(p);
+        if (!outcome.leave) continue;
+        restoreListCursor(p);
+        if (outcome.code != esc) mouseShow(p);
+        return outcome.code;
+    }
+}
+
+} // namespace qm
