@@ -32,11 +32,6 @@ bool driveValid(Program& p, uint8_t drive) {
     return p.m.dos().freeSpace(uint8_t(drive + 1)).sectorsPerCluster != 0xFFFF;
 }
 
-void returnToStartDirectory(Program& p) {
-    selectDrive(p, p.cmd.startDrive);
-    changeDirectory(p, p.cmd.startDirectory);
-}
-
 void selectDataDrive(Program& p) {
     selectDrive(p, p.cmd.dataDrive);
     if (!driveValid(p, p.cmd.dataDrive)) {

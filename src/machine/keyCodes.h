@@ -1,0 +1,59 @@
+#pragma once
+// The BIOS keyboard words of a PC keyboard: scan code in the high byte, character code in the
+// low byte (0 for extended keys), as INT 16h function 00h returns them.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace qm::key {
+
+constexpr uint16_t word(uint8_t scan, uint8_t ch) { return uint16_t(scan << 8 | ch); }
+
+// Main keys.
+constexpr uint16_t esc = 0x011B, enter = 0x1C0D, backspace = 0x0E08, tab = 0x0F09,
+                   space = 0x3920;
+constexpr uint16_t shiftTab = 0x0F00, ctrlEnter = 0x1C0A, ctrlBackspace = 0x0E7F,
+                   altEsc = 0x0100, altBackspace = 0x0E00, altEnter = 0x1C00, altTab = 0xA500,
+                   ctrlTab = 0x9400;
+
+// Editing and cursor keys.
+constexpr uint16_t home = 0x4700, up = 0x4800, pgUp = 0x4900, left = 0x4B00, right = 0x4D00,
+                   end = 0x4F00, down = 0x5000, pgDn = 0x5100, ins = 0x5200, del = 0x5300;
+constexpr uint16_t ctrlLeft = 0x7300, ctrlRight = 0x7400, ctrlEnd = 0x7500, ctrlPgDn = 0x7600,
+                   ctrlHome = 0x7700, ctrlPgUp = 0x8400, ctrlUp = 0x8D00, ctrlDown = 0x9100,
+                   ctrlIns = 0x9200, ctrlDel = 0x9300;
+constexpr uint16_t altHome = 0x9700, altUp = 0x9800, altPgUp = 0x9900, altLeft = 0x9B00,
+                   altRight = 0x9D00, altEnd = 0x9F00, altDown = 0xA000, altPgDn = 0xA100,
+                   altIns = 0xA200, altDel = 0xA300;
+
+// Function keys, n = 1..12.
+constexpr uint16_t f(int n) { return n <= 10 ? word(uint8_t(0x3A + n), 0) : word(uint8_t(0x85 + n - 11), 0); }
+constexpr uint16_t shiftF(int n) { return n <= 10 ? word(uint8_t(0x53 + n), 0) : word(uint8_t(0x87 + n - 11), 0); }
+constexpr uint16_t ctrlF(int n) { return n <= 10 ? word(uint8_t(0x5D + n), 0) : word(uint8_t(0x89 + n - 11), 0); }
+constexpr uint16_t altF(int n) { return n <= 10 ? word(uint8_t(0x67 + n), 0) : word(uint8_t(0x8B + n - 11), 0); }
+
+// Scan code of a letter key ('A'..'Z' or 'a'..'z'); 0 for anything else.
+uint8_t letterScan(char letter);
+// Ctrl+letter: the letter's scan code with control code 1..26.
+uint16_t ctrlLetter(char letter);
+// Alt+letter: the letter's scan code, character 0.
+uint16_t altLetter(char letter);
+// Alt+digit ('0'..'9'): scan codes 78h..81h, character 0.
+uint16_t altDigit(char digit);
+
+} // namespace qm::key
+
+namespace qm {
+
+// The word of a key by name: "F1", "Shift-F3", "Ctrl-F10", "Alt-C", "Ctrl-P", "Alt-1", "PgDn",
+// "Ctrl-PgUp", "Enter", "Esc", "Up", "Left", "Home", "Backspace", "Tab", "Space", and single
+// characters such as "a", "A", "1", "?" (the key that types it). Modifier and key names are
+// case-insensitive ("ctrl+p" works too); a single character is taken as it stands.
+std::optional<uint16_t> biosKeyFromName(std::string_view name);
+
+// The word the keyboard gives for a typed byte: printable ASCII as its key, 0Dh Enter, 1Bh Esc,
+// 08h Backspace, 09h Tab, 01h..1Ah Ctrl+letter, and bytes from 80h (code page 437) as the
+// Alt+keypad entry gives them (scan code 0).
+std::optional<uint16_t> biosKeyFromChar(uint8_t ch);
+
+} // namespace qm

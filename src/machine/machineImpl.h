@@ -1,0 +1,52 @@
+#pragma once
+// The machine's insides, shared by its source files (not for the program).
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "machine/machine.h"
+#include "machine/printerPort.h"
+
+namespace qm {
+
+std::unique_ptr<Mouse> makeMouseDriver(Machine& m, bool installed);
+std::unique_ptr<Dos> makeDos(Machine& m);
+
+
+// BIOS data area offsets the machine keeps for itself.
+namespace bdaPrivate {
+constexpr int cursorPosition = 0x50;  // word: page 0 cursor, column low byte, row high byte
+constexpr int cursorShape = 0x60;     // word: end line low byte, start line high byte
+}
+
+struct Machine::Impl {
+    MachineConfig config;
+    Host* host = nullptr;
+    std::unique_ptr<std::array<uint8_t, 65536>> video = std::make_unique<std::array<uint8_t, 65536>>();
+    std::array<uint8_t, 256> bda{};
+    std::unique_ptr<Mouse> mouse;
+    std::unique_ptr<Dos> dos;
+    std::unique_ptr<PrinterPort> printer;
+
+    uint8_t retracePhase = 0;   // CRT status: alternates each read
+    uint8_t port61 = 0;
+    uint32_t speakerEdges = 0;
+    uint64_t beeps = 0;
+    uint64_t activity = 0;      // bumped by noteActivity
+
+    // What the previous input poll saw, to tell a quiet poll from a busy one.
+    struct Snapshot {
+        std::array<uint8_t, 4000> screen{};
+        std::array<uint8_t, 256> bda{};
+        uint64_t activity = 0, beeps = 0;
+        bool pointerShown = false;
+        int pointerRow = 0, pointerCol = 0;
+    } seen;
+};
+
+} // namespace qm
+
+namespace qm {
+// A blocking keyboard read found the ring empty: flush the printer and let the host wait.
+void waitForInput(Machine& m, Machine::Impl& s);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The terminal's modes while the console runs, and their restore on every way out: a regular
+// end, a signal that asks the program to end, and a crash (from a signal handler, with
+// async-signal-safe calls only).
+#include <string>
+
+namespace qm::terminalModes {
+
+// Raw mode on `inFd` (no echo, no line editing, no signals, no flow control, 8 bits), then the
+// alternate screen, hidden cursor, no autowrap, normal cursor and keypad keys, bracketed paste
+// off and, with `mouse`, mouse reports with any-motion tracking in SGR form. False with the
+// reason when the descriptors are not a terminal.
+bool enter(int inFd, int outFd, bool mouse, std::string& error);
+
+// Everything enter() switched on is switched off again, late input (mouse reports still in
+// flight) is read and dropped, and the terminal's own settings come back. Safe to call twice.
+void leave();
+
+// Signals: SIGWINCH and the ending signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT) write a byte into
+// the returned descriptor, which the console watches in the same poll() as the terminal. A
+// crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) restores the terminal, then dies as it would
+// have. A second ending signal while the first is still unanswered restores and ends at once.
+int installSignals();
+void removeSignals();
+
+// The ending signal received (0: none) and whether the window size changed since last asked.
+int haltSignal();
+bool takeResize();
+// Empties the wake-up pipe.
+void drainWakeups();
+
+} // namespace qm::terminalModes
