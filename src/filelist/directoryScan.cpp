@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "filelist/cellIo.h"
+#include "filelist/driveServices.h"
 #include "filelist/fileList.h"
 #include "frame/program.h"
 #include "machine/machine.h"
@@ -82,7 +83,7 @@ void driveError(Program& p) {
     writePlain(p, 1, 1, "  Drive Error ", driveErrorColour);
     busyPause(p, 5);
     closeWindow(p);
-    p.m.dos().selectDisk(p.cmd.startDrive);
+    selectDrive(p, p.cmd.startDrive);
     if (fl.driveErrorCount < 255) ++fl.driveErrorCount;
     if (fl.driveErrorCount < 3) p.cmd.rescanRequested = 1;
 }

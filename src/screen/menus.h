@@ -11,15 +11,62 @@ void viewMenu(Program& p);      // 1
 void printMenu(Program& p);     // 2
 void fileMenu(Program& p);      // 3
 void redirectMenu(Program& p);  // 4
-void driveMenu(Program& p);     // 5
-void dirMenu(Program& p);       // 6
+void driveMenu(Program& p);     // 5 (filelist/driveMenu.cpp)
+void dirMenu(Program& p);       // 6 (filelist/dirMenu.cpp)
 void setMenu(Program& p);       // 7
 void helpMenu(Program& p);      // 8
-// 9, the quit dialog, belongs to the frame (frame/quitDialog.h).
+// 9, the quit dialog, belongs to the frame (frame/frame.h).
 
+// The places of the menus in the ring; the bar wraps around (1's left neighbour is 9).
+namespace menuNumber {
+constexpr uint8_t view = 1, print = 2, file = 3, redirect = 4, drive = 5, dir = 6, set = 7,
+                  help = 8, quit = 9;
+constexpr uint8_t viewer = 10;  // nextMenu from the View menu: open the viewer
+constexpr uint8_t leftOf(uint8_t n) { return n == 1 ? 9 : uint8_t(n - 1); }
+constexpr uint8_t rightOf(uint8_t n) { return n == 9 ? 1 : uint8_t(n + 1); }
+}
+
+// Repaints one row of the current window's inside (inner left column up to, not including,
+// the right frame column) with `attribute`, keeping the characters. Rows 0 to 3 are never
+// painted.
 void paintRow(Program& p, uint8_t row, uint8_t attribute);
-void selectItem(Program& p, uint8_t item, const uint8_t* itemRows);
-// The menu hit test after a left click: 1 left edge, 2 right edge, 3 item hit (Enter), 0 miss.
-int menuHitTest(Program& p);
+// The selection bar from highlightRow to `row`; `item` becomes selectedItem.
+void selectItem(Program& p, uint8_t item, uint8_t row);
+
+enum class MenuHit { miss, leftEdge, rightEdge, item };
+// The menu hit test after a left click and its release: the pointer on the area's left or
+// right limit, or on an item row (every second row from the area's top), which it selects.
+MenuHit menuHitTest(Program& p);
+
+// One pop-up of the ring, as a table: where it stands, what it shows and which keys its items
+// answer to. The common behaviour (open, select item 1, keys, mouse, hops, close) is
+// runPopup's; an item's action is the menu's own.
+struct PopupMenu {
+    uint8_t number;                          // place in the ring
+    uint8_t left, top, right, bottom;        // the window, frame included
+    uint8_t tabCol;                          // the tab on row 4 from this column
+    const char* tab;
+    uint8_t textRow, textCol;                // the item text, with its left margin at textCol
+    const char* text;
+    uint8_t firstItemRow, itemCount;         // items on every second row
+    uint16_t areaLeft, areaRight, areaTop, areaBottom;  // pointer area, pixels
+    const char* letters;                     // the bracketed letter of each item, ' ' for none
+    // Acts on an item; true when the menu closes. The last item of every menu closes without
+    // being asked.
+    bool (*act)(Program& p, uint8_t item);
+    // A menu that tests the mouse itself: the item to act on for a left click (after its
+    // release), 0 for nothing; it may set nextMenu and answer `closeMenu`.
+    uint8_t (*click)(Program& p);
+    bool qCloses;                            // Q closes as Esc does
+};
+constexpr uint8_t closeMenu = 0xFF;
+
+// Opens the window of `menu` with its frame, tab and item text in barColour and remembers the
+// screen cursor in `savedRow`, `savedCol`.
+void openPopup(Program& p, const PopupMenu& menu, uint8_t& savedRow, uint8_t& savedCol);
+// Restores the screen under the window, the cursor and the list's pointer area.
+void closePopup(Program& p, uint8_t savedRow, uint8_t savedCol);
+// The whole life of a common pop-up, from opening to closing.
+void runPopup(Program& p, const PopupMenu& menu);
 
 } // namespace qm

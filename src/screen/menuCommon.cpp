@@ -1,0 +1,195 @@
+// What every pop-up of the menu ring shares: the selection bar, the menu hit test, and the
+// life of a menu from opening (window, frame, tab, items, pointer area) through its keys and
+// clicks to closing.
+#include "frame/program.h"
+#include "machine/machine.h"
+#include "screen/keyboard.h"
+#include "screen/menus.h"
+#include "screen/mouse.h"
+#include "screen/screenOutput.h"
+
+namespace qm {
+
+namespace {
+
+constexpr uint8_t esc = 0x1B, enter = 0x0D;
+constexpr uint8_t upScan = 0x48, downScan = 0x50, leftScan = 0x4B, rightScan = 0x4D;
+
+uint8_t itemRow(const PopupMenu& m, uint8_t item) {
+    return uint8_t(m.firstItemRow + 2 * (item - 1));
+}
+
+// The item whose bracketed letter is `ch`, or 0.
+uint8_t itemForLetter(const PopupMenu& m, uint8_t ch) {
+    if (!m.letters || ch == ' ') return 0;
+    for (uint8_t i = 0; i < m.itemCount && m.letters[i]; ++i)
+        if (uint8_t(m.letters[i]) == ch) return uint8_t(i + 1);
+    return 0;
+}
+
+void setPointerArea(Program& p, const PopupMenu& m) {
+    MouseState& ms = p.mouse;
+    ms.limitLeft = m.areaLeft;
+    ms.limitRight = m.areaRight;
+    ms.limitTop = m.areaTop;
+    ms.limitBottom = m.areaBottom;
+    mouseSetArea(p);
+}
+
+// True when the menu closes. An action that showed a screen of its own comes back to the menu
+// with the menu's window and pointer area in force again.
+bool actOn(Program& p, const PopupMenu& m, uint8_t item) {
+    if (item == 0) return false;
+    if (item >= m.itemCount) return true;  // "[Esc] Abort" and its kin
+    if (!m.act) return false;
+    if (m.act(p, item)) return true;
+    setWindow(p, m.left, m.top, m.right, m.bottom);
+    const MouseState& ms = p.mouse;
+    if (ms.limitLeft != m.areaLeft || ms.limitRight != m.areaRight ||
+        ms.limitTop != m.areaTop || ms.limitBottom != m.areaBottom)
+        setPointerArea(p, m);
+    return false;
+}
+
+// A left click, taken after its release. True when the menu closes.
+bool leftClick(Program& p, const PopupMenu& m) {
+    mouseWaitRelease(p);
+    if (m.click) {
+        uint8_t item = m.click(p);
+        if (item == closeMenu) return true;
+        return actOn(p, m, item);
+    }
+    switch (menuHitTest(p)) {
+    case MenuHit::leftEdge:
+        p.cmd.nextMenu = menuNumber::leftOf(m.number);
+        return true;
+    case MenuHit::rightEdge:
+        p.cmd.nextMenu = menuNumber::rightOf(m.number);
+        return true;
+    case MenuHit::item: return actOn(p, m, p.menu.selectedItem);
+    case MenuHit::miss: break;
+    }
+    return false;
+}
+
+// A key; true when the menu closes.
+bool keyAction(Program& p, const PopupMenu& m, uint16_t key) {
+    uint8_t ch = upcase(charOf(key));
+    if (ch == esc) return true;
+    if (ch == enter) return actOn(p, m, p.menu.selectedItem);
+    if (ch == 0 || ch == 0xE0) {
+        uint8_t item = p.menu.selectedItem;
+        switch (scanOf(key)) {
+        case downScan:
+            item = item >= m.itemCount ? 1 : uint8_t(item + 1);
+            selectItem(p, item, itemRow(m, item));
+            return false;
+        case upScan:
+            item = item <= 1 ? m.itemCount : uint8_t(item - 1);
+            selectItem(p, item, itemRow(m, item));
+            return false;
+        case leftScan: p.cmd.nextMenu = menuNumber::leftOf(m.number); return true;
+        case rightScan: p.cmd.nextMenu = menuNumber::rightOf(m.number); return true;
+        default: return false;
+        }
+    }
+    if (m.qCloses && ch == 'Q') return true;
+    return actOn(p, m, itemForLetter(m, ch));
+}
+
+} // namespace
+
+void paintRow(Program& p, uint8_t row, uint8_t attribute) {
+    const ScreenState& s = p.screen;
+    if (row <= 3 || row > 24) return;
+    mouseHide(p);
+    for (int col = s.winLeft + 1; col < s.winRight; ++col) {
+        p.m.videoSetCursorPosition(row, uint8_t(col));
+        uint16_t cell = p.m.videoReadCell();
+        p.m.videoWriteCell(uint8_t(cell & 0xFF), attribute, 1);
+    }
+    mouseShow(p);
+}
+
+void selectItem(Program& p, uint8_t item, uint8_t row) {
+    paintRow(p, p.menu.highlightRow, p.screen.barColour);
+    paintRow(p, row, p.settings.hiliteColour);
+    p.menu.highlightRow = row;
+    p.menu.selectedItem = item;
+}
+
+MenuHit menuHitTest(Program& p) {
+    const MouseState& ms = p.mouse;
+    if (ms.pointerX == ms.limitLeft) return MenuHit::leftEdge;
+    if (ms.pointerX == ms.limitRight) return MenuHit::rightEdge;
+    for (uint8_t k = 1; k <= 8; ++k) {
+        if (ms.pointerY != ms.limitTop + 16 * (k - 1)) continue;
+        selectItem(p, k, uint8_t(ms.limitTop / 8 + 2 * (k - 1)));
+        return MenuHit::item;
+    }
+    return MenuHit::miss;
+}
+
+void openPopup(Program& p, const PopupMenu& m, uint8_t& savedRow, uint8_t& savedCol) {
+    ScreenState& s = p.screen;
+    p.cmd.nextMenu = m.number;
+    savedRow = s.cursorRow;
+    savedCol = s.cursorCol;
+
+    mouseHide(p);
+    setWindow(p, m.left, m.top, m.right, m.bottom);
+    s.textAttr = s.barColour;
+    openWindow(p);
+    s.textAttr = p.settings.normalColour;
+    drawFrame(p);
+    s.transparentSpaces = 0;
+    gotoCell(p, 4, m.tabCol);
+    writeCoded(p, m.tab);  // opens the bar's cell into the window below
+
+    s.textAttr = s.barColour;
+    s.winLeft = m.textCol;  // the item text's left margin
+    gotoCell(p, m.textRow, m.textCol);
+    writeCoded(p, m.text);
+    setWindow(p, m.left, m.top, m.right, m.bottom);  // the selection bar spans its inside
+    mouseShow(p);
+}
+
+void closePopup(Program& p, uint8_t savedRow, uint8_t savedCol) {
+    closeWindow(p);
+    setWindow(p, 0, 0, 79, 24);
+    gotoCell(p, savedRow, savedCol);
+    setHardwareCursor(p);
+    mouseListArea(p);
+}
+
+void runPopup(Program& p, const PopupMenu& m) {
+    uint8_t savedRow = 0, savedCol = 0;
+    openPopup(p, m, savedRow, savedCol);
+
+    setPointerArea(p, m);
+
+    paintRow(p, m.firstItemRow, p.settings.hiliteColour);
+    p.menu.highlightRow = m.firstItemRow;
+    p.menu.selectedItem = 1;
+    mouseWaitRelease(p);  // the click that opened the menu does not act in it
+
+    MouseState& ms = p.mouse;
+    for (;;) {
+        if (ms.mousePresent) {
+            mousePoll(p);
+            if (ms.rightDown == 1) {
+                mouseWaitRelease(p);
+                break;
+            }
+            if (ms.leftDown == 1) {
+                if (leftClick(p, m)) break;
+                continue;
+            }
+        }
+        uint16_t key = 0;
+        if (takeKey(p, key) && keyAction(p, m, key)) break;
+    }
+    closePopup(p, savedRow, savedCol);
+}
+
+} // namespace qm
