@@ -124,8 +124,9 @@ void Machine::inputPolled() {
         return;
     }
     s.printer->flush();
+    // No snapshot after the idle: what the host changed meanwhile (a key, a button) is a
+    // change that the next poll must see.
     s.host->idle(*this);
-    takeSnapshot(*this, s);
 }
 
 // A blocking read with nothing to read always waits, busy or not.

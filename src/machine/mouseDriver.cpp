@@ -82,6 +82,7 @@ public:
                 pressY_[size_t(b)] = y_;
             }
         }
+        if (buttons != buttons_) m_.noteActivity();  // a poll must not take it for quiet
         buttons_ = buttons;
     }
     bool pointerShown() const override { return installed_ && hideLevel_ == 0; }
