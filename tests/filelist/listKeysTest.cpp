@@ -1,0 +1,230 @@
+// The list screen's keys and clicks: marking (today marks kept, directories refused, auto
+// advance), the cursor at the edges of the page, Home and End, the mouse on the table, and
+// the walk to the next marked cell.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "filelist/cellIo.h"
+#include "filelist/fileList.h"
+#include "filelist/listRun.h"
+#include "screen/programOnMachine.h"
+#include "screen/screenOutput.h"
+
+namespace qm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fileName(int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%03d.TXT", i);
+    return name;
+}
+
+void files(TestMachine& t, int count) {
+    for (int i = 0; i < count; ++i) t.writeFile(fileName(i), "x");
+}
+
+// Yesterday, so that no file carries the today mark unless a test wants it.
+void ageAll(TestMachine& t) {
+    for (const auto& entry : fs::directory_iterator(t.root()))
+        fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::hours(48));
+}
+
+using Cell = std::pair<int, int>;
+
+TEST(ListMarks, SpaceMarksAndUnmarksAndTheTodayMarkSurvives) {
+    TestMachine t;
+    t.writeFile("OLD.TXT", "o");
+    ageAll(t);
+    t.writeFile("TODAY.TXT", "t");
+    fs::create_directory(t.root() / "DIR");
+    startList(t);  // DIR, OLD.TXT, TODAY.TXT
+    struct Step { const char* key; Cell at; uint8_t mark; } steps[] = {
+        {"space", {5, 1}, 0xBA},            // a directory refuses the mark
+        {"right", {5, 14}, 0x00},
+        {"space", {5, 14}, 0x11},           // marked
+        {"space", {5, 14}, 0x00},           // and unmarked
+        {"right", {5, 27}, 0xFE},
+        {"space", {5, 27}, 0x1B},           // marked today
+        {"space", {5, 27}, 0xFE},           // today again
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.key);
+        t.press(s.key);
+        EXPECT_EQ(listCursor(t), s.at);
+        uint8_t mark = cellMark(t, s.at.first, s.at.second);
+        EXPECT_EQ(mark == ' ' ? 0 : mark, s.mark);
+    }
+    t.press("space");
+    t.press("left");  // the marked cell shows markColour once the cursor has left it
+    EXPECT_EQ(t.attrAt(5, 27), colours().markColour);
+    EXPECT_EQ(t.attrAt(5, 27 + 12), colours().markColour);
+}
+
+TEST(ListMarks, AutoAdvanceMovesOnAfterEachMark) {
+    TestMachine t;
+    files(t, 3);
+    ageAll(t);
+    startList(t);
+    t.press("Alt-M");
+    t.press("space");
+    t.press("space");
+    EXPECT_EQ(cellMark(t, 5, 1), 0x11);
+    EXPECT_EQ(cellMark(t, 5, 14), 0x11);
+    EXPECT_EQ(listCursor(t), (Cell{5, 27}));
+    t.press("space");  // the last entry: marked, the cursor stays
+    EXPECT_EQ(cellMark(t, 5, 27), 0x11);
+    EXPECT_EQ(listCursor(t), (Cell{5, 27}));
+}
+
+TEST(ListMarks, MarksSurviveAMenuLeftWithEsc) {
+    TestMachine t;
+    files(t, 2);
+    ageAll(t);
+    startList(t);
+    t.press("space");
+    for (const char* menu : {"v", "f", "h"}) {
+        t.type(menu);
+        t.press("esc");
+    }
+    EXPECT_EQ(cellMark(t, 5, 1), 0x11);
+}
+
+TEST(ListCursor, KeysAtTheEdgesOfThePage) {
+    struct Case { int entries; std::vector<const char*> keys; Cell at; } cases[] = {
+        {3, {"left"}, {5, 1}},
+        {3, {"up"}, {5, 1}},
+        {3, {"right", "right", "right"}, {5, 27}},        // stays on the last entry
+        {8, {"down", "down"}, {6, 1}},                    // row 7 is empty
+        {8, {"right", "right", "down"}, {5, 27}},         // below it is empty
+        {8, {"down", "right", "right"}, {6, 14}},
+        {7, {"right", "right", "right", "right", "right", "right"}, {6, 1}},  // wraps to row 6
+        {7, {"down", "left"}, {5, 66}},
+        {114, {"end", "down"}, {23, 66}},                 // row 24 is never entered
+        {114, {"end"}, {23, 66}},
+        {100, {"end"}, {21, 40}},
+        {100, {"end", "home"}, {5, 1}},
+        {1, {"end"}, {5, 1}},
+    };
+    for (const Case& c : cases) {
+        std::string trace = std::to_string(c.entries) + " entries:";
+        for (const char* k : c.keys) trace += std::string(" ") + k;
+        SCOPED_TRACE(trace);
+        TestMachine t;
+        files(t, c.entries);
+        startList(t);
+        for (const char* k : c.keys) t.press(k);
+        EXPECT_EQ(listCursor(t), c.at);
+    }
+}
+
+TEST(ListCursor, KeypadDigitsWithNumLockOffActAsArrows) {
+    TestMachine t;
+    files(t, 3);
+    startList(t);
+    t.pushKey(0x4D36);  // keypad 6 as Num Lock on would give it
+    EXPECT_EQ(listCursor(t), (Cell{5, 1})) << "a digit is no arrow";
+    uint8_t flags = t.machine().biosDataArea()[0x17];
+    EXPECT_EQ(flags & 0x20, 0) << "every pass switches Num Lock off";
+    t.press("right");
+    EXPECT_EQ(listCursor(t), (Cell{5, 14}));
+}
+
+TEST(ListMouse, ClicksMoveTheCursorMarkAndOpenTheEntry) {
+    TestMachine t;
+    files(t, 3);
+    ageAll(t);
+    fs::create_directory(t.root() / "DIR");
+    startList(t);  // DIR, F000, F001, F002
+    t.click(5, 30);                    // inside the third cell
+    EXPECT_EQ(listCursor(t), (Cell{5, 27}));
+    EXPECT_EQ(openMenu(t), 0) << "a first click only moves the cursor";
+    t.click(10, 30);                   // an empty slot
+    EXPECT_EQ(listCursor(t), (Cell{5, 27}));
+    t.click(10, 30, 1);                // a right click there marks the file under the cursor
+    EXPECT_EQ(cellMark(t, 5, 27), 0x11);
+    t.click(5, 28);                    // second click on the cursor cell: View menu
+    EXPECT_EQ(openMenu(t), 1);
+    t.press("esc");
+    t.click(5, 2);
+    t.click(5, 2);                     // a directory: Dir menu
+    EXPECT_EQ(openMenu(t), 6);
+    t.press("esc");
+    t.click(5, 2, 2);                  // the middle button neither selects nor marks
+    EXPECT_EQ(listCursor(t), (Cell{5, 1}));
+}
+
+// The walk from the cursor to the next marked cell, with the cursor (copy and move) and
+// without it (printing and deleting).
+TEST(FindNextMarked, BothWalksFindTheMarksInOrderAndEndAtTheFirstEmptyCell) {
+    for (int visible : {0, 1}) {
+        SCOPED_TRACE(visible ? "visible walk" : "plain walk");
+        TestMachine t;
+        files(t, 8);
+        ageAll(t);
+        std::vector<std::string> found;
+        Cell end{0, 0};
+        uint8_t walkEnded = 0;
+        runOnProgram(t, [&](Program& p) {
+            fullRedraw(p);
+            for (uint8_t col : {14, 53}) {  // F001 and F004
+                gotoCell(p, 5, col);
+                toggleMark(p);
+            }
+            placeListCursor(p);
+            p.fileList.visibleWalk = uint8_t(visible);
+            char second[13] = {};
+            while (findNextMarked(p, second)) {
+                found.push_back(second);
+                EXPECT_STREQ(p.fileList.nameBuffer, second);
+                toggleMark(p);  // the caller unmarks what it handled
+            }
+            walkEnded = p.fileList.walkEnded;
+            end = {p.screen.cursorRow, p.screen.cursorCol};
+        });
+        EXPECT_EQ(found, (std::vector<std::string>{"F001.TXT", "F004.TXT"}));
+        EXPECT_EQ(walkEnded, 1);
+        // The plain walk stops on the first empty cell; the visible one on the last entry.
+        EXPECT_EQ(end, (visible ? Cell{6, 14} : Cell{6, 27}));
+        for (int col = 1; col <= 66; col += 13)
+            EXPECT_NE(t.attrAt(5, col), colours().cursorColour) << "no cell stays painted";
+    }
+}
+
+TEST(FindNextMarked, AFullPageWithoutMarksEndsOnRow24) {
+    TestMachine t;
+    files(t, 114);
+    ageAll(t);
+    Cell end{0, 0};
+    runOnProgram(t, [&](Program& p) {
+        fullRedraw(p);
+        placeListCursor(p);
+        p.fileList.visibleWalk = 0;
+        EXPECT_FALSE(findNextMarked(p, nullptr));
+        end = {p.screen.cursorRow, p.screen.cursorCol};
+    });
+    EXPECT_EQ(end, (Cell{24, 1}));
+}
+
+TEST(ListMarks, DeletedEntriesRefuseMarks) {
+    TestMachine t;
+    files(t, 2);
+    ageAll(t);
+    uint8_t after = 0;
+    runOnProgram(t, [&](Program& p) {
+        fullRedraw(p);
+        biosWriteChar(p, 5, 1 + 12, mark::deleted);
+        placeListCursor(p);
+        toggleMark(p);
+        after = charOfCell(biosCellAt(p, 5, 13));
+    });
+    EXPECT_EQ(after, mark::deleted);
+}
+
+} // namespace
+} // namespace qm::test
