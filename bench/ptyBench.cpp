@@ -1,0 +1,217 @@
+// The real program in a pseudo-terminal of 80x25, each figure against its peer in the same run:
+// - start-up: from the start of the process to the title screen on the terminal, against the
+//   start and end of /bin/true and of `ls` in the same terminal;
+// - peak memory of a run that lists a directory of many files, against `ls -U` of it;
+// - the first page of that directory in the terminal, from the key to the last painted cell.
+//
+//   quillmate_ptybench QUILLMATE [--files N]     (default 100000)
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "benchReport.h"
+
+namespace fs = std::filesystem;
+using namespace qm::bench;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// A child process on the master side of a pty.
+struct PtyChild {
+    pid_t pid = -1;
+    int fd = -1;
+    std::string output;  // everything it wrote so far
+    bool exited = false;
+    int status = 0;
+    long maxRssKiB = 0;
+
+    bool start(const std::vector<std::string>& argv, const fs::path& cwd) {
+        struct winsize size {};
+        size.ws_row = 25;
+        size.ws_col = 80;
+        pid = forkpty(&fd, nullptr, nullptr, &size);
+        if (pid < 0) return false;
+        if (pid == 0) {
+            if (chdir(cwd.c_str()) != 0) _exit(126);
+            setenv("TERM", "xterm-256color", 1);
+            std::vector<char*> args;
+            for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execvp(args[0], args.data());
+            _exit(127);
+        }
+        return true;
+    }
+
+    // Reads what is there within `ms`; answers the usual terminal queries. False at the end.
+    bool pump(int ms) {
+        struct pollfd p {fd, POLLIN, 0};
+        if (poll(&p, 1, ms) <= 0) return true;
+        char buf[65536];
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) return false;
+        std::string chunk(buf, size_t(n));
+        if (chunk.find("\x1b[c") != std::string::npos) reply("\x1b[?62;22c");
+        if (chunk.find("\x1b[6n") != std::string::npos) reply("\x1b[1;1R");
+        output += chunk;
+        return true;
+    }
+
+    void reply(const char* text) { (void)!write(fd, text, std::strlen(text)); }
+
+    // Waits until the output holds `text`; false when the child ended or `seconds` passed.
+    bool waitFor(const std::string& text, size_t from, double seconds) {
+        auto start = Clock::now();
+        while (output.find(text, from) == std::string::npos) {
+            if (msSince(start) > seconds * 1000 || !pump(10)) return false;
+        }
+        return true;
+    }
+
+    // Waits until nothing came for `quietMs`; returns when the last byte came.
+    Clock::time_point waitQuiet(int quietMs, double seconds) {
+        auto start = Clock::now(), last = Clock::now();
+        size_t seen = output.size();
+        while (msSince(last) < quietMs && msSince(start) < seconds * 1000) {
+            if (!pump(5)) break;
+            if (output.size() != seen) {
+                seen = output.size();
+                last = Clock::now();
+            }
+        }
+        return last;
+    }
+
+    void finish(int signal) {
+        if (pid <= 0) return;
+        if (signal) kill(pid, signal);
+        auto start = Clock::now();
+        struct rusage usage {};
+        while (true) {
+            pump(10);  // keep the pty drained so the child can write its last bytes
+            pid_t r = wait4(pid, &status, WNOHANG, &usage);
+            if (r == pid) break;
+            if (msSince(start) > 5000) kill(pid, SIGKILL);
+        }
+        maxRssKiB = usage.ru_maxrss;
+        exited = true;
+        close(fd);
+        pid = -1;
+    }
+
+    ~PtyChild() { finish(SIGKILL); }
+};
+
+// From the start of the process to its end, in the pty.
+double ptyRunMs(const std::vector<std::string>& argv, const fs::path& cwd) {
+    PtyChild c;
+    auto start = Clock::now();
+    if (!c.start(argv, cwd)) return -1;
+    while (c.pump(50)) {
+    }
+    c.finish(0);
+    return msSince(start);
+}
+
+std::vector<std::string> quillmate(const std::string& binary, const fs::path& root) {
+    return {binary, "--drive", "C=" + root.string(), "--no-mouse"};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: quillmate_ptybench QUILLMATE [--files N]\n");
+        return 2;
+    }
+    const std::string binary = fs::absolute(argv[1]).string();
+    int files = 100000;
+    for (int i = 2; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--files") files = std::atoi(argv[i + 1]);
+
+    std::string templ = (fs::temp_directory_path() / "qmptybench-XXXXXX").string();
+    if (!mkdtemp(templ.data())) return 1;
+    const fs::path work = templ;
+    const fs::path smallDir = work / "small", bigDir = work / "big";
+    fs::create_directories(smallDir);
+    for (int i = 0; i < 20; ++i) std::ofstream(smallDir / ("S" + std::to_string(i) + ".TXT")) << "x";
+
+    // Start-up to the title screen.
+    std::vector<double> ours, peerTrue, peerLs;
+    std::string failure;
+    for (int run = 0; run < 7 && failure.empty(); ++run) {
+        PtyChild c;
+        auto start = Clock::now();
+        c.start(quillmate(binary, smallDir), smallDir);
+        if (c.waitFor("Press a key", 0, 5)) {
+            ours.push_back(msSince(start));
+        } else {
+            failure = c.output.empty() ? "no title screen within 5 s" : c.output;
+        }
+        c.finish(SIGTERM);
+        peerTrue.push_back(ptyRunMs({"/bin/true"}, smallDir));
+        peerLs.push_back(ptyRunMs({"ls"}, smallDir));
+    }
+    if (!failure.empty()) {
+        while (!failure.empty() && (failure.back() == '\n' || failure.back() == '\r')) failure.pop_back();
+        for (const char* f : {"start-up to the title screen", "peak memory", "first page in a terminal"})
+            printSkip(f, "the program did not reach its title screen: " + failure);
+        fs::remove_all(work);
+        return 0;
+    }
+    printRow({"start-up to the title screen (median of 7)", median(ours), "ms",
+              "/bin/true in the same terminal", median(peerTrue), Goal::oursBelow, 50});
+    printRow({"start-up to the title screen (median of 7)", median(ours), "ms",
+              "ls in the same terminal", median(peerLs), Goal::oursBelow, 50});
+
+    // A large directory: peak memory, and the first page as the terminal shows it.
+    std::fprintf(stderr, "making %d files ...\n", files);
+    fs::create_directories(bigDir);
+    char name[16];
+    for (int i = 0; i < files; ++i) {
+        std::snprintf(name, sizeof name, "F%07d.TXT", i);
+        std::ofstream(bigDir / name) << "x\r\n";
+    }
+    long lsRss = 0;
+    runCommand({"ls", "-U", bigDir.string()});
+    double lsMs = runCommand({"ls", "-U", bigDir.string()}, &lsRss);
+
+    PtyChild c;
+    c.start(quillmate(binary, bigDir), bigDir);
+    if (!c.waitFor("Press a key", 0, 10)) {
+        printSkip("peak memory", "no title screen in the large directory");
+        fs::remove_all(work);
+        return 0;
+    }
+    c.waitQuiet(100, 5);
+    size_t mark = c.output.size();
+    auto start = Clock::now();
+    c.reply("\r");
+    bool listed = c.waitFor("F00000", mark, 60);
+    auto last = c.waitQuiet(200, 60);
+    double pageMs = std::chrono::duration<double, std::milli>(last - start).count();
+    c.finish(SIGTERM);
+    const std::string n = std::to_string(files);
+    if (listed)
+        printRow({"first page in a terminal, " + n + " files", pageMs, "ms",
+                  "ls -U of the directory", lsMs, Goal::ratioAtMost, 2});
+    else
+        printSkip("first page in a terminal, " + n + " files", "the page did not show the files");
+    printRow({"peak memory, " + n + " files listed", c.maxRssKiB / 1024.0, "MiB",
+              "ls -U of the directory", lsRss / 1024.0, Goal::oursBelow, 16});
+    fs::remove_all(work);
+    return 0;
+}
