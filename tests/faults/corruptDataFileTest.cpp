@@ -1,0 +1,89 @@
+// Data files that are not what the program wrote: random bytes, nothing at all, too many
+// bytes. The program starts, shows its list and takes keys whatever the file holds; while it
+// runs the file stays as it was; a regular exit writes back the 198 bytes that were read (the
+// defaults behind a short file), with the list colour taken from the normal colour.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "faultRun.h"
+#include "frame/settingsBlock.h"
+
+namespace qm::test {
+namespace {
+
+std::string defaultsBytes() {
+    SettingsBlock s = defaultSettings();
+    return std::string(reinterpret_cast<const char*>(&s), sizeof s);
+}
+
+std::string randomBytes(size_t n, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::string s(n, 0);
+    for (char& c : s) c = char(gen() & 0xFF);
+    return s;
+}
+
+// What the program keeps of a file's bytes: the first 198 over the defaults, then the list
+// colour set from the normal colour and the file mask ended inside its field.
+std::string loaded(const std::string& file) {
+    std::string block = defaultsBytes();
+    block.replace(0, std::min(file.size(), block.size()), file.substr(0, block.size()));
+    block[1] = block[0];
+    block[9 + 67] = 0;
+    return block;
+}
+
+struct Case {
+    const char* name;
+    std::string bytes;
+};
+
+TEST(CorruptDataFile, AnyContentStartsTheListAndIsKeptUntilTheRegularExit) {
+    const Case cases[] = {
+        {"random 198 bytes", randomBytes(198, 1)},
+        {"random 198 bytes, another draw", randomBytes(198, 7)},
+        {"0 bytes", ""},
+        {"500 bytes", randomBytes(500, 3)},
+        {"198 bytes of FFh", std::string(198, '\xff')},
+        {"defaults with a mask without its NUL", defaultsBytes().replace(9, 68, std::string(68, 'A'))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestMachine t;
+        t.writeFile("AUTOEXEC.BAT", "SET QUILDATA=C:\\DATA\r\n");
+        t.writeFile("DATA/quil5.dat", c.bytes);
+        t.writeFile("FILE.TXT", "f");
+        startList(t);
+        ASSERT_FALSE(t.ended());
+        t.press("Right");
+        t.press("Home");
+        EXPECT_EQ(t.readFile("DATA/quil5.dat"), c.bytes) << "the file changed while the program ran";
+        EXPECT_FALSE(t.fileExists("quil5.dat")) << "a data file was written into the start directory";
+
+        t.press("Esc");
+        t.press("y");
+        ASSERT_TRUE(t.ended()) << t.screenText();
+        EXPECT_EQ(t.exitCode(), 0);
+        std::string written = t.readFile("DATA/quil5.dat");
+        ASSERT_EQ(written.size(), 198u);
+        EXPECT_EQ(written, loaded(c.bytes));
+    }
+}
+
+TEST(CorruptDataFile, AProgramEndedWithoutItsQuitDialogLeavesTheFileAsItWas) {
+    const std::string bytes = randomBytes(198, 11);
+    {
+        TestMachine t;
+        t.writeFile("AUTOEXEC.BAT", "SET QUILDATA=C:\\DATA\r\n");
+        t.writeFile("DATA/quil5.dat", bytes);
+        startList(t);
+        t.press("Alt-S");  // a setting changed in place
+        // The test machine halts the program here, as a signal would.
+        EXPECT_EQ(t.readFile("DATA/quil5.dat"), bytes);
+    }
+}
+
+} // namespace
+} // namespace qm::test
