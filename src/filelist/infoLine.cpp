@@ -100,12 +100,13 @@ void showInfo(Program& p) {
             writePlain(p, infoRow, 19, "FILE SIZE:", h);
         } else {
             // From nine digits on, the first one would fall under the label's colon: the
-            // label moves one column left and the figure ends next to the divider.
+            // figure keeps its last digit at column 36 and the label moves left before it.
             char digits[16];
             std::snprintf(digits, sizeof digits, "%u", unsigned(size));
-            writePlain(p, infoRow, uint8_t(38 - std::strlen(digits)), digits, h);
+            uint8_t start = uint8_t(37 - std::strlen(digits));
+            writePlain(p, infoRow, start, digits, h);
             writePlain(p, infoRow, 1, fl.nameBuffer, h);
-            writePlain(p, infoRow, 18, "FILE SIZE:", h);
+            writePlain(p, infoRow, uint8_t(start - 10), "FILE SIZE:", h);
         }
         uint16_t time = 0, date = 0;
         if (fileTime(p, fl.nameBuffer, time, date)) {
