@@ -1,0 +1,237 @@
+#include "terminal/consoleHost.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "machine/machine.h"
+#include "terminal/terminalModes.h"
+
+namespace qm {
+
+namespace {
+
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+// The program waiting for input is woken this often, so a screen that it updates on its own
+// (a clock) still moves; each wake costs a few microseconds.
+constexpr milliseconds idleWake{20};
+// A busy program draws at most this often (about 60 frames a second) ...
+constexpr milliseconds paintInterval{16};
+// ... and has the terminal checked at most this often.
+constexpr microseconds busyCheckInterval{1000};
+// A busy loop of the PC: 60000 iterations take about 40 ms.
+constexpr double microsecondsPerIteration = 40000.0 / 60000.0;
+
+} // namespace
+
+ConsoleHost::ConsoleHost(ConsoleOptions options)
+    : options_(options),
+      painter_(PainterOptions{options.mono, options.trueColor}),
+      decoder_(InputDecoderOptions{options.escDelayMs, false}) {}
+
+ConsoleHost::~ConsoleHost() { close(); }
+
+bool ConsoleHost::open(std::string& error) {
+    if (opened_) return true;
+    wakeFd_ = terminalModes::installSignals();
+    if (wakeFd_ < 0) {
+        error = "cannot set up signal handling";
+        return false;
+    }
+    if (!terminalModes::enter(options_.inFd, options_.outFd, options_.mouse, error)) {
+        terminalModes::removeSignals();
+        wakeFd_ = -1;
+        return false;
+    }
+    opened_ = true;
+    lastPaint_ = lastCheck_ = lastInput_ = Clock::now();
+    checkSize();
+    return true;
+}
+
+void ConsoleHost::close() {
+    if (!opened_) return;
+    opened_ = false;
+    terminalModes::leave();
+    terminalModes::removeSignals();
+    wakeFd_ = -1;
+}
+
+void ConsoleHost::send(const std::string& bytes) {
+    out_ += bytes;
+    const char* p = out_.data();
+    size_t n = out_.size();
+    while (n > 0) {
+        ssize_t w = ::write(options_.outFd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN) {
+                struct pollfd pf = {options_.outFd, POLLOUT, 0};
+                ::poll(&pf, 1, 100);
+                continue;
+            }
+            haltSignal_ = SIGHUP;  // the terminal is gone
+            break;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    out_.clear();
+}
+
+void ConsoleHost::checkSize() {
+    struct winsize ws{};
+    int rows = 0, cols = 0;
+    if (::ioctl(options_.outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        rows = ws.ws_row;
+        cols = ws.ws_col;
+    } else {
+        rows = screenRows;  // size unknown: assume it fits
+        cols = screenCols;
+    }
+    if (rows == rows_ && cols == cols_) return;
+    rows_ = rows;
+    cols_ = cols;
+    tooSmall_ = rows < screenRows || cols < screenCols;
+    // A resized terminal may have reflowed or dropped what it showed: start over.
+    std::string s = "\x1b[0m\x1b[H\x1b[2J";
+    painter_.invalidate();
+    if (tooSmall_) {
+        char msg[160];
+        std::snprintf(msg, sizeof msg, "Please enlarge the terminal to 80x25 (it is %dx%d now).",
+                      cols, rows);
+        std::string line(msg);
+        if (line.size() > static_cast<size_t>(cols)) line.resize(static_cast<size_t>(cols));
+        s += "\x1b[?25l" + line;
+    }
+    send(s);
+}
+
+void ConsoleHost::paint(Machine& m) {
+    lastPaint_ = Clock::now();
+    if (!opened_ || tooSmall_) return;
+    uint16_t cells[screenRows * screenCols];
+    for (int r = 0; r < screenRows; ++r)
+        for (int c = 0; c < screenCols; ++c) cells[r * screenCols + c] = m.shownCell(r, c);
+    uint8_t row = 0, col = 0;
+    m.videoGetCursorPosition(row, col);
+    painter_.paint(cells, m.cursorVisible(), row, col, out_);
+    if (!out_.empty()) send("");
+}
+
+void ConsoleHost::paintIfDue(Machine& m) {
+    if (Clock::now() - lastPaint_ >= paintInterval) paint(m);
+}
+
+void ConsoleHost::checkHalt() {
+    if (haltSignal_ == 0) haltSignal_ = terminalModes::haltSignal();
+    if (haltSignal_ != 0) throw MachineHalt{};
+}
+
+void ConsoleHost::readInput(Machine& m) {
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(options_.inFd, buf, sizeof buf);
+        if (n > 0) {
+            lastInput_ = Clock::now();
+            decoder_.feed(std::string_view(buf, static_cast<size_t>(n)), events_);
+            if (static_cast<size_t>(n) < sizeof buf) break;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) haltSignal_ = SIGHUP;  // EIO: the terminal hung up
+        break;
+    }
+    deliver(m);
+}
+
+void ConsoleHost::deliver(Machine& m) {
+    for (const InputEvent& e : events_) {
+        if (e.kind == InputEvent::Kind::key) {
+            m.pushKey(e.key);  // a full ring drops the key, as the PC's keyboard does
+        } else if (m.mouse().installed()) {
+            m.mouse().hostMove(e.col * 8, e.row * 8);
+            m.mouse().hostButtons(e.buttons);
+        }
+    }
+    events_.clear();
+}
+
+void ConsoleHost::pump(Machine& m, microseconds timeout) {
+    if (!opened_) throw MachineHalt{};
+    checkHalt();
+    // A lone ESC (or a cut-off sequence) is held until its delay has run out.
+    if (decoder_.waiting()) {
+        auto left = std::chrono::duration_cast<microseconds>(
+            lastInput_ + milliseconds(decoder_.escDelayMs()) - Clock::now());
+        if (left <= microseconds(0)) {
+            decoder_.expire(events_);
+            deliver(m);
+            timeout = microseconds(0);
+        } else if (left < timeout) {
+            timeout = left;
+        }
+    }
+    struct pollfd fds[2] = {{options_.inFd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    struct timespec ts;
+    ts.tv_sec = static_cast<time_t>(timeout.count() / 1000000);
+    ts.tv_nsec = static_cast<long>(timeout.count() % 1000000) * 1000;
+    int ready = ::ppoll(fds, 2, &ts, nullptr);
+    if (ready < 0) {
+        if (errno != EINTR) haltSignal_ = SIGHUP;
+        checkHalt();
+        return;
+    }
+    if (fds[1].revents) {
+        terminalModes::drainWakeups();
+        checkHalt();
+        if (terminalModes::takeResize()) {
+            checkSize();
+            paint(m);
+        }
+    }
+    if (fds[0].revents & POLLIN) readInput(m);
+    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) haltSignal_ = SIGHUP;
+    if (decoder_.waiting() && Clock::now() - lastInput_ >= milliseconds(decoder_.escDelayMs())) {
+        decoder_.expire(events_);
+        deliver(m);
+    }
+    checkHalt();
+}
+
+void ConsoleHost::idle(Machine& m) {
+    paint(m);
+    pump(m, idleWake);
+}
+
+void ConsoleHost::busy(Machine& m) {
+    const auto now = Clock::now();
+    if (now - lastCheck_ < busyCheckInterval) return;
+    lastCheck_ = now;
+    pump(m, microseconds(0));
+    paintIfDue(m);
+}
+
+void ConsoleHost::spin(Machine& m, uint32_t iterations) {
+    // What the program drew before a pause (a message, a moving bar) is seen during it.
+    paintIfDue(m);
+    const auto end = Clock::now() + microseconds(static_cast<long long>(iterations * microsecondsPerIteration));
+    for (;;) {
+        auto left = std::chrono::duration_cast<microseconds>(end - Clock::now());
+        if (left <= microseconds(0)) break;
+        pump(m, left);
+    }
+    checkHalt();
+}
+
+void ConsoleHost::beep(Machine&) {
+    if (opened_) send("\a");
+}
+
+} // namespace qm

@@ -1,0 +1,44 @@
+#pragma once
+// Where things are on the host: the drive and DOS directory that the working directory maps to,
+// the user's configuration and data directories, and the default printer.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/machine.h"
+
+namespace qm {
+
+// The longest DOS path of a current directory: function 47h's 64-byte buffer holds 63
+// characters after the leading backslash and the terminating NUL.
+constexpr size_t maxDosDirectory = 63;
+
+// The mapped drive whose root holds `hostDir` (both absolute); the longest root wins.
+const DriveMapping* driveHolding(const std::vector<DriveMapping>& drives, const std::string& hostDir);
+
+// The DOS name of a host file name when the name is a valid 8.3 name and no other name in
+// `hostParent` folds to the same upper-case form; none when the machine must give it an alias.
+std::optional<std::string> plainDosName(const std::string& hostParent, std::string_view hostName);
+
+// The DOS path ("" for the root, else "\\DIR\\SUB", no trailing backslash) of the host
+// directory `hostDir` below the drive root `root`. When a component has no plain DOS name,
+// returns none and names it in `unnamed`.
+std::optional<std::string> dosPathBelow(const std::string& root, const std::string& hostDir,
+                                        std::string& unnamed);
+
+// $XDG_CONFIG_HOME or ~/.config, $XDG_DATA_HOME or ~/.local/share (relative values are ignored,
+// as the XDG rules say).
+std::string configHome();
+std::string dataHome();
+// Creates `dir` and its missing parents (mode 0700 for new ones); true when it is a directory.
+bool makeDirectories(const std::string& dir);
+
+// The printer when none was given: the first writable of /dev/usb/lp0 and /dev/lp0, else a
+// capture file in the user's data directory (its directories created).
+std::string defaultPrinter();
+
+// A host directory holds a file whose name folds to `upperName` ("AUTOEXEC.BAT").
+bool hasFileFolded(const std::string& hostDir, std::string_view upperName);
+
+} // namespace qm
