@@ -57,6 +57,9 @@ void mouseSetArea(Program& p) {
     p.m.mouse().setHorizontalLimits(ms.limitLeft, ms.limitRight);
     p.m.mouse().setVerticalLimits(ms.limitTop, ms.limitBottom);
     mouseMoveTo(p);
+    // Shown even when the caller had it hidden: a menu's area is set as the menu starts
+    // taking clicks.
+    mouseShow(p);
 }
 
 // Columns 1 to 78, rows 3 to 24; the pointer on the first file of the list (row 5, column 1).
