@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Ending signals from outside (SIGTERM, SIGINT, SIGHUP) end the program with 128 + the signal
+# and give the terminal back in its normal state; Ctrl-C typed at the keyboard is a key and
+# ends nothing. Mouse reporting, switched on here, is switched off again.
+source "$(dirname "$0")/common.bash" "$1"
+
+qm_shell
+for sig in TERM INT HUP; do
+  rm -f "$QM_TMP/pid"
+  qm_start
+  wait_for 'Press a key' 5 || fail "no title screen"
+  [ "$(pane_flag mouse_any_flag)" = 1 ] || fail "mouse reports with motion not switched on"
+  if [ $sig = TERM ]; then
+    qm_tmux send-keys -t qm C-c
+    qm_tmux send-keys -t qm C-z
+    qm_tmux send-keys -t qm C-s
+    sleep 0.5
+    screen | grep -q 'QM_EXIT' && fail "a typed Ctrl-C, Ctrl-Z or Ctrl-S ended the program"
+    [ "$(pane_flag alternate_on)" = 1 ] || fail "a typed control key left the program's screen"
+  fi
+  pid=$(qm_pid)
+  [ -n "$pid" ] || fail "no process id"
+  kill -$sig "$pid"
+  code=$((128 + $(kill -l $sig)))
+  wait_for "^QM_EXIT=$code\$" 5 || fail "SIG$sig did not end the program with $code"
+  check_restored
+  # A clean screen, so the next round's checks do not match this round's lines.
+  qm_tmux send-keys -t qm -l 'clear'
+  qm_tmux send-keys -t qm Enter
+  for ((n = 0; n < 60; n++)); do screen | grep -q 'STTY' || break; sleep 0.05; done
+  qm_tmux clear-history -t qm
+done
+echo "ok"
