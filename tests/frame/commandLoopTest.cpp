@@ -1,0 +1,92 @@
+// The command loop: Enter opens the Dir menu on a directory and the View menu on anything else,
+// a menu left with Esc keeps the list page and its marks, Ctrl-R rebuilds the list; the
+// disk-full notice.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame/frame.h"
+#include "frame/frameRun.h"
+#include "screen/programOnMachine.h"
+
+namespace qm::test {
+namespace {
+
+constexpr uint8_t markedMark = 0x11;
+
+TEST(CommandLoop, EnterOpensTheDirMenuOnADirectoryAndTheViewMenuOtherwise) {
+    TestMachine t;
+    t.writeFile("SUB/INNER.TXT", "x");
+    t.writeFile("FILE.TXT", "text\r\n");
+    startList(t);
+    ASSERT_EQ(cellName(t, 5, 1), "SUB");
+    ASSERT_EQ(cellName(t, 5, 14), "FILE.TXT");
+    t.press("enter");
+    EXPECT_EQ(openMenu(t), 6);
+    t.press("esc");
+    t.press("right");
+    t.press("enter");
+    EXPECT_EQ(openMenu(t), 1);
+    t.press("esc");
+    EXPECT_EQ(openMenu(t), 0);
+    EXPECT_FALSE(t.ended());
+}
+
+TEST(CommandLoop, EnterOnAnEmptyCellOpensTheViewMenu) {
+    TestMachine t;
+    startList(t);
+    ASSERT_EQ(cellName(t, 5, 1), "");
+    t.press("enter");
+    EXPECT_EQ(openMenu(t), 1);
+}
+
+// Every menu closed with Esc (and the quit dialog answered No) returns to the same page with
+// its marks; Ctrl-R rescans and so drops them.
+TEST(CommandLoop, MenusLeftWithEscKeepTheMarksAndCtrlRDropsThem) {
+    TestMachine t;
+    t.writeFile("A.TXT", "a");
+    t.writeFile("B.TXT", "b");
+    startList(t);
+    t.press("space");
+    ASSERT_EQ(cellMark(t, 5, 1), markedMark);
+    std::string page = screenCells(t);
+    for (const char* key : {"v", "p", "f", "r", "x", "d", "s", "h", "esc"}) {
+        SCOPED_TRACE(key);
+        t.press(key);
+        EXPECT_NE(openMenu(t), 0);
+        t.press("esc");
+        EXPECT_EQ(openMenu(t), 0);
+        EXPECT_EQ(screenCells(t), page);
+    }
+    t.press("esc");
+    t.press("n");
+    EXPECT_EQ(screenCells(t), page);
+
+    t.press("Ctrl-R");
+    EXPECT_NE(cellMark(t, 5, 1), markedMark);
+    EXPECT_EQ(cellName(t, 5, 1), "A.TXT");
+    EXPECT_FALSE(t.ended());
+}
+
+TEST(DiskFullNotice, FramedMessageWaitsForAKeyAndRestoresTheScreen) {
+    TestMachine t;
+    runOnProgram(t, [](Program& p) {
+        p.screen.textAttr = 0x07;
+        gotoCell(p, 2, 0);
+        writeCoded(p, "under the notice");
+        p.screen.textAttr = 0x4F;
+        diskFullNotice(p);
+    });
+    EXPECT_FALSE(t.ended());
+    EXPECT_EQ(t.beeps(), 1u);
+    EXPECT_EQ(t.charAt(1, 1), 0xC9);
+    EXPECT_EQ(t.charAt(3, 78), 0xBC);
+    EXPECT_EQ(textAt(t, 2, 4, 30), " DISK FULL! Save not complete.");
+    EXPECT_EQ(t.attrAt(2, 5), 0x4F);
+    t.press("x");
+    ASSERT_TRUE(t.ended());
+    EXPECT_EQ(textAt(t, 2, 0, 16), "under the notice");
+}
+
+} // namespace
+} // namespace qm::test

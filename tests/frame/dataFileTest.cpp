@@ -1,0 +1,161 @@
+// The data file: read once over the SettingsBlock at start-up, written once as 198 bytes at the
+// exit; short and long files, the copy of the normal colour, the monochrome file, every byte
+// carried, a mask without its end byte, a file that cannot be created.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "frame/dataFile.h"
+#include "frame/frameRun.h"
+#include "frame/program.h"
+#include "screen/programOnMachine.h"
+
+namespace qm::test {
+namespace {
+
+// A file of 10 bytes: the six colours, headerOff, printMode, imitateSkip and the first byte of
+// fileMask come from it; everything behind keeps its default. Byte 1 differs from byte 0.
+TEST(DataFile, TenByteFileFillsItsLengthAndIsReplacedByAFullOne) {
+    const std::string ten = {0x1E, 0x2F, 0x4F, 0x5F, 0x70, 0x0C, 0x01, 0x03, 0x01, '?'};
+    TestMachine t;
+    t.writeFile("quil5.dat", ten);
+    RunResult r = runAndQuit(t);
+    EXPECT_EQ(r.titleColour, 0x1E);
+    ASSERT_TRUE(r.ended);
+
+    SettingsBlock want = defaultSettings();
+    std::memcpy(&want, ten.data(), ten.size());
+    want.listColour = 0x1E;  // after loading, byte 1 holds byte 0
+    std::string written = t.readFile("quil5.dat");
+    ASSERT_EQ(written.size(), 198u);
+    EXPECT_EQ(written, blockBytes(want));
+    EXPECT_EQ(written.substr(9, 4), std::string("?.*") + '\0');
+}
+
+TEST(DataFile, ListColourIsTheNormalColourAfterLoading) {
+    TestMachine t;
+    SettingsBlock file = defaultSettings();
+    file.normalColour = 0x17;
+    file.listColour = 0x5A;
+    t.writeFile("quil5.dat", blockBytes(file));
+    uint8_t normal = 0, list = 0;
+    runOnProgram(t, [&](Program& p) {
+        loadSettings(p);
+        normal = p.settings.normalColour;
+        list = p.settings.listColour;
+    });
+    EXPECT_EQ(normal, 0x17);
+    EXPECT_EQ(list, 0x17);
+}
+
+// Bytes beyond 198 are not read; at the exit the file is the 198 bytes of the block.
+TEST(DataFile, LongerFileIsReadFor198BytesAndCutAtTheExit) {
+    TestMachine t;
+    std::string file = dataFileWithNormal(0x1E) + std::string(100, '\x55');
+    t.writeFile("quil5.dat", file);
+    RunResult r = runAndQuit(t);
+    EXPECT_EQ(r.titleColour, 0x1E);
+    EXPECT_EQ(t.readFile("quil5.dat"), dataFileWithNormal(0x1E));
+}
+
+// Every field, the reserved ones and the carried form length included, goes back as it came.
+TEST(DataFile, EveryByteIsWrittenBackAsItWasRead) {
+    SettingsBlock b = defaultSettings();
+    b.normalColour = b.listColour = 0x1F;
+    b.hiliteColour = 0x4E;
+    b.printMode = 3;
+    b.reserved77 = 0x99;
+    b.reserved78[0] = 0x01;
+    b.reserved78[1] = 0x02;
+    b.reserved80[0] = 0xFE;
+    b.reserved80[1] = 0x7F;
+    b.imitateFormLines[0] = 0x48;
+    b.imitateFormLines[1] = 0x01;
+    b.printerCodes[0] = 0x12;
+    b.printerCodes[10] = 0x34;  // the never-written last byte of slot 0
+    b.mouseScrollSpeed = 250;   // above the range: kept as it is
+    b.newCopyDate = 2;
+    TestMachine t;
+    t.writeFile("quil5.dat", blockBytes(b));
+    RunResult r = runAndQuit(t);
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(t.readFile("quil5.dat"), blockBytes(b));
+}
+
+// Both files side by side: each display reads and writes only its own.
+TEST(DataFile, MonochromeAndColourDisplaysKeepTheirOwnFiles) {
+    for (bool mono : {false, true}) {
+        SCOPED_TRACE(mono ? "monochrome" : "colour");
+        TestMachineOptions o;
+        o.mono = mono;
+        TestMachine t(o);
+        const std::string colourFile = dataFileWithNormal(0x1E);
+        const std::string monoFile = dataFileWithNormal(0x70);
+        const std::string shortFile(5, '\x0F');  // the other file: must stay as it is
+        t.writeFile("quil5.dat", mono ? shortFile : colourFile);
+        t.writeFile("quil5.mon", mono ? monoFile : shortFile);
+
+        RunResult r = runAndQuit(t);
+        ASSERT_TRUE(r.ended);
+        EXPECT_EQ(r.titleColour, mono ? 0x70 : 0x1E);
+        EXPECT_EQ(t.readFile("quil5.dat"), mono ? shortFile : colourFile);
+        EXPECT_EQ(t.readFile("quil5.mon"), mono ? monoFile : shortFile);
+    }
+}
+
+TEST(DataFile, MonochromeRunWithoutItsFileCreatesIt) {
+    TestMachineOptions o;
+    o.mono = true;
+    TestMachine t(o);
+    t.writeFile("quil5.dat", dataFileWithNormal(0x1E));
+    RunResult r = runAndQuit(t);
+    EXPECT_EQ(r.titleColour, defaultSettings().normalColour);
+    EXPECT_EQ(t.readFile("quil5.mon"), defaultBytes());
+    EXPECT_EQ(t.readFile("quil5.dat"), dataFileWithNormal(0x1E));
+}
+
+// A mask that fills all 68 bytes without an end byte is cut at the field's last byte, so that
+// nothing reads it past the field; the program runs and leaves as usual.
+TEST(DataFile, MaskWithoutEndByteStaysInsideItsField) {
+    SettingsBlock b = defaultSettings();
+    std::memset(b.fileMask, 'A', sizeof b.fileMask);
+    b.reserved77 = 'B';
+    b.reserved78[0] = b.reserved78[1] = 'C';
+    b.reserved80[0] = b.reserved80[1] = 'D';
+    {
+        TestMachine t;
+        t.writeFile("quil5.dat", blockBytes(b));
+        size_t length = 99;
+        runOnProgram(t, [&](Program& p) {
+            loadSettings(p);
+            length = strnlen(p.settings.fileMask, sizeof p.settings.fileMask);
+        });
+        EXPECT_EQ(length, 67u);
+    }
+    TestMachine t;
+    t.writeFile("quil5.dat", blockBytes(b));
+    RunResult r = runAndQuit(t);
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.exitCode, 0);
+    SettingsBlock want = b;
+    want.fileMask[67] = 0;
+    EXPECT_EQ(t.readFile("quil5.dat"), blockBytes(want));
+}
+
+// A data file that can be neither read nor created (a directory of that name): the defaults,
+// no message, no file, and the program still leaves with exit code 0.
+TEST(DataFile, FileThatCannotBeCreatedIsSkippedSilently) {
+    TestMachine t;
+    std::filesystem::create_directory(t.root() / "quil5.dat");
+    RunResult r = runAndQuit(t);
+    EXPECT_EQ(r.titleColour, defaultSettings().normalColour);
+    EXPECT_EQ(r.beepsAtStart, 2u);  // lookup and directory change, nothing for the file
+    EXPECT_EQ(r.beepsAtExit, 1u);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(std::filesystem::is_directory(t.root() / "quil5.dat"));
+}
+
+} // namespace
+} // namespace qm::test
