@@ -145,9 +145,18 @@ int main(int argc, char** argv) {
     std::string templ = (fs::temp_directory_path() / "qmptybench-XXXXXX").string();
     if (!mkdtemp(templ.data())) return 1;
     const fs::path work = templ;
-    const fs::path smallDir = work / "small", bigDir = work / "big";
+    // Drive C: holds AUTOEXEC.BAT naming the data directory, as on a set-up machine; without
+    // it start-up beeps twice (about 50 ms each), which the second start-up figure shows.
+    const fs::path root = work / "c", bare = work / "bare";
+    const fs::path smallDir = root / "small", bigDir = root / "big";
+    fs::create_directories(root / "DATA");
     fs::create_directories(smallDir);
-    for (int i = 0; i < 20; ++i) std::ofstream(smallDir / ("S" + std::to_string(i) + ".TXT")) << "x";
+    fs::create_directories(bare);
+    std::ofstream(root / "AUTOEXEC.BAT") << "SET QUILDATA=C:\\DATA\r\n";
+    for (int i = 0; i < 20; ++i) {
+        std::ofstream(smallDir / ("S" + std::to_string(i) + ".TXT")) << "x";
+        std::ofstream(bare / ("S" + std::to_string(i) + ".TXT")) << "x";
+    }
 
     // Start-up to the title screen.
     std::vector<double> ours, peerTrue, peerLs;
@@ -155,7 +164,7 @@ int main(int argc, char** argv) {
     for (int run = 0; run < 7 && failure.empty(); ++run) {
         PtyChild c;
         auto start = Clock::now();
-        c.start(quillmate(binary, smallDir), smallDir);
+        c.start(quillmate(binary, root), smallDir);
         if (c.waitFor("Press a key", 0, 5)) {
             ours.push_back(msSince(start));
         } else {
@@ -176,6 +185,17 @@ int main(int argc, char** argv) {
               "/bin/true in the same terminal", median(peerTrue), Goal::oursBelow, 50});
     printRow({"start-up to the title screen (median of 7)", median(ours), "ms",
               "ls in the same terminal", median(peerLs), Goal::oursBelow, 50});
+    std::vector<double> bareTimes;
+    for (int run = 0; run < 3; ++run) {
+        PtyChild b;
+        auto start = Clock::now();
+        b.start(quillmate(binary, bare), bare);
+        if (b.waitFor("Press a key", 0, 5)) bareTimes.push_back(msSince(start));
+        b.finish(SIGTERM);
+    }
+    if (!bareTimes.empty())
+        printRow({"start-up, no AUTOEXEC.BAT (beeps)", median(bareTimes), "ms",
+                  "/bin/true in the same terminal", median(peerTrue), Goal::oursBelow, 50});
 
     // A large directory: peak memory, and the first page as the terminal shows it.
     std::fprintf(stderr, "making %d files ...\n", files);
@@ -190,7 +210,7 @@ int main(int argc, char** argv) {
     double lsMs = runCommand({"ls", "-U", bigDir.string()}, &lsRss);
 
     PtyChild c;
-    c.start(quillmate(binary, bigDir), bigDir);
+    c.start(quillmate(binary, root), bigDir);
     if (!c.waitFor("Press a key", 0, 10)) {
         printSkip("peak memory", "no title screen in the large directory");
         fs::remove_all(work);
