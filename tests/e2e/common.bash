@@ -71,14 +71,13 @@ wait_for() {
   return 1
 }
 
-# wait_change COMMAND...: polls until the output of COMMAND differs from what it was.
-wait_change() {
-  local before after i
-  before=$("$@")
+# changed_from BEFORE COMMAND...: polls until the output of COMMAND is no longer BEFORE.
+changed_from() {
+  local before=$1 i
+  shift
   for ((i = 0; i < 60; i++)); do
+    [ "$("$@")" != "$before" ] && return 0
     sleep 0.05
-    after=$("$@")
-    [ "$after" != "$before" ] && return 0
   done
   return 1
 }

@@ -25,25 +25,31 @@ qm_tmux send-keys -t qm M-b
 wait_for 'IBM Box Graphics' 3 || fail "Alt+B (again) not taken"
 
 # Alt+I hides the information line, Alt+I shows it again.
+before=$(row 1)
 qm_tmux send-keys -t qm M-i
-wait_change row 1 || fail "Alt+I did not hide the information line"
+changed_from "$before" row 1 || fail "Alt+I did not hide the information line"
 row 1 | grep -q '[[:alnum:]]' && fail "Alt+I left text on the information line"
+before=$(row 1)
 qm_tmux send-keys -t qm M-i
-wait_change row 1 || fail "Alt+I did not bring the information line back"
+changed_from "$before" row 1 || fail "Alt+I did not bring the information line back"
 
 # Ctrl+N and Ctrl+F flip the line-number and filter indicators on row 24.
 status() { screen_colours | sed -n 25p; }
+before=$(status)
 qm_tmux send-keys -t qm C-n
-wait_change status || fail "Ctrl+N did not change the indicators"
+changed_from "$before" status || fail "Ctrl+N did not change the indicators"
+before=$(status)
 qm_tmux send-keys -t qm C-f
-wait_change status || fail "Ctrl+F did not change the indicators"
+changed_from "$before" status || fail "Ctrl+F did not change the indicators"
 
 # Paging and cursor keys: only where the list shows the files of the drive.
 if screen | grep -q 'F001'; then
+  before=$(screen_colours)
   qm_tmux send-keys -t qm End
-  wait_change screen_colours || fail "End did not move the list cursor"
+  changed_from "$before" screen_colours || fail "End did not move the list cursor"
+  before=$(screen_colours)
   qm_tmux send-keys -t qm Home
-  wait_change screen_colours || fail "Home did not move the list cursor"
+  changed_from "$before" screen_colours || fail "Home did not move the list cursor"
   qm_tmux send-keys -t qm PgDn
   wait_for 'F150' 3 || fail "PgDn did not show the next page"
   screen | grep -q 'F001' && fail "PgDn left the first page on the screen"

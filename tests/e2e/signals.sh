@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Ending signals from outside (SIGTERM, SIGINT, SIGHUP) end the program with 128 + the signal
-# and give the terminal back in its normal state; Ctrl-C typed at the keyboard is a key and
-# ends nothing. Mouse reporting, switched on here, is switched off again.
+# Ending signals from outside (SIGTERM, SIGINT, SIGHUP) end the program with 128 + the signal,
+# a crash (SIGSEGV) kills it as it would, and either way the terminal comes back in its normal
+# state. Ctrl-C typed at the keyboard is a key and ends nothing. Mouse reporting, switched on
+# here, is switched off again.
 source "$(dirname "$0")/common.bash" "$1"
 
 qm_shell
-for sig in TERM INT HUP; do
+for sig in TERM INT HUP SEGV; do
   rm -f "$QM_TMP/pid"
   qm_start
   wait_for 'Press a key' 5 || fail "no title screen"
