@@ -1,6 +1,7 @@
 // The command loop: the list takes keys and clicks until one names a command; the loop opens
 // the menu of that command, starts the job a menu asked for, and walks the menu ring when a
 // menu was left sideways.
+#include "filelist/cellIo.h"
 #include "filelist/fileList.h"
 #include "frame/frame.h"
 #include "frame/jobs.h"
@@ -160,6 +161,7 @@ void commandLoop(Program& p) {
             // The information display for the entry, which also takes its name; a directory
             // opens the Dir menu, anything else the View menu.
             showInfo(p);
+            if (!p.fileList.infoDisplayOn) clearRow(p, 1, 1, 78, p.settings.listColour);
             menu = isDirectory(p, p.fileList.nameBuffer) ? dir : view;
         }
         bool quitting = false;

@@ -82,7 +82,12 @@ void titleScreen(Program& p) {
         if (takeKey(p, key)) break;
         if (p.mouse.mousePresent) {
             mousePresses(p);
-            if (p.mouse.anyDown) break;
+            if (p.mouse.anyDown) {
+                // The click only ends the title screen: a button still held must not reach
+                // the list, whose first poll would take it as a click on its first file.
+                mouseWaitRelease(p);
+                break;
+            }
         }
     }
 }

@@ -32,12 +32,38 @@ TEST(CommandLoop, EnterOpensTheDirMenuOnADirectoryAndTheViewMenuOtherwise) {
     EXPECT_FALSE(t.ended());
 }
 
-TEST(CommandLoop, EnterOnAnEmptyCellOpensTheViewMenu) {
+TEST(CommandLoop, EnterOnAnEmptyCellNamesItNotValidAndOpensTheViewMenu) {
     TestMachine t;
     startList(t);
     ASSERT_EQ(cellName(t, 5, 1), "");
     t.press("enter");
     EXPECT_EQ(openMenu(t), 1);
+    EXPECT_EQ(textAt(t, 1, 2, 30), "This is not a Valid Text File!");
+}
+
+// With the information display switched off (Alt-I), Enter still opens the menu, and row 1
+// is blank again in the list colour.
+TEST(CommandLoop, EnterWithTheInformationDisplayOffLeavesRowOneBlank) {
+    TestMachine t;
+    t.writeFile("FILE.TXT", "text\r\n");
+    startList(t);
+    t.press("Alt-I");
+    t.press("enter");
+    EXPECT_EQ(openMenu(t), 1);
+    EXPECT_EQ(textAt(t, 1, 1, 78), std::string(78, ' '));
+    EXPECT_TRUE(rowPainted(t, 1, 1, 78, colours().listColour));
+}
+
+// The click that takes the title screen away does not reach the list: it would be a second
+// click on the first file, which opens the View menu.
+TEST(CommandLoop, ClickOnTheTitleScreenDoesNotActOnTheList) {
+    TestMachine t;
+    t.writeFile("FILE.TXT", "text\r\n");
+    t.startQuillmate();
+    t.mouseDown(0);
+    t.mouseUp(0);
+    ASSERT_EQ(cellName(t, 5, 1), "FILE.TXT");
+    EXPECT_EQ(openMenu(t), 0);
 }
 
 // Every menu closed with Esc (and the quit dialog answered No) returns to the same page with
