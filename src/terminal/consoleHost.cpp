@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "machine/machine.h"
 #include "terminal/terminalModes.h"
@@ -102,6 +103,7 @@ void ConsoleHost::checkSize() {
     // A resized terminal may have reflowed or dropped what it showed: start over.
     std::string s = "\x1b[0m\x1b[H\x1b[2J";
     painter_.invalidate();
+    shownValid_ = false;
     if (tooSmall_) {
         char msg[160];
         std::snprintf(msg, sizeof msg, "Please enlarge the terminal to 80x25 (it is %dx%d now).",
@@ -116,12 +118,19 @@ void ConsoleHost::checkSize() {
 void ConsoleHost::paint(Machine& m) {
     lastPaint_ = Clock::now();
     if (!opened_ || tooSmall_) return;
+    Shown now{};
+    std::memcpy(now.video, m.videoMemory(), sizeof now.video);
+    now.cursorVisible = m.cursorVisible();
+    m.videoGetCursorPosition(now.cursorRow, now.cursorCol);
+    now.pointerShown = m.mouse().pointerShown();
+    if (now.pointerShown) m.mouse().pointerCell(now.pointerRow, now.pointerCol);
+    if (shownValid_ && now == shown_) return;
+    shown_ = now;
+    shownValid_ = true;
     uint16_t cells[screenRows * screenCols];
     for (int r = 0; r < screenRows; ++r)
         for (int c = 0; c < screenCols; ++c) cells[r * screenCols + c] = m.shownCell(r, c);
-    uint8_t row = 0, col = 0;
-    m.videoGetCursorPosition(row, col);
-    painter_.paint(cells, m.cursorVisible(), row, col, out_);
+    painter_.paint(cells, now.cursorVisible, now.cursorRow, now.cursorCol, out_);
     if (!out_.empty()) send("");
 }
 

@@ -3,6 +3,7 @@
 // cells, turns typed keys and mouse reports into BIOS keys and mouse-driver events, and lets
 // time pass without using the CPU while the program waits.
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,16 @@ private:
     Clock::time_point lastInput_{};     // when the last bytes came (for the ESC delay)
     Clock::time_point lastCheck_{};     // when a busy program last had the terminal checked
     Clock::time_point lastPaint_{};
+    // What the last paint showed, so an unchanged screen costs one comparison.
+    struct Shown {
+        uint8_t video[screenRows * screenCols * 2];
+        bool cursorVisible;
+        uint8_t cursorRow, cursorCol;
+        bool pointerShown;
+        int pointerRow, pointerCol;
+        bool operator==(const Shown&) const = default;
+    } shown_{};
+    bool shownValid_ = false;
 };
 
 } // namespace qm
