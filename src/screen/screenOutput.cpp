@@ -80,7 +80,7 @@ void putCellWord(Program& p, uint16_t cell) { storeCell(p, cell); }
 void writeCoded(Program& p, const char* coded) { writeString(p, coded, false); }
 void writeShaded(Program& p, const char* coded) { writeString(p, coded, true); }
 
-void writeTextChar(Program& p, const uint8_t* text, uint32_t& pos) {
+void writeTextChar(Program& p, const uint8_t* text, uint32_t length, uint32_t& pos) {
     ScreenState& s = p.screen;
     s.winLeft = 0;
     uint8_t ch = text[pos];
@@ -110,7 +110,7 @@ void writeTextChar(Program& p, const uint8_t* text, uint32_t& pos) {
     if (s.cursorCol > 79) {
         // The row is full. A line feed right behind the character would only repeat the
         // wrap, so the caller's position steps onto it and the line feed is used up.
-        if (text[pos + 1] == 0x0A) ++pos;
+        if (pos + 1 < length && text[pos + 1] == 0x0A) ++pos;
         s.cursorRow = uint8_t(s.cursorRow + 1);
         s.cursorCol = 0;
     }

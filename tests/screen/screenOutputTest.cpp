@@ -106,7 +106,7 @@ TEST(WriteTextChar, TabLineEndsAndWrap) {
         {"line feed", 40, "\n", 4, 0, 0, -1},
         {"carriage return", 40, "\r", 3, 0, 0, -1},
         {"control character shows nothing", 40, "\x07", 3, 40, 0, -1},
-        {"80th character wraps", 79, "x", 4, 0, 0, -1},
+        {"80th character, the last of the text, wraps", 79, "x", 4, 0, 0, -1},
         {"80th character eats the line feed behind it", 79, "x\n", 4, 0, 1, -1},
         {"line feed not directly behind", 79, "xy\n", 4, 0, 0, -1},
         {"79th character does not wrap", 78, "x\n", 3, 79, 0, -1},
@@ -122,8 +122,10 @@ TEST(WriteTextChar, TabLineEndsAndWrap) {
             writeCoded(p, std::string(80, '.').c_str());
             setWindow(p, 10, 0, 79, 24);
             gotoCell(p, 3, c.startCol);
-            std::string text = c.text + std::string(4, '\0');
-            writeTextChar(p, reinterpret_cast<const uint8_t*>(text.data()), pos);
+            // Line feeds behind the text's end: they must never be read.
+            std::string text = c.text + std::string(4, '\n');
+            writeTextChar(p, reinterpret_cast<const uint8_t*>(text.data()),
+                          uint32_t(c.text.size()), pos);
             row = p.screen.cursorRow;
             col = p.screen.cursorCol;
             winLeft = p.screen.winLeft;
