@@ -1,0 +1,129 @@
+// The launcher's command line: what it takes, and the message for each mistake.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "terminal/launchOptions.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Args {
+    std::vector<std::string> words;
+    std::vector<char*> argv;
+    explicit Args(std::vector<std::string> w) : words(std::move(w)) {
+        words.insert(words.begin(), "quillmate");
+        for (std::string& s : words) argv.push_back(s.data());
+        argv.push_back(nullptr);
+    }
+    int argc() const { return static_cast<int>(words.size()); }
+};
+
+class LaunchOptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("qm-options-" + std::to_string(::getpid()));
+        fs::create_directories(dir_ / "docs");
+        std::ofstream(dir_ / "plain.txt") << "x";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::optional<LaunchOptions> parse(std::vector<std::string> words, std::string& error) {
+        Args a(std::move(words));
+        return parseLaunchOptions(a.argc(), a.argv.data(), error);
+    }
+    fs::path dir_;
+};
+
+TEST_F(LaunchOptionsTest, TakesEveryOption) {
+    std::string error;
+    const std::string docs = (dir_ / "docs").string();
+    auto o = parse({"--drive", "d=" + docs, "--drive=E=" + docs + "/", "--printer", "|lpr -l",
+                    "--mono", "--no-mouse"},
+                   error);
+    ASSERT_TRUE(o) << error;
+    ASSERT_EQ(o->drives.size(), 2u);
+    EXPECT_EQ(o->drives[0].letter, 'D');  // lower-case letters are taken as upper case
+    EXPECT_EQ(o->drives[0].hostDir, fs::canonical(docs).string());
+    EXPECT_EQ(o->drives[1].letter, 'E');
+    EXPECT_EQ(o->drives[1].hostDir, fs::canonical(docs).string());
+    EXPECT_EQ(o->printer, "|lpr -l");
+    EXPECT_TRUE(o->mono);
+    EXPECT_FALSE(o->mouse);
+    EXPECT_FALSE(o->help);
+}
+
+TEST_F(LaunchOptionsTest, DefaultsWithoutOptions) {
+    std::string error;
+    auto o = parse({}, error);
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->drives.empty());
+    EXPECT_FALSE(o->printer);
+    EXPECT_FALSE(o->mono);
+    EXPECT_TRUE(o->mouse);
+}
+
+TEST_F(LaunchOptionsTest, RelativeDirectoriesAndPrinterFilesBecomeAbsolute) {
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir_);
+    std::string error;
+    auto o = parse({"--drive", "C=docs", "--printer", "out.prn"}, error);
+    fs::current_path(cwd);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->drives[0].hostDir, fs::canonical(dir_ / "docs").string());
+    EXPECT_EQ(*o->printer, fs::canonical(dir_).string() + "/out.prn");
+}
+
+TEST_F(LaunchOptionsTest, MistakesAreNamed) {
+    const std::string docs = (dir_ / "docs").string();
+    const std::string plain = (dir_ / "plain.txt").string();
+    struct Case { std::vector<std::string> args; const char* message; };
+    const std::vector<Case> cases = {
+        {{"--drive"}, "--drive needs a value"},
+        {{"--drive", docs}, "--drive wants L=DIR"},
+        {{"--drive", "1=" + docs}, "'1' is not a drive letter"},
+        {{"--drive", "C="}, "--drive wants L=DIR"},
+        {{"--drive", "C=" + docs + "/missing"}, "cannot use"},
+        {{"--drive", "C=" + plain}, "is not a directory"},
+        {{"--drive", "C=" + docs, "--drive", "c=" + docs}, "drive C: is given twice"},
+        {{"--printer"}, "--printer needs a value"},
+        {{"--printer="}, "--printer wants a device"},
+        {{"--printer", "|  "}, "must be followed by a command"},
+        {{"--printer", docs}, "is a directory"},
+        {{"--printer", docs + "/none/out.prn"}, "does not exist"},
+        {{"--mono=yes"}, "--mono takes no value"},
+        {{"--colour"}, "unknown option '--colour'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"file.txt"}, "unexpected argument 'file.txt'"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto o = parse(c.args, error);
+        EXPECT_FALSE(o) << c.args[0];
+        EXPECT_NE(error.find(c.message), std::string::npos)
+            << "args " << c.args[0] << ": got '" << error << "', want '" << c.message << "'";
+    }
+}
+
+TEST_F(LaunchOptionsTest, HelpAndVersion) {
+    std::string error;
+    auto o = parse({"--help"}, error);
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->help);
+    o = parse({"--version"}, error);
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->version);
+    const std::string usage = launchUsage("quillmate");
+    for (const char* option : {"--drive L=DIR", "--printer TARGET", "--mono", "--no-mouse",
+                               "--help", "--version"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+} // namespace
+} // namespace qm
