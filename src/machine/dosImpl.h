@@ -1,0 +1,143 @@
+#pragma once
+// DOS over host directories: the pieces shared by dos.cpp (drives, directories, errors,
+// date, printer), dosPaths.cpp (path resolution), dosFiles.cpp (handles) and dosFind.cpp.
+#include <sys/stat.h>
+
+#include <array>
+#include <ctime>
+#include <deque>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "machine/dosNames.h"
+#include "machine/machineImpl.h"
+
+namespace qm {
+
+// Packing of host times into DOS date and time words (local time, 1980..2107).
+void dosStamp(std::time_t t, uint16_t& time, uint16_t& date);
+std::time_t hostTimeOf(uint16_t time, uint16_t date);
+
+// The DOS attributes of a host entry (fstatat relative to dirFd); false for what a DOS disk
+// cannot hold (pipes, sockets, devices) and for entries that cannot be read or are gone.
+bool dosAttributes(int dirFd, const char* name, uint8_t& attributes, struct stat& st);
+
+// A DOS error code for a failed host call's errno.
+uint16_t dosErrorOf(int error, uint16_t notFound = dosErrFileNotFound);
+
+class HostDos final : public Dos {
+public:
+    explicit HostDos(Machine& m);
+    ~HostDos() override;
+
+    uint8_t selectDisk(uint8_t drive) override;
+    uint8_t currentDisk() override;
+    DiskFreeInfo freeSpace(uint8_t drive) override;
+    DosResult changeDir(const char* path) override;
+    DosResult currentDir(uint8_t drive, char* buffer64) override;
+    DosResult create(const char* path, uint16_t attributes) override;
+    DosResult open(const char* path, uint8_t access) override;
+    DosResult close(uint16_t handle) override;
+    DosResult read(uint16_t handle, void* buffer, uint16_t count) override;
+    DosResult write(uint16_t handle, const void* buffer, uint16_t count) override;
+    DosResult remove(const char* path) override;
+    DosResult seek(uint16_t handle, uint8_t method, int32_t offset, uint32_t& position) override;
+    DosResult getAttributes(const char* path, uint16_t& attributes) override;
+    DosResult getFileTime(uint16_t handle, uint16_t& time, uint16_t& date) override;
+    DosResult setFileTime(uint16_t handle, uint16_t time, uint16_t date) override;
+    ExtendedError extendedError() override;
+    void setDta(uint8_t* record43) override;
+    DosResult findFirst(const char* spec, uint16_t attributes) override;
+    DosResult findNext() override;
+    DosDate getDate() override;
+    DosTime getTime() override;
+    void printerOutput(uint8_t byte) override;
+    void setCriticalErrorHandler(CriticalErrorHandler handler) override;
+
+private:
+    struct Drive {
+        char letter;
+        std::string root;                  // host directory, no trailing '/' (except "/")
+        std::vector<std::string> current;  // DOS names from the root down
+    };
+
+    // One directory on the way down a path: its DOS name and its host path.
+    struct Step { std::string dosName, hostDir; };
+
+    // A DOS path taken apart and resolved: the directory that holds its last component, and
+    // that component; or, when the path ends in ".", ".." or a separator or names the root,
+    // that directory itself.
+    struct Place {
+        Drive* drive = nullptr;
+        std::vector<Step> dirs;    // the directories from the root to the holder
+        std::string hostDir;       // host path of the holder (the root when dirs is empty)
+        std::string dosName;       // last component as DOS reads it; may hold wildcards in find
+        std::string hostName;      // its host name when it exists, else ""
+        std::string asGiven;       // the last component cut to 8.3, in the case the program gave
+        bool isDirectoryItself = false;  // dirs and hostDir are the directory named
+        std::string hostPath() const;    // what the path names on the host ("" when nothing)
+        std::vector<std::string> dirNames() const;
+    };
+
+    // ---- dosPaths.cpp ----
+    // Resolves `path`; 0 or a DOS error code. `wildcards` lets the last component hold * and ?.
+    uint16_t resolve(const char* path, Place& place, bool wildcards = false);
+    // The host name of a DOS name in a host directory, reading the directory when the name is
+    // not known yet or its host entry has gone. nullptr when there is none.
+    std::optional<std::string> lookup(const std::string& hostDir, const std::string& dosName);
+    struct Listed { std::string name; unsigned char type; };
+    // Reads a host directory and names its entries; 0 or a DOS error code.
+    uint16_t list(const std::string& hostDir, std::vector<Listed>* entries);
+    dosnames::NameTable& table(const std::string& hostDir) { return tables_[hostDir]; }
+    bool autoexecIsVirtual(const Place& place);
+    static std::string join(const std::string& dir, const std::string& name);
+    std::string dosPathOf(const std::vector<std::string>& names) const;
+
+    // ---- dosFind.cpp ----
+    struct Found {
+        char name[13];
+        uint8_t attribute;
+        uint16_t time, date;
+        uint32_t size;
+    };
+    struct Search {
+        uint32_t id;
+        std::vector<Found> entries;
+        size_t next = 0;
+    };
+    void fillRecord(const Found& f, uint32_t searchId);
+    uint8_t* dta();
+
+    // ---- dosFiles.cpp ----
+    struct OpenFile {
+        int fd = -1;                 // -1: the virtual AUTOEXEC.BAT
+        uint8_t access = 0;          // 0 read, 1 write, 2 both
+        uint32_t position = 0;       // of the virtual file
+    };
+    static constexpr int firstHandle = 5, handleCount = 20;  // 0-4 are the standard devices
+    DosResult newHandle(const OpenFile& file);
+    OpenFile* handle(uint16_t h);
+
+    // ---- dos.cpp ----
+    DosResult fail(uint16_t code);
+    DosResult succeed(uint16_t ax = 0) { return {false, ax}; }
+    Drive* driveAt(int index);     // 0 = A
+    Drive* currentDrive() { return driveAt(current_); }
+
+    Machine& m_;
+    std::vector<Drive> drives_;
+    int current_ = 2;
+    uint16_t lastError_ = 0;
+    CriticalErrorHandler handler_;
+    std::unordered_map<std::string, dosnames::NameTable> tables_;  // by host directory
+    std::array<std::optional<OpenFile>, handleCount> handles_{};
+    uint8_t* dta_ = nullptr;
+    std::array<uint8_t, 128> defaultDta_{};  // PSP:0080h until the program sets its own
+    std::deque<Search> searches_;            // the latest searches, each its own snapshot
+    uint32_t nextSearchId_ = 1;
+    std::time_t bootTime_ = 0;               // the virtual AUTOEXEC.BAT's date
+};
+
+} // namespace qm

@@ -1,0 +1,157 @@
+// DOS paths resolved on the host: drive letter, current directory, "." and "..", and every
+// component looked up through its directory's name table, so a DOS name never reaches the
+// host as a raw path and ".." at a root stays at the root.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "machine/dosImpl.h"
+
+namespace qm {
+
+namespace {
+constexpr size_t maxPathLength = 128;
+
+bool separator(char c) { return c == '\\' || c == '/'; }
+
+std::vector<std::string_view> components(std::string_view p) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (size_t i = 0; i <= p.size(); ++i) {
+        if (i == p.size() || separator(p[i])) {
+            if (i > start) parts.push_back(p.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return parts;
+}
+
+bool isDirectory(const std::string& hostPath) {
+    struct stat st;
+    return ::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+}
+
+std::string HostDos::join(const std::string& dir, const std::string& name) {
+    return dir.size() && dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+std::string HostDos::Place::hostPath() const {
+    if (isDirectoryItself) return hostDir;
+    return hostName.empty() ? std::string() : join(hostDir, hostName);
+}
+
+std::vector<std::string> HostDos::Place::dirNames() const {
+    std::vector<std::string> names;
+    for (const Step& s : dirs) names.push_back(s.dosName);
+    return names;
+}
+
+std::string HostDos::dosPathOf(const std::vector<std::string>& names) const {
+    std::string out;
+    for (const std::string& n : names) {
+        if (!out.empty()) out += '\\';
+        out += n;
+    }
+    return out;
+}
+
+uint16_t HostDos::list(const std::string& hostDir, std::vector<Listed>* entries) {
+    DIR* d = ::opendir(hostDir.c_str());
+    if (!d) return dosErrorOf(errno, dosErrPathNotFound);
+    std::vector<std::string> names;
+    while (dirent* e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        // Pipes, sockets and devices are no files of a DOS disk.
+        unsigned char t = e->d_type;
+        if (t == DT_FIFO || t == DT_SOCK || t == DT_CHR || t == DT_BLK) continue;
+        names.emplace_back(e->d_name);
+        if (entries) entries->push_back({names.back(), t});
+    }
+    ::closedir(d);
+    table(hostDir).name(names);
+    return 0;
+}
+
+std::optional<std::string> HostDos::lookup(const std::string& hostDir, const std::string& dosName) {
+    dosnames::NameTable& t = table(hostDir);
+    struct stat st;
+    if (const std::string* h = t.hostName(dosName))
+        if (::lstat(join(hostDir, *h).c_str(), &st) == 0) return *h;
+    // Unknown, or its host entry went away (perhaps re-created in another case): read again.
+    if (list(hostDir, nullptr) != 0) return std::nullopt;
+    if (const std::string* h = t.hostName(dosName))
+        if (::lstat(join(hostDir, *h).c_str(), &st) == 0) return *h;
+    return std::nullopt;
+}
+
+uint16_t HostDos::resolve(const char* path, Place& place, bool wildcards) {
+    place = Place{};
+    if (!path) return dosErrPathNotFound;
+    size_t length = ::strnlen(path, maxPathLength);
+    if (length >= maxPathLength) return dosErrPathNotFound;
+    std::string_view p(path, length);
+
+    Drive* drive = currentDrive();
+    if (p.size() >= 2 && p[1] == ':') {
+        char letter = char(std::toupper(static_cast<unsigned char>(p[0])));
+        drive = letter >= 'A' && letter <= 'Z' ? driveAt(letter - 'A') : nullptr;
+        p.remove_prefix(2);
+    }
+    if (!drive) return dosErrInvalidDrive;
+    place.drive = drive;
+    place.hostDir = drive->root;
+
+    auto down = [&](const std::string& dosName) -> bool {
+        std::optional<std::string> host = lookup(place.hostDir, dosName);
+        if (!host) return false;
+        std::string next = join(place.hostDir, *host);
+        if (!isDirectory(next)) return false;
+        place.dirs.push_back({dosName, next});
+        place.hostDir = next;
+        return true;
+    };
+    auto up = [&] {
+        if (!place.dirs.empty()) place.dirs.pop_back();
+        place.hostDir = place.dirs.empty() ? drive->root : place.dirs.back().hostDir;
+    };
+
+    bool absolute = !p.empty() && separator(p[0]);
+    if (!absolute)
+        for (const std::string& name : drive->current)
+            if (!down(name)) return dosErrPathNotFound;
+
+    std::vector<std::string_view> parts = components(p);
+    bool trailingSeparator = !p.empty() && separator(p.back()) && !parts.empty();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        bool last = i + 1 == parts.size() && !trailingSeparator;
+        if (parts[i] == ".") { if (last) place.isDirectoryItself = true; continue; }
+        if (parts[i] == "..") { up(); if (last) place.isDirectoryItself = true; continue; }
+        std::string dosName = dosnames::normalize(parts[i], wildcards && last);
+        if (dosName.empty()) return last ? dosErrFileNotFound : dosErrPathNotFound;
+        if (!last) {
+            if (!down(dosName)) return dosErrPathNotFound;
+            continue;
+        }
+        place.dosName = dosName;
+        size_t dot = parts[i].find('.');
+        place.asGiven = std::string(parts[i].substr(0, std::min<size_t>(dot, 8)));
+        if (dot != std::string_view::npos && dot + 1 < parts[i].size())
+            place.asGiven += "." + std::string(parts[i].substr(dot + 1, 3));
+        if (dosName.find_first_of("*?") == std::string::npos)
+            if (std::optional<std::string> host = lookup(place.hostDir, dosName)) place.hostName = *host;
+    }
+    if (parts.empty() || trailingSeparator) place.isDirectoryItself = true;
+    if (place.isDirectoryItself && !isDirectory(place.hostDir)) return dosErrPathNotFound;
+    return 0;
+}
+
+bool HostDos::autoexecIsVirtual(const Place& place) {
+    return m_.config().virtualAutoexec && place.drive && place.drive->letter == 'C' &&
+           place.dirs.empty() && !place.isDirectoryItself && place.dosName == "AUTOEXEC.BAT" &&
+           place.hostName.empty();
+}
+
+} // namespace qm
