@@ -220,6 +220,7 @@ void ConsoleHost::idle(Machine& m) {
 }
 
 void ConsoleHost::busy(Machine& m) {
+    checkHalt();  // a flag read: cheap enough for every call
     const auto now = Clock::now();
     if (now - lastCheck_ < busyCheckInterval) return;
     lastCheck_ = now;

@@ -1,0 +1,203 @@
+// The console on a pseudo-terminal: typed bytes reach the machine as BIOS keys and mouse
+// events, the screen is drawn when the program waits, signals end the run, and the terminal's
+// settings come back when the console closes.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "machine/keyCodes.h"
+#include "machine/machine.h"
+#include "terminal/consoleHost.h"
+
+namespace qm {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class ConsoleHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master_, 0);
+        ASSERT_EQ(::grantpt(master_), 0);
+        ASSERT_EQ(::unlockpt(master_), 0);
+        slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
+        ASSERT_GE(slave_, 0);
+        ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+        resize(80, 25);
+        ASSERT_EQ(::tcgetattr(slave_, &before_), 0);
+
+        ConsoleOptions o;
+        o.inFd = o.outFd = slave_;
+        host_ = std::make_unique<ConsoleHost>(o);
+        MachineConfig config;
+        config.host = host_.get();
+        machine_ = std::make_unique<Machine>(std::move(config));
+        std::string error;
+        ASSERT_TRUE(host_->open(error)) << error;
+    }
+    void TearDown() override {
+        if (host_) host_->close();
+        machine_.reset();
+        host_.reset();
+        if (slave_ >= 0) ::close(slave_);
+        if (master_ >= 0) ::close(master_);
+    }
+
+    void resize(int cols, int rows) {
+        struct winsize ws{};
+        ws.ws_col = static_cast<unsigned short>(cols);
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ::ioctl(master_, TIOCSWINSZ, &ws);
+    }
+    void type(const std::string& bytes) {
+        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // Everything the console has written to the terminal so far.
+    std::string output() {
+        std::string all;
+        char buf[8192];
+        for (;;) {
+            struct pollfd p = {master_, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) break;
+            ssize_t n = ::read(master_, buf, sizeof buf);
+            if (n <= 0) break;
+            all.append(buf, static_cast<size_t>(n));
+        }
+        return all;
+    }
+    int keysWaiting() {
+        Machine& m = *machine_;
+        int head = m.bdaWord(bda::keyboardHead), tail = m.bdaWord(bda::keyboardTail);
+        return ((tail - head + 32) % 32) / 2;
+    }
+    // Idles (as a waiting program does) until `count` keys wait or a second has passed.
+    std::vector<uint16_t> keys(int count) {
+        auto end = Clock::now() + std::chrono::seconds(1);
+        while (keysWaiting() < count && Clock::now() < end) host_->idle(*machine_);
+        std::vector<uint16_t> words;
+        while (keysWaiting() > 0) words.push_back(machine_->keyRead());
+        return words;
+    }
+
+    int master_ = -1, slave_ = -1;
+    struct termios before_{};
+    std::unique_ptr<ConsoleHost> host_;
+    std::unique_ptr<Machine> machine_;
+};
+
+TEST_F(ConsoleHostTest, TypedKeysBecomeBiosWords) {
+    type("a\x1b[A\x1b[6~\x1bOQ\x1b" "b\x0e\r");
+    EXPECT_EQ(keys(7), (std::vector<uint16_t>{0x1E61, key::up, key::pgDn, key::f(2),
+                                              key::altLetter('B'), key::ctrlLetter('N'), key::enter}));
+}
+
+TEST_F(ConsoleHostTest, LoneEscWaitsForItsDelay) {
+    const auto start = Clock::now();
+    type("\x1b");
+    EXPECT_EQ(keys(1), std::vector<uint16_t>{key::esc});
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(25));
+}
+
+TEST_F(ConsoleHostTest, MouseReportsMoveThePointerAndPressButtons) {
+    Mouse& mouse = machine_->mouse();
+    type("\x1b[<0;41;13M");
+    auto end = Clock::now() + std::chrono::seconds(1);
+    while (mouse.buttons() != 1 && Clock::now() < end) host_->idle(*machine_);
+    int row = -1, col = -1;
+    mouse.pointerCell(row, col);
+    EXPECT_EQ(row, 12);
+    EXPECT_EQ(col, 40);
+    EXPECT_EQ(mouse.buttons(), 1);
+    type("\x1b[<0;80;25m");  // released in the bottom-right cell
+    end = Clock::now() + std::chrono::seconds(1);
+    while (mouse.buttons() != 0 && Clock::now() < end) host_->idle(*machine_);
+    mouse.pointerCell(row, col);
+    EXPECT_EQ(row, 24);
+    EXPECT_EQ(col, 79);
+    EXPECT_EQ(mouse.buttons(), 0);
+}
+
+TEST_F(ConsoleHostTest, WaitingDrawsTheScreenAndSpinsTakeRealTime) {
+    output();
+    machine_->videoMemory()[0] = 'Q';
+    machine_->videoMemory()[1] = 0x1E;
+    host_->idle(*machine_);
+    EXPECT_NE(output().find("\x1b[0;93;44mQ"), std::string::npos);
+
+    const auto start = Clock::now();
+    machine_->spin(60000);  // one busy pause
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(35));
+
+    host_->beep(*machine_);
+    EXPECT_NE(output().find('\a'), std::string::npos);
+}
+
+TEST_F(ConsoleHostTest, ATerminalTooSmallAsksToBeEnlarged) {
+    output();
+    resize(60, 20);
+    ::raise(SIGWINCH);
+    host_->idle(*machine_);
+    const std::string small = output();
+    EXPECT_NE(small.find("Please enlarge the terminal to 80x25 (it is 60x20 now)."), std::string::npos);
+    resize(100, 30);
+    ::raise(SIGWINCH);
+    host_->idle(*machine_);
+    const std::string big = output();
+    EXPECT_EQ(big.find("enlarge"), std::string::npos);
+    EXPECT_GE(big.size(), size_t(2000));  // the whole screen again
+}
+
+TEST_F(ConsoleHostTest, EndingSignalsHaltTheMachine) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        ::raise(sig);
+        EXPECT_THROW(host_->idle(*machine_), MachineHalt);
+        EXPECT_EQ(host_->haltSignal(), sig);
+        EXPECT_THROW(host_->busy(*machine_), MachineHalt);  // and stays halted
+        host_->close();
+        std::string error;
+        host_ = nullptr;
+        ConsoleOptions o;
+        o.inFd = o.outFd = slave_;
+        host_ = std::make_unique<ConsoleHost>(o);
+        ASSERT_TRUE(host_->open(error)) << error;
+    }
+}
+
+TEST_F(ConsoleHostTest, ClosingRestoresTheTerminal) {
+    struct termios during{};
+    ASSERT_EQ(::tcgetattr(slave_, &during), 0);
+    EXPECT_FALSE(during.c_lflag & (ECHO | ICANON | ISIG));
+    EXPECT_FALSE(during.c_iflag & IXON);
+    output();
+    host_->close();
+    const std::string out = output();
+    for (const char* mode : {"\x1b[?1049l", "\x1b[?1003l", "\x1b[?1006l", "\x1b[?25h", "\x1b[?7h"})
+        EXPECT_NE(out.find(mode), std::string::npos) << mode + 1;
+    struct termios after{};
+    ASSERT_EQ(::tcgetattr(slave_, &after), 0);
+    EXPECT_EQ(after.c_lflag, before_.c_lflag);
+    EXPECT_EQ(after.c_iflag, before_.c_iflag);
+    EXPECT_EQ(after.c_oflag, before_.c_oflag);
+    host_->close();  // twice is harmless
+}
+
+TEST_F(ConsoleHostTest, ATerminalThatHangsUpHaltsTheMachine) {
+    ::close(master_);
+    master_ = -1;
+    EXPECT_THROW(host_->idle(*machine_), MachineHalt);
+    EXPECT_EQ(host_->haltSignal(), SIGHUP);
+}
+
+} // namespace
+} // namespace qm
