@@ -176,8 +176,10 @@ void scanDirectory(Program& p) {
     gotoCell(p, fileTable::firstRow, fileTable::firstCol);
     fl.scanPhase = 0;
     // When the directories alone fill the page, the files wait for PgDn; they are not drawn
-    // on the status line and none of them is skipped.
-    if (scanPass(p, attr::directory, false) == PassEnd::pageFilled) return;
+    // on the status line and none of them is skipped. After a drive error the start drive is
+    // current again: its files do not belong on this page.
+    PassEnd end = scanPass(p, attr::directory, false);
+    if (end == PassEnd::pageFilled || end == PassEnd::driveError) return;
     filePass(p, false);
 }
 

@@ -82,7 +82,8 @@ void showInfo(Program& p) {
     mouseHide(p);
     uint16_t attributes = 0;
     uint32_t size = 0;
-    if (!p.m.dos().getAttributes(fl.nameBuffer, attributes).ok()) {
+    // An empty cell names nothing; DOS would take the empty name for the current directory.
+    if (!fl.nameBuffer[0] || !p.m.dos().getAttributes(fl.nameBuffer, attributes).ok()) {
         notValid(p);
     } else if (attributes == attr::directory) {
         clearRow(p, infoRow, infoLeft, infoRight, directoryColour);

@@ -130,7 +130,7 @@ TEST(DriveMenu, FiveDrives) {
     EXPECT_EQ(t.charAt(12, 32), 0xC8) << "rows 4 to 12";
     EXPECT_EQ(t.charAt(12, 55), 0xBC);
     EXPECT_EQ(textAt(t, 5, 33, 21), "Enter letter of Drive");
-    EXPECT_EQ(textAt(t, 6, 33, 21), "[~\x19~] [~\x18~]  [~Enter~]");
+    EXPECT_EQ(textAt(t, 6, 33, 22), "[~\x19~] [~\x18~]  [~Enter~]");
     for (int i = 0; i < 5; ++i) EXPECT_EQ(textAt(t, 7 + i, 43, 2), std::string(1, char('A' + i)) + ":");
     EXPECT_EQ(highlightedRow(t), 7);
     t.press("up");

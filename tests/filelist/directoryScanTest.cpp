@@ -73,12 +73,13 @@ TEST(DirectoryScan, SubdirectoryListsDotAsRootAndDotDot) {
     fs::create_directory(t.root() / "SUB" / "INNER");
     startList(t);
     EXPECT_EQ(textAt(t, 5, 1, 11), ".  ROOT    ");
-    EXPECT_EQ(t.attrAt(5, 1), colours().hiliteColour);
     EXPECT_EQ(cellName(t, 5, 14), "..");
     EXPECT_EQ(cellMark(t, 5, 14), 0xBA);
     EXPECT_EQ(cellName(t, 5, 27), "INNER");
     EXPECT_EQ(cellName(t, 5, 40), "FILE.TXT");
     EXPECT_EQ(textAt(t, 0, 24, 9), "PATH:C:\\S");
+    t.press("right");
+    EXPECT_EQ(t.attrAt(5, 1), colours().hiliteColour);
 }
 
 TEST(DirectoryScan, FullFirstPageOfASubdirectoryKeepsTheDotName) {
