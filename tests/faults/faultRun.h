@@ -48,6 +48,21 @@ inline long infoSize(const TestMachine& t) {
     return digits.empty() ? 0 : std::stol(digits);
 }
 
+// The drive and path that the path bar shows ("C:\\", "C:\\SUB"), up to the frame's line.
+inline std::string pathBar(const TestMachine& t) {
+    std::string row = t.rowText(0), path;
+    for (size_t col = 29; col < row.size() && uint8_t(row[col]) != 0xCD && uint8_t(row[col]) != 0xCB; ++col)
+        path += row[col];
+    return path;
+}
+
+// Enter on a directory opens the Dir menu for it; Enter there changes into it.
+inline void enterDirectory(TestMachine& t, int index) {
+    cursorTo(t, index);
+    t.press("Enter");
+    t.press("Enter");
+}
+
 // Permission bits do not stop root, so the cases that take a permission away cannot run as it.
 #define QM_SKIP_AS_ROOT()                                                                   \
     do {                                                                                    \

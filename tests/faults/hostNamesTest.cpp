@@ -70,14 +70,13 @@ TEST(HostNames, DirectoriesWithOddNamesAreEnteredAndLeftAgain) {
         bool found = false;
         for (size_t i = 0; i < names.size() && !found; ++i) {
             ASSERT_EQ(cellMark(t, cellRow(int(i)), cellCol(int(i))), 0xBA) << names[i];
-            cursorTo(t, int(i));
-            t.press("Enter");  // a directory: entered at once
+            enterDirectory(t, int(i));
             std::vector<std::string> inside = pageNames(t);
             found = std::find(inside.begin(), inside.end(), "INNER.TXT") != inside.end();
-            EXPECT_NE(t.rowText(0).find("PATH:C:\\" + names[i]), std::string::npos) << t.rowText(0);
+            EXPECT_EQ(pathBar(t), "C:\\" + names[i]);
             // Back up through "..", the second cell of a subdirectory.
-            cursorTo(t, 1);
-            t.press("Enter");
+            enterDirectory(t, 1);
+            EXPECT_EQ(pathBar(t), "C:\\");
             EXPECT_EQ(pageNames(t), names) << "the way back does not lead to the root";
         }
         EXPECT_TRUE(found);

@@ -31,10 +31,10 @@ TEST(UnreadableDirectory, OneWithoutPermissionsCannotBeEntered) {
     Permissions restore{t.root() / "LOCKED"};
     ASSERT_EQ(chmod(restore.path.c_str(), 0), 0);
     uint64_t beeps = t.beeps();
-    t.press("Enter");
+    enterDirectory(t, 0);
     EXPECT_GT(t.beeps(), beeps);
     EXPECT_EQ(pageNames(t), (std::vector<std::string>{"LOCKED", "OUT.TXT"}));
-    EXPECT_NE(t.rowText(0).find("PATH:C:\\ "), std::string::npos) << t.rowText(0);
+    EXPECT_EQ(pathBar(t), "C:\\");
     EXPECT_FALSE(t.ended());
 }
 
@@ -48,7 +48,7 @@ TEST(UnreadableDirectory, OneThatCannotBeListedIsADriveErrorAndTheListRecovers) 
     Permissions restore{t.root() / "NOREAD"};
     ASSERT_EQ(chmod(restore.path.c_str(), 0111), 0);  // may be entered, not listed
     uint64_t beeps = t.beeps();
-    t.press("Enter");
+    enterDirectory(t, 0);
     EXPECT_GT(t.beeps(), beeps);
     EXPECT_FALSE(t.ended());
     chmod(restore.path.c_str(), 0755);

@@ -88,11 +88,14 @@ TEST(VanishingEntries, ADirectoryRemovedBeforeEnterIsNotEntered) {
     ASSERT_EQ(pageNames(t), (std::vector<std::string>{"GONE", "KEEP.TXT"}));
     fs::remove(t.root() / "GONE");
     t.press("Enter");  // its attributes are no longer found: the View menu, as for a file
+    EXPECT_EQ(openMenu(t), 1);
     t.press("Esc");
-    t.press("D");      // the Dir menu for the entry: it cannot be entered
+    t.press("D");      // the Dir menu for the entry; no directory of that name: a path is asked
+    t.press("Enter");
+    EXPECT_NE(t.rowText(21).find("Enter new path:"), std::string::npos) << t.screenText();
     t.press("Esc");
     EXPECT_FALSE(t.ended());
-    EXPECT_NE(t.rowText(0).find("PATH:C:\\ "), std::string::npos) << t.rowText(0);
+    EXPECT_EQ(pathBar(t), "C:\\");
     t.press("Ctrl-R");
     EXPECT_EQ(pageNames(t), (std::vector<std::string>{"KEEP.TXT"}));
 }
@@ -102,7 +105,7 @@ TEST(VanishingEntries, TheCurrentDirectoryRemovedUnderTheListIsADriveError) {
     t.writeFile("WORK/FILE.TXT", "f");
     t.writeFile("ROOT.TXT", "r");
     startList(t);
-    ASSERT_EQ(pageNames(t), (std::vector<std::string>{".", "..", "FILE.TXT"}));
+    ASSERT_EQ(pageNames(t), (std::vector<std::string>{".  ROOT", "..", "FILE.TXT"}));
     fs::remove_all(t.root() / "WORK");
     uint64_t beeps = t.beeps();
     t.press("Ctrl-R");  // the rescan finds no directory: "  Drive Error ", then the list again
