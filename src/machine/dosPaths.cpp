@@ -101,6 +101,7 @@ uint16_t HostDos::resolve(const char* path, Place& place, bool wildcards) {
         p.remove_prefix(2);
     }
     if (!drive) return dosErrInvalidDrive;
+    if (p.empty()) return dosErrPathNotFound;  // "" and a bare "C:" name nothing
     place.drive = drive;
     place.hostDir = drive->root;
 
