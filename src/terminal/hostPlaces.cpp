@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include "machine/dosNames.h"
 
 namespace qm {
 
@@ -17,24 +20,6 @@ std::string upper(std::string_view s) {
     for (char& c : u)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return u;
-}
-
-bool validDosChar(char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-    return std::strchr("!#$%&'()-@^_`{}~", c) != nullptr && c != 0;
-}
-
-bool valid83(std::string_view name) {
-    size_t dot = name.find('.');
-    std::string_view base = name.substr(0, dot);
-    std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-    if (base.empty() || base.size() > 8) return false;
-    if (dot != std::string_view::npos && (ext.empty() || ext.size() > 3)) return false;
-    for (char c : base)
-        if (!validDosChar(c)) return false;
-    for (char c : ext)
-        if (!validDosChar(c)) return false;
-    return true;
 }
 
 // The names of a directory whose upper-case form is `folded`.
@@ -83,12 +68,23 @@ const DriveMapping* driveHolding(const std::vector<DriveMapping>& drives, const 
     return best;
 }
 
-std::optional<std::string> plainDosName(const std::string& hostParent, std::string_view hostName) {
-    if (!valid83(hostName)) return std::nullopt;
-    std::string folded = upper(hostName);
-    // "Docs" beside "DOCS": one of the two gets an alias, and which one is the machine's choice.
-    if (countFolded(hostParent, folded) > 1) return std::nullopt;
-    return folded;
+std::optional<std::string> dosNameIn(const std::string& hostParent, const std::string& hostName) {
+    DIR* d = ::opendir(hostParent.c_str());
+    if (!d) return std::nullopt;
+    // The entries the machine lists: everything but "." and "..", pipes, sockets and devices.
+    std::vector<std::string> names;
+    while (struct dirent* e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        unsigned char t = e->d_type;
+        if (t == DT_FIFO || t == DT_SOCK || t == DT_CHR || t == DT_BLK) continue;
+        names.emplace_back(e->d_name);
+    }
+    ::closedir(d);
+    dosnames::NameTable table;
+    table.name(names);
+    const std::string* dos = table.dosName(hostName);
+    if (!dos) return std::nullopt;
+    return *dos;
 }
 
 std::optional<std::string> dosPathBelow(const std::string& root, const std::string& hostDir,
@@ -104,7 +100,7 @@ std::optional<std::string> dosPathBelow(const std::string& root, const std::stri
         size_t next = rest.find('/', pos);
         std::string component = rest.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
         pos = next == std::string::npos ? rest.size() : next;
-        std::optional<std::string> name = plainDosName(parent, component);
+        std::optional<std::string> name = dosNameIn(parent, component);
         if (!name) {
             unnamed = component;
             return std::nullopt;

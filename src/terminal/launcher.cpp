@@ -50,7 +50,7 @@ bool startPlace(const std::vector<DriveMapping>& drives, MachineConfig& config, 
     std::optional<std::string> dos = dosPathBelow(drive->hostDir, cwd, unnamed);
     if (!dos) {
         error = std::string("the working directory ") + cwd + " has no DOS path: '" + unnamed +
-                "' is not a DOS 8.3 name; start in a directory whose names are, or map it as a drive";
+                "' cannot be read on the way; start elsewhere or map it as a drive";
         return false;
     }
     if (dos->size() > maxDosDirectory + 1) {
@@ -125,7 +125,21 @@ int launch(int argc, char** argv, Build build) {
     consoleOptions.trueColor = trueColorTerminal();
     ConsoleHost console(consoleOptions);
     config.host = &console;
+    const char startDrive = config.startDrive;
+    const std::string startDirectory = config.startDirectory;
     auto machine = std::make_unique<Machine>(std::move(config));
+
+    // The machine enters the start directory itself; a path it could not follow would leave
+    // it in the root, so say so rather than list another directory.
+    if (!startDirectory.empty()) {
+        char current[64] = {};
+        machine->dos().currentDir(0, current);
+        if ("\\" + std::string(current) != startDirectory) {
+            std::fprintf(stderr, "%s: cannot enter the working directory as %c:%s\n", name,
+                         startDrive, startDirectory.c_str());
+            return 1;
+        }
+    }
 
     if (!console.open(error)) {
         std::fprintf(stderr, "%s: %s\n", name, error.c_str());

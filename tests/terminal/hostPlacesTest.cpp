@@ -53,28 +53,61 @@ TEST_F(HostPathsTest, DosPathsOfPlainNames) {
     EXPECT_EQ(dosPathBelow("/", "/", unnamed), "");
 }
 
-TEST_F(HostPathsTest, NamesThatNeedAnAliasAreReported) {
-    struct Case { const char* path; const char* unnamed; };
-    for (Case c : {Case{"ok/longername9", "longername9"}, Case{".config/x", ".config"},
-                   Case{"a.b.c", "a.b.c"}, Case{"ext.long", "ext.long"}, Case{"sp ace", "sp ace"},
-                   Case{"trail.", "trail."}, Case{"caf\xc3\xa9", "caf\xc3\xa9"},
-                   Case{"plus+", "plus+"}}) {
+TEST_F(HostPathsTest, OtherNamesGoByTheirAliases) {
+    struct Case { const char* path; const char* dos; };
+    for (Case c : {Case{"ok/longername9", "\\OK\\LONGER~1"}, Case{".config/x", "\\CONFIG~1\\X"},
+                   Case{"a.b.c", "\\AB~1.C"}, Case{"ext.long", "\\EXT~1.LON"},
+                   Case{"sp ace", "\\SPACE~1"}, Case{"caf\xc3\xa9", "\\CAF_~1"},
+                   Case{"plus+", "\\PLUS_~1"}}) {
         std::string unnamed;
-        EXPECT_FALSE(dosPath(c.path, unnamed)) << c.path;
-        EXPECT_EQ(unnamed, c.unnamed) << c.path;
+        EXPECT_EQ(dosPath(c.path, unnamed), c.dos) << c.path;
     }
 }
 
-TEST_F(HostPathsTest, NamesThatCollideWhenFoldedAreReported) {
+// A host that never waits: enough for a machine that is only asked about its directories.
+class QuietHost final : public Host {
+public:
+    void idle(Machine&) override { throw MachineHalt{}; }
+    void busy(Machine&) override {}
+    void spin(Machine&, uint32_t) override {}
+    void beep(Machine&) override {}
+};
+
+TEST_F(HostPathsTest, TheMachineEntersTheComputedPath) {
+    fs::create_directories(root_ / "Projects");
+    fs::create_directories(root_ / "projects");  // takes an alias beside "Projects"
+    for (const char* path : {"projects/My Thesis/ch.1", ".hidden/Long name here", "Projects/x.y.z"}) {
+        std::string unnamed;
+        std::optional<std::string> dos = dosPath(path, unnamed);
+        ASSERT_TRUE(dos) << path;
+        QuietHost host;
+        MachineConfig config;
+        config.drives = {{'C', root_.string()}};
+        config.startDirectory = *dos;
+        config.host = &host;
+        Machine m(std::move(config));
+        char current[64] = {};
+        ASSERT_TRUE(m.dos().currentDir(0, current).ok());
+        EXPECT_EQ("\\" + std::string(current), *dos) << path;
+    }
+}
+
+TEST_F(HostPathsTest, NamesThatCollideWhenFoldedGiveOneAnAlias) {
     fs::create_directories(root_ / "docs");
     fs::create_directories(root_ / "DOCS");
     std::string unnamed;
-    EXPECT_FALSE(dosPath("docs", unnamed));
-    EXPECT_EQ(unnamed, "docs");
+    EXPECT_EQ(dosPath("DOCS", unnamed), "\\DOCS");
+    EXPECT_EQ(dosPath("docs", unnamed), "\\DOCS~1");
     EXPECT_TRUE(hasFileFolded(root_.string(), "DOCS"));
     EXPECT_FALSE(hasFileFolded(root_.string(), "AUTOEXEC.BAT"));
     std::ofstream(root_ / "autoexec.Bat") << "REM\r\n";
     EXPECT_TRUE(hasFileFolded(root_.string(), "AUTOEXEC.BAT"));
+}
+
+TEST_F(HostPathsTest, AMissingComponentIsNamed) {
+    std::string unnamed;
+    EXPECT_FALSE(dosPathBelow(root_.string(), (root_ / "gone/deeper").string(), unnamed));
+    EXPECT_EQ(unnamed, "gone");
 }
 
 TEST_F(HostPathsTest, MakeDirectoriesCreatesParentsAndRefusesFiles) {
