@@ -9,7 +9,9 @@ for sig in TERM HUP; do
     tm kill-server 2>/dev/null || true
     mkdir -p "$work/c/DATA"
     printf 'SET QUILDATA=C:\\DATA\r\n' >"$work/c/AUTOEXEC.BAT"
-    head -c 198 /dev/zero | tr '\0' '\007' >"$work/c/DATA/quil5.dat"
+    # The built-in settings with other colours: a file the program takes as it stands.
+    cp "$(dirname "$0")/../../fuzz/seeds/dataFile/defaults" "$work/c/DATA/quil5.dat"
+    printf '\x17\x17' | dd of="$work/c/DATA/quil5.dat" conv=notrunc status=none
     echo "text" >"$work/c/FILE.TXT"
     before=$(cksum <"$work/c/DATA/quil5.dat")
 
