@@ -49,9 +49,11 @@ qm_shell() {
 
 # Starts Quillmate from the shell with extra options; its PID lands in $QM_TMP/pid and the
 # shell prints "QM_EXIT=<code>" when it ends.
-qm_start() {
+qm_start() { qm_run --drive "C=$QM_DRIVE" "$@"; }
+# The same with only the options given (C: is then the whole host).
+qm_run() {
   qm_tmux send-keys -t qm -l \
-    "sh -c 'echo \$\$ > $QM_TMP/pid; exec \"\$0\" \"\$@\"' $QM_BIN --drive C=$QM_DRIVE $*; echo QM_EXIT=\$?"
+    "sh -c 'echo \$\$ > $QM_TMP/pid; exec \"\$0\" \"\$@\"' $QM_BIN $*; echo QM_EXIT=\$?"
   qm_tmux send-keys -t qm Enter
 }
 
