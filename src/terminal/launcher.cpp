@@ -28,6 +28,17 @@ const char* programName(char** argv) {
 
 void restoreAtExit() { terminalModes::leave(); }
 
+// ESCDELAY (milliseconds, as curses programs read it) for terminals or links where the rest
+// of a key's sequence comes late; 0 to 1000.
+int escDelayMs() {
+    const char* v = std::getenv("ESCDELAY");
+    if (!v || !*v) return ConsoleOptions{}.escDelayMs;
+    char* end = nullptr;
+    long ms = std::strtol(v, &end, 10);
+    if (*end != '\0' || ms < 0) return ConsoleOptions{}.escDelayMs;
+    return static_cast<int>(ms > 1000 ? 1000 : ms);
+}
+
 bool trueColorTerminal() {
     const char* c = std::getenv("COLORTERM");
     return c && (std::strcmp(c, "truecolor") == 0 || std::strcmp(c, "24bit") == 0);
@@ -123,6 +134,7 @@ int launch(int argc, char** argv, Build build) {
     consoleOptions.mono = options->mono;
     consoleOptions.mouse = options->mouse;
     consoleOptions.trueColor = trueColorTerminal();
+    consoleOptions.escDelayMs = escDelayMs();
     ConsoleHost console(consoleOptions);
     config.host = &console;
     const char startDrive = config.startDrive;
