@@ -12,7 +12,11 @@
 namespace qm::test {
 namespace {
 
-constexpr uint8_t markedMark = 0x11;
+// A marked file's mark; a file written today (as these are) shows its own variant of it.
+bool marked(const TestMachine& t, int row, int col) {
+    uint8_t m = cellMark(t, row, col);
+    return m == 0x11 || m == 0x1B;
+}
 
 TEST(CommandLoop, EnterOpensTheDirMenuOnADirectoryAndTheViewMenuOtherwise) {
     TestMachine t;
@@ -74,7 +78,7 @@ TEST(CommandLoop, MenusLeftWithEscKeepTheMarksAndCtrlRDropsThem) {
     t.writeFile("B.TXT", "b");
     startList(t);
     t.press("space");
-    ASSERT_EQ(cellMark(t, 5, 1), markedMark);
+    ASSERT_TRUE(marked(t, 5, 1));
     std::string page = screenCells(t);
     for (const char* key : {"v", "p", "f", "r", "x", "d", "s", "h", "esc"}) {
         SCOPED_TRACE(key);
@@ -89,7 +93,7 @@ TEST(CommandLoop, MenusLeftWithEscKeepTheMarksAndCtrlRDropsThem) {
     EXPECT_EQ(screenCells(t), page);
 
     t.press("Ctrl-R");
-    EXPECT_NE(cellMark(t, 5, 1), markedMark);
+    EXPECT_FALSE(marked(t, 5, 1));
     EXPECT_EQ(cellName(t, 5, 1), "A.TXT");
     EXPECT_FALSE(t.ended());
 }

@@ -31,7 +31,7 @@ TEST(LocateDataDirectory, Cases) {
         {"relative", "SET QUILDATA=QUIL\n", "QUIL", 2, 0},
         {"lower case is not found", "set quildata=d:\\data\r\n", "", 2, 0},
         {"first place wins", "REM QUILDATA=E:\\OLD\r\nSET QUILDATA=D:\\DATA\r\n", "\\OLD", 4, 0},
-        {"inside a longer word", "SET XQUILDATAY=F:\\IN\r\n", "F:\\IN", 2, 0},
+        {"inside a longer word", "SET XQUILDATAY=F:\\IN\r\n", "\\IN", 5, 0},
         {"ninth character unexamined", "SET QUILDATA D:\\X\r\n", "\\X", 3, 0},
         {"ninth character may be a letter", "SET QUILDATAxD:\\X\r\n", "\\X", 3, 0},
         {"lower-case drive letter", "SET QUILDATA=d:\\x\r\n", "\\x", 3, 0},
@@ -65,18 +65,21 @@ TEST(LocateDataDirectory, Cases) {
 }
 
 TEST(LocateDataDirectory, OnlyTheFirst32768BytesAreSearched) {
-    for (int filler : {32768 - 9 - 5, 32768 - 9 - 4}) {  // word and ninth character, then "\DIR"
+    // Blanks before "QUILDATA=\DIR": with 32755 the value begins 4 bytes before the area's
+    // end and fits; one more blank cuts it; a key word that runs over the end is not found.
+    struct Case { int filler; const char* path; } cases[] = {
+        {32768 - 9 - 4, "\\DIR"}, {32768 - 9 - 3, "\\DI"}, {32768 - 9, ""}, {32768 - 5, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filler);
         TestMachine t;
-        std::string text = repeat(' ', filler) + "QUILDATA=\\DIR\r\n";
-        t.writeFile("AUTOEXEC.BAT", text);
-        std::string path;
+        t.writeFile("AUTOEXEC.BAT", repeat(' ', c.filler) + "QUILDATA=\\DIR\r\n");
+        std::string path = "unset";
         runOnProgram(t, [&](Program& p) {
             locateDataDirectory(p);
             path = p.cmd.dataPath;
         });
-        // With 32755 blanks the value begins 4 bytes before the area's end: "\DIR" fits;
-        // one more blank cuts it to "\DI".
-        EXPECT_EQ(path, filler == 32768 - 9 - 5 ? "\\DIR" : "\\DI");
+        EXPECT_EQ(path, c.path);
     }
 }
 

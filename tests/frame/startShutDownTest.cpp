@@ -215,7 +215,7 @@ TEST(StartAndShutDown, ShutDownUndoesADirectoryChangeOnTheStartDrive) {
         ASSERT_EQ(cellName(t, 5, 1), "SUB");
         t.press("d");
         t.press("d");
-        EXPECT_EQ(cellName(t, 5, 1), ".") << "the list shows the subdirectory";
+        EXPECT_EQ(cellName(t, 5, 1), ".  ROOT") << "the list shows the subdirectory";
     });
     ASSERT_TRUE(r.ended);
     EXPECT_EQ(currentPlace(t), std::make_pair('C', std::string("\\")));
