@@ -64,6 +64,9 @@ TEST(StartAndShutDown, DataDirectoryFromAutoexec) {
          "SET QUILDATA=D:\\NONE\r\n", {'D', ""}, 1, 1},
         {"70 characters: only the first 65 count", "SET QUILDATA=" + longValue + "\r\n",
          {'C', "DATA12"}, 0, 0},
+        // The blanks are part of the path, and the machine knows no directory "X  ".
+        {"trailing blanks belong to the path", "SET QUILDATA=D:\\X  \r\n", {'D', ""}, 1, 1,
+         {{'D', "X"}}},
         {"the value ends at the file's end", "SET QUILDATA=D:\\DATA", {'D', "DATA"}, 0, 0},
     };
     for (const StartCase& c : cases) {
