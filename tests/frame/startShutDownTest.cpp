@@ -256,5 +256,18 @@ TEST(StartAndShutDown, SoundSwitchedOffDuringTheRunSilencesTheExitAndIsSaved) {
     EXPECT_EQ(file[96], 1);
 }
 
+// A data file that switches the sound off silences the exit, but not the beeps of the start,
+// which come before the file is read.
+TEST(StartAndShutDown, SoundOffInTheDataFileSilencesOnlyTheExit) {
+    TestMachine t;
+    SettingsBlock quiet = defaultSettings();
+    quiet.soundOff = 1;
+    t.writeFile("quil5.dat", blockBytes(quiet));
+    RunResult r = runAndQuit(t);
+    EXPECT_EQ(r.beepsAtStart, 2u);
+    EXPECT_EQ(r.beepsAtExit, 0u);
+    EXPECT_EQ(t.readFile("quil5.dat"), blockBytes(quiet));
+}
+
 } // namespace
 } // namespace qm::test
