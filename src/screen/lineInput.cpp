@@ -16,6 +16,7 @@ void rubOut(Program& p, unsigned& count) {
     if (count == 0) return;
     --count;
     cursorBack(p);
+    setHardwareCursor(p);  // the visible cursor follows, onto the cell the next key fills
     cellOffset(p);
     putCell(p, ' ');
     p.screen.writePos = uint16_t(p.screen.writePos - 2);  // the next character goes here

@@ -73,6 +73,10 @@ TEST(LineInput, BackspaceAndLeftArrowRubOutTheLastCharacter) {
     t.press("Backspace");
     t.press("Left");
     EXPECT_EQ(t.rowText(10).substr(20, 4), "a   ");
+    int row = 0, col = 0;
+    t.cursor(row, col);
+    EXPECT_EQ(row, 10);
+    EXPECT_EQ(col, 21) << "the screen cursor stands where the next character goes";
     t.type("xy");
     t.press("Enter");
     ASSERT_TRUE(t.ended());
