@@ -30,10 +30,12 @@ void printRow(const Row& r) {
     double ratio = r.peerValue > 0 ? r.ours / r.peerValue : 0;
     bool met = r.goal == Goal::ratioAtMost ? ratio <= r.limit : r.ours < r.limit;
     std::string goal = r.goal == Goal::ratioAtMost ? "<= " + number(r.limit) + "x peer"
-                                                   : "< " + number(r.limit) + " " + r.unit;
+                       : r.goal == Goal::oursBelow ? "< " + number(r.limit) + " " + r.unit
+                                                   : "-";
+    std::string verdict = r.goal == Goal::none ? r.note : met ? "met" : "MISSED";
     std::printf("%-44s %9s %-3s  %-34s %9s %-3s %7.2fx  %-16s %s\n", r.figure.c_str(),
                 number(r.ours).c_str(), r.unit.c_str(), r.peer.c_str(), number(r.peerValue).c_str(),
-                r.unit.c_str(), ratio, goal.c_str(), met ? "met" : "MISSED");
+                r.unit.c_str(), ratio, goal.c_str(), verdict.c_str());
     std::fflush(stdout);
 }
 

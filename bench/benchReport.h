@@ -11,6 +11,7 @@ namespace qm::bench {
 enum class Goal {
     ratioAtMost,   // ours / peer <= limit
     oursBelow,     // ours < limit, in the row's unit
+    none,          // shown for comparison only
 };
 
 struct Row {
@@ -21,6 +22,7 @@ struct Row {
     double peerValue = 0;
     Goal goal = Goal::oursBelow;
     double limit = 0;
+    std::string note;       // in place of met/MISSED for rows without a goal
 };
 
 void printHeader();

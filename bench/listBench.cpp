@@ -45,11 +45,12 @@ struct ListTimes {
     bool listed = false;              // the first page shows the directory's files
     double firstPageMs = 0;
     std::vector<double> pgDnMs, keyMs;
+    double wrapMs = -1;               // the PgDn after the last page, which rescans from the top
 };
 
 // Runs the program on a test machine whose start directory is `dir` (moved in for the run and
 // back afterwards, so the files are made only once).
-ListTimes timeList(const fs::path& dir, int pageDowns, int keys) {
+ListTimes timeList(const fs::path& dir, int pageDowns, int keys, int wrapLimit) {
     ListTimes times;
     test::TestMachine t(test::TestMachineOptions{{'C'}, 'C', "\\LIST"});
     fs::path inside = t.root() / "LIST";
@@ -78,6 +79,17 @@ ListTimes timeList(const fs::path& dir, int pageDowns, int keys) {
         t.press(i % 2 ? "Left" : "Right");
         times.keyMs.push_back(msSince(start));
     }
+    if (pageDowns == 0) return times;
+    // On to the end of the search; the PgDn that follows it brings back the first page.
+    for (int i = 0; i < wrapLimit; ++i) {
+        start = std::chrono::steady_clock::now();
+        t.press("PgDn");
+        double ms = msSince(start);
+        if (t.rowText(5).find("F0000000.TXT") != std::string::npos) {  // after "." and ".."
+            times.wrapMs = ms;
+            break;
+        }
+    }
     return times;
 }
 
@@ -103,7 +115,7 @@ int main(int argc, char** argv) {
     std::vector<double> ours, peer;
     ListTimes bigTimes, smallTimes;
     for (int run = 0; run < 3; ++run) {
-        ListTimes t = timeList(big, run == 0 ? 20 : 0, run == 0 ? 200 : 0);
+        ListTimes t = timeList(big, run == 0 ? 20 : 0, run == 0 ? 200 : 0, files / 114 + 5);
         if (!t.listed) break;
         if (run == 0) bigTimes = t;
         ours.push_back(t.firstPageMs);
@@ -114,7 +126,7 @@ int main(int argc, char** argv) {
         for (const char* f : {"first page", "PgDn", "cursor key in the list"})
             printSkip(std::string(f) + ", " + n + " files", "the list shows no files of the directory");
     } else {
-        smallTimes = timeList(small, 20, 200);
+        smallTimes = timeList(small, 20, 200, 10);
         printRow({"first page, " + n + " files (key to page)", median(ours), "ms",
                   "ls -U of the directory", median(peer), Goal::ratioAtMost, 2});
         printRow({"PgDn, " + n + " files (median)", median(bigTimes.pgDnMs), "ms",
@@ -123,6 +135,10 @@ int main(int argc, char** argv) {
         printRow({"PgDn, " + n + " files (slowest of 20)", maxOf(bigTimes.pgDnMs), "ms",
                   "PgDn, " + std::to_string(smallFiles) + " files", maxOf(smallTimes.pgDnMs),
                   Goal::oursBelow, 5});
+        if (bigTimes.wrapMs >= 0)
+            printRow({"PgDn after the last page (rescan), " + n, bigTimes.wrapMs, "ms",
+                      "the same, " + std::to_string(smallFiles) + " files", smallTimes.wrapMs,
+                      Goal::oursBelow, 5});
         printRow({"cursor key in the list (median of 200)", median(bigTimes.keyMs), "ms",
                   "the same, " + std::to_string(smallFiles) + " files", median(smallTimes.keyMs),
                   Goal::oursBelow, 1});

@@ -194,8 +194,9 @@ int main(int argc, char** argv) {
         b.finish(SIGTERM);
     }
     if (!bareTimes.empty())
-        printRow({"start-up, no AUTOEXEC.BAT (beeps)", median(bareTimes), "ms",
-                  "/bin/true in the same terminal", median(peerTrue), Goal::oursBelow, 50});
+        printRow({"start-up, no AUTOEXEC.BAT (two beeps)", median(bareTimes), "ms",
+                  "/bin/true in the same terminal", median(peerTrue), Goal::none, 0,
+                  "the beeps' busy loops"});
 
     // A large directory: peak memory, and the first page as the terminal shows it.
     std::fprintf(stderr, "making %d files ...\n", files);

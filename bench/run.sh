@@ -13,7 +13,16 @@ echo
 "$build/bench/quillmate_listbench" --header "$@"
 "$build/bench/quillmate_ptybench" "$binary" "$@"
 if [ -x "$here/idleCpu.sh" ]; then
-    "$here/idleCpu.sh" "$binary"
+    # Its line: "idle CPU over 10 s: X% of a core (goal < 1%)"; shown in the table's columns.
+    line=$("$here/idleCpu.sh" "$binary" || true)
+    percent=$(sed -n 's/^idle CPU over [0-9]* s: \([0-9.]*\)% of a core.*/\1/p' <<<"$line")
+    if [ -n "$percent" ]; then
+        verdict=$(awk -v p="$percent" 'BEGIN { print (p < 1 ? "met" : "MISSED") }')
+        printf '%-44s %9s %-3s  %-34s %9s %-3s %8s  %-16s %s\n' "CPU while the list waits, 10 s" \
+            "$percent" "%" "none: waiting costs nothing" "0" "%" "-" "< 1 %" "$verdict"
+    else
+        printf '%-44s %s\n' "CPU while the list waits, 10 s" "${line:-not measured}"
+    fi
 else
     printf '%-44s skipped: %s\n' "CPU while the list waits, 10 s" "bench/idleCpu.sh is not there yet"
 fi
