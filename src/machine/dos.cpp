@@ -27,6 +27,17 @@ uint16_t dosErrorOf(int error, uint16_t notFound) {
     }
 }
 
+DiskFreeInfo dosFreeSpaceOf(uint64_t totalBytes, uint64_t freeBytes) {
+    // The answer has 16-bit fields: like DOS on large disks, grow the cluster up to 64 sectors
+    // and cap the counts at FFFEh, so free bytes stay below 2 GiB and never wrap.
+    constexpr uint64_t bytesPerSector = 512, maxClusters = 0xFFFE, maxSectorsPerCluster = 64;
+    uint64_t spc = 1;
+    while (spc < maxSectorsPerCluster && totalBytes / (bytesPerSector * spc) > maxClusters) spc *= 2;
+    uint64_t cluster = bytesPerSector * spc;
+    return {uint16_t(spc), uint16_t(std::min(freeBytes / cluster, maxClusters)), uint16_t(bytesPerSector),
+            uint16_t(std::min(totalBytes / cluster, maxClusters))};
+}
+
 HostDos::HostDos(Machine& m) : m_(m), bootTime_(std::time(nullptr)) {
     for (const DriveMapping& d : m.config().drives) {
         char letter = char(std::toupper(static_cast<unsigned char>(d.letter)));
@@ -80,16 +91,8 @@ DiskFreeInfo HostDos::freeSpace(uint8_t drive) {
         lastError_ = dosErrInvalidDrive;
         return {0xFFFF, 0, 0, 0};
     }
-    // The answer has 16-bit fields: like DOS on large disks, grow the cluster up to 64 sectors
-    // and cap the counts at FFFEh, so free bytes stay below 2 GiB and never wrap.
-    constexpr uint64_t bytesPerSector = 512, maxClusters = 0xFFFE, maxSectorsPerCluster = 64;
     uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
-    uint64_t total = uint64_t(vfs.f_blocks) * unit, avail = uint64_t(vfs.f_bavail) * unit;
-    uint64_t spc = 1;
-    while (spc < maxSectorsPerCluster && total / (bytesPerSector * spc) > maxClusters) spc *= 2;
-    uint64_t cluster = bytesPerSector * spc;
-    return {uint16_t(spc), uint16_t(std::min(avail / cluster, maxClusters)), uint16_t(bytesPerSector),
-            uint16_t(std::min(total / cluster, maxClusters))};
+    return dosFreeSpaceOf(uint64_t(vfs.f_blocks) * unit, uint64_t(vfs.f_bavail) * unit);
 }
 
 DosResult HostDos::changeDir(const char* path) {

@@ -24,6 +24,9 @@ std::time_t hostTimeOf(uint16_t time, uint16_t date);
 // cannot hold (pipes, sockets, devices) and for entries that cannot be read or are gone.
 bool dosAttributes(int dirFd, const char* name, uint8_t& attributes, struct stat& st);
 
+// Function 36h's answer for a disk of this size.
+DiskFreeInfo dosFreeSpaceOf(uint64_t totalBytes, uint64_t freeBytes);
+
 // A DOS error code for a failed host call's errno.
 uint16_t dosErrorOf(int error, uint16_t notFound = dosErrFileNotFound);
 

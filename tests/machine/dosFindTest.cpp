@@ -1,0 +1,219 @@
+// Find first and next: order, "." and ".." in subdirectories only, attributes and the search
+// attribute filter, the record's fields, snapshots, large directories, the virtual
+// AUTOEXEC.BAT and the errors of a search.
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "machine/machineFixture.h"
+
+namespace qm::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+TEST(DosFind, SortedByDosNameWithDotsFirstInSubdirectoriesOnly) {
+    MachineOnDirs m;
+    m.write("zeta.txt", "z");
+    m.write("Alpha.txt", "a");
+    m.write("SUB/b.txt", "b");
+    m.write("SUB/a.txt", "a");
+    fs::create_directory(m.root() / "mid");
+    EXPECT_EQ(m.names("*.*", 0x10), (Names{"ALPHA.TXT", "MID", "SUB", "ZETA.TXT"}));
+    EXPECT_EQ(m.names("\\SUB\\*.*", 0x10), (Names{".", "..", "A.TXT", "B.TXT"}));
+    // Without the directory attribute there are no "." and ".." and no directories.
+    EXPECT_EQ(m.names("\\SUB\\*.*", 0), (Names{"A.TXT", "B.TXT"}));
+    EXPECT_EQ(m.names("*.*", 0), (Names{"ALPHA.TXT", "ZETA.TXT"}));
+    EXPECT_EQ(m.names("*.TXT", 0x10), (Names{"ALPHA.TXT", "ZETA.TXT"}));
+    EXPECT_EQ(m.names("C:\\SUB\\A*.*", 0), (Names{"A.TXT"}));
+}
+
+TEST(DosFind, AttributesAndTheSearchFilter) {
+    MachineOnDirs m;
+    m.write("plain.txt", "p");
+    m.write(".hidden", "h");
+    m.write("locked.txt", "l");
+    fs::create_directory(m.root() / "dir");
+    fs::create_directory(m.root() / ".git");
+    ::chmod((m.root() / "locked.txt").c_str(), 0444);
+    std::map<std::string, uint8_t> attrs;
+    for (auto& e : m.find("*.*", 0x16)) attrs[e.name] = e.attribute;
+    EXPECT_EQ(attrs["PLAIN.TXT"], 0x20);
+    EXPECT_EQ(attrs["HIDDEN~1"], 0x22);
+    EXPECT_EQ(attrs["DIR"], 0x10);
+    EXPECT_EQ(attrs["GIT~1"], 0x12);
+    if (!runningAsRoot()) {  // root may write anything
+        EXPECT_EQ(attrs["LOCKED.TXT"], 0x21);
+    }
+    // Normal files (read-only and archive included) always; hidden and directories when asked.
+    EXPECT_EQ(m.names("*.*", 0), (Names{"LOCKED.TXT", "PLAIN.TXT"}));
+    EXPECT_EQ(m.names("*.*", 0x02), (Names{"HIDDEN~1", "LOCKED.TXT", "PLAIN.TXT"}));
+    EXPECT_EQ(m.names("*.*", 0x10), (Names{"DIR", "LOCKED.TXT", "PLAIN.TXT"}));
+    EXPECT_EQ(m.names("*.*", 0x08), Names{}) << "a label-only search: there is no label";
+    uint16_t attributes = 0;
+    ASSERT_TRUE(m.dos().getAttributes("DIR", attributes).ok());
+    EXPECT_EQ(attributes, 0x10);
+    ASSERT_TRUE(m.dos().getAttributes("plain.txt", attributes).ok());
+    EXPECT_EQ(attributes, 0x20);
+}
+
+TEST(DosFind, PipesSocketsAndDevicesAreNeitherListedNorOpened) {
+    MachineOnDirs m;
+    m.write("file.txt", "f");
+    ASSERT_EQ(::mkfifo((m.root() / "fifo").c_str(), 0644), 0);
+    int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string sockPath = (m.root() / "sock").string();
+    bool haveSocket = sockPath.size() < sizeof addr.sun_path;
+    if (haveSocket) {
+        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", sockPath.c_str());
+        haveSocket = ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    }
+    fs::create_symlink("/dev/null", m.root() / "devnull");
+    EXPECT_EQ(m.names("*.*", 0x16), Names{"FILE.TXT"});
+    EXPECT_EQ(m.dosRead("FIFO"), "<error 2>");  // not even named
+    EXPECT_EQ(m.dosRead("DEVNULL"), "<error 5>");  // a link to a device: named, never opened
+    if (haveSocket) {
+        EXPECT_EQ(m.dosRead("SOCK"), "<error 2>");
+    }
+    ::close(s);
+}
+
+TEST(DosFind, TheRecordHoldsAttributeTimeDateSizeAndName) {
+    MachineOnDirs m;
+    m.write("data.bin", std::string(70000, 'x'));
+    std::tm tm{};
+    tm.tm_year = 2024 - 1900; tm.tm_mon = 1; tm.tm_mday = 29;
+    tm.tm_hour = 13; tm.tm_min = 45; tm.tm_sec = 31; tm.tm_isdst = -1;
+    std::time_t t = std::mktime(&tm);
+    fs::last_write_time(m.root() / "data.bin",
+                        fs::file_time_type::clock::now() + std::chrono::seconds(t - std::time(nullptr)));
+    uint8_t record[43];
+    std::memset(record, 0xEE, sizeof record);
+    m.dos().setDta(record);
+    ASSERT_TRUE(m.dos().findFirst("*.*", 0).ok());
+    EXPECT_EQ(record[21], 0x20);
+    EXPECT_EQ(record[22] | record[23] << 8, 13 << 11 | 45 << 5 | 15);
+    EXPECT_EQ(record[24] | record[25] << 8, 44 << 9 | 2 << 5 | 29);
+    EXPECT_EQ(record[26] | record[27] << 8 | record[28] << 16 | record[29] << 24, 70000);
+    EXPECT_STREQ(reinterpret_cast<char*>(record + 30), "DATA.BIN");
+    EXPECT_EQ(record[30 + 9], 0) << "the name is NUL-terminated";
+    EXPECT_EQ(m.dos().findNext().ax, 0x12);
+}
+
+TEST(DosFind, DatesOutsideTheDosRangeAreClamped) {
+    MachineOnDirs m;
+    m.write("old.txt", "o");
+    m.write("new.txt", "n");
+    auto setTime = [&](const char* name, std::time_t when) {
+        timespec times[2] = {{when, 0}, {when, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (m.root() / name).c_str(), times, 0), 0);
+    };
+    setTime("old.txt", 86400 * 365);          // 1971
+    setTime("new.txt", std::time_t(4354819200LL) + 86400 * 400);  // after 2108
+    std::map<std::string, MachineOnDirs::Entry> e;
+    for (auto& f : m.find("*.*", 0)) e[f.name] = f;
+    EXPECT_EQ(e["OLD.TXT"].date, 0 << 9 | 1 << 5 | 1);
+    EXPECT_EQ(e["OLD.TXT"].time, 0);
+    EXPECT_EQ(e["NEW.TXT"].date, 127 << 9 | 12 << 5 | 31);
+    EXPECT_EQ(e["NEW.TXT"].time, 23 << 11 | 59 << 5 | 29);
+}
+
+// Find next walks the snapshot that find first took: what changes on the host afterwards
+// does not show, so its cost cannot depend on the directory or on earlier calls.
+TEST(DosFind, FindNextWalksTheSnapshotOfFindFirst) {
+    MachineOnDirs m;
+    for (const char* n : {"a.txt", "b.txt", "c.txt"}) m.write(n, n);
+    uint8_t record[43] = {};
+    m.dos().setDta(record);
+    ASSERT_TRUE(m.dos().findFirst("*.*", 0).ok());
+    EXPECT_STREQ(reinterpret_cast<char*>(record + 30), "A.TXT");
+    fs::remove(m.root() / "b.txt");
+    m.write("bb.txt", "new");
+    ASSERT_TRUE(m.dos().findNext().ok());
+    EXPECT_STREQ(reinterpret_cast<char*>(record + 30), "B.TXT") << "gone on the host, still in the snapshot";
+    ASSERT_TRUE(m.dos().findNext().ok());
+    EXPECT_STREQ(reinterpret_cast<char*>(record + 30), "C.TXT");
+    EXPECT_EQ(m.dos().findNext().ax, 0x12);
+    EXPECT_EQ(m.dos().findNext().ax, 0x12) << "and stays at its end";
+    // A file of the snapshot that is gone gives an error when opened, not a crash.
+    EXPECT_EQ(m.dosRead("B.TXT"), "<error 2>");
+}
+
+TEST(DosFind, EachRecordContinuesItsOwnSearch) {
+    MachineOnDirs m;
+    m.write("a.txt", "");
+    m.write("b.txt", "");
+    m.write("SUB/x.dat", "");
+    m.write("SUB/y.dat", "");
+    uint8_t first[43] = {}, second[43] = {};
+    m.dos().setDta(first);
+    ASSERT_TRUE(m.dos().findFirst("*.TXT", 0).ok());
+    m.dos().setDta(second);
+    ASSERT_TRUE(m.dos().findFirst("SUB\\*.DAT", 0).ok());
+    m.dos().setDta(first);
+    ASSERT_TRUE(m.dos().findNext().ok());
+    EXPECT_STREQ(reinterpret_cast<char*>(first + 30), "B.TXT");
+    m.dos().setDta(second);
+    ASSERT_TRUE(m.dos().findNext().ok());
+    EXPECT_STREQ(reinterpret_cast<char*>(second + 30), "Y.DAT");
+}
+
+TEST(DosFind, ALargeDirectoryIsListedCompletelyAndInOrder) {
+    MachineOnDirs m;
+    constexpr int count = 20000;
+    for (int i = 0; i < count; ++i) {
+        char name[40];
+        std::snprintf(name, sizeof name, "file number %05d.text", i);
+        std::ofstream(m.root() / name);
+    }
+    std::vector<std::string> names = m.names("*.*", 0);
+    ASSERT_EQ(names.size(), size_t(count));
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), size_t(count));
+    // The names stay what they were on the next search.
+    EXPECT_EQ(m.names("*.*", 0), names);
+}
+
+TEST(DosFind, Errors) {
+    MachineOnDirs m({'C', 'D'});
+    uint16_t error = 0;
+    m.find("*.*", 0x10, &error);
+    EXPECT_EQ(error, 0x12) << "an empty root: no more files";
+    m.find("*.ZZZ", 0, &error);
+    EXPECT_EQ(error, 0x12);
+    m.find("\\NOWHERE\\*.*", 0, &error);
+    EXPECT_EQ(error, 3);
+    m.find("Q:*.*", 0, &error);
+    EXPECT_EQ(error, 15);
+    EXPECT_EQ(m.dos().extendedError().code, 15);
+    m.write("x.txt", "");
+    m.find("\\X.TXT\\*.*", 0, &error);
+    EXPECT_EQ(error, 3) << "a file is no directory";
+}
+
+TEST(DosFind, TheVirtualAutoexecStandsInTheRootOfC) {
+    MachineOnDirs m({'C', 'D'}, "", nullptr, std::string("SET QUILDATA=C:\\Q\r\n"));
+    m.write("SUB/x.txt", "");
+    EXPECT_EQ(m.names("*.*", 0), Names{"AUTOEXEC.BAT"});
+    EXPECT_EQ(m.dosRead("\\autoexec.bat"), "SET QUILDATA=C:\\Q\r\n");
+    EXPECT_EQ(m.dosRead("\\SUB\\AUTOEXEC.BAT"), "<error 2>");
+    EXPECT_EQ(m.dosRead("D:\\AUTOEXEC.BAT"), "<error 2>");
+    EXPECT_FALSE(m.dos().open("\\AUTOEXEC.BAT", 1).ok()) << "it cannot be written";
+    // A real one on the host takes its place.
+    m.write("autoexec.bat", "REAL");
+    EXPECT_EQ(m.dosRead("\\AUTOEXEC.BAT"), "REAL");
+    EXPECT_EQ(m.names("*.*", 0), Names{"AUTOEXEC.BAT"});
+}
+
+} // namespace
+} // namespace qm::test

@@ -1,0 +1,153 @@
+// 8.3 names over host names: plain names, aliases of long, mixed-case, colliding, dot-first
+// and non-ASCII names, aliases that stay when other files appear, and case-insensitive
+// lookups through aliases in every path component.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "machine/dosNames.h"
+#include "machine/machineFixture.h"
+
+namespace qm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The DOS name each host name gets when they all appear in one directory at once.
+std::map<std::string, std::string> namesOf(const std::vector<std::string>& hostNames) {
+    dosnames::NameTable table;
+    table.name(hostNames);
+    std::map<std::string, std::string> out;
+    for (const std::string& h : hostNames) out[h] = *table.dosName(h);
+    return out;
+}
+
+TEST(DosNames, EachHostNameGetsItsDosName) {
+    struct Case { const char* host; const char* dos; };
+    const Case cases[] = {
+        {"readme.txt", "README.TXT"},                 // plain, upper-cased
+        {"Makefile", "MAKEFILE"},
+        {"a", "A"},
+        {"longfilename.text", "LONGFI~1.TEX"},        // stem and extension too long
+        {"with blank.txt", "WITHBL~1.TXT"},           // blanks dropped
+        {".bashrc", "BASHRC~1"},                      // dot-first: leading dots dropped
+        {".config.json", "CONFIG~1.JSO"},
+        {"a.b.c", "AB~1.C"},                          // the last dot starts the extension
+        {"caf\xc3\xa9.txt", "CAF_~1.TXT"},            // one '_' per non-ASCII character
+        {"plus+sign", "PLUS_S~1"},                    // characters DOS refuses become '_'
+        {"trailing.", "TRAILI~1"},
+        {"x.toolong", "X~1.TOO"},
+        {"...", "_~1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        EXPECT_EQ(namesOf({c.host})[c.host], c.dos);
+    }
+}
+
+TEST(DosNames, NamesThatCollideWhenFoldedGetDistinctAliases) {
+    auto names = namesOf({"readme.txt", "ReadMe.Txt", "README.TXT", "LONGFI~1.TXT", "longfilename.txt"});
+    // Byte order decides: the upper-case name keeps the plain form.
+    EXPECT_EQ(names["README.TXT"], "README.TXT");
+    EXPECT_EQ(names["ReadMe.Txt"], "README~1.TXT");
+    EXPECT_EQ(names["readme.txt"], "README~2.TXT");
+    // A host name that looks like an alias keeps it; the long name takes the next number.
+    EXPECT_EQ(names["LONGFI~1.TXT"], "LONGFI~1.TXT");
+    EXPECT_EQ(names["longfilename.txt"], "LONGFI~2.TXT");
+}
+
+TEST(DosNames, AliasesOfManySimilarNamesStayDistinctAndShort) {
+    std::vector<std::string> hosts;
+    for (int i = 0; i < 120; ++i) hosts.push_back("document number " + std::to_string(i) + ".text");
+    auto names = namesOf(hosts);
+    std::set<std::string> distinct;
+    for (auto& [host, dos] : names) {
+        EXPECT_TRUE(dosnames::isPlain83(dos)) << dos;
+        distinct.insert(dos);
+    }
+    EXPECT_EQ(distinct.size(), hosts.size());
+    EXPECT_TRUE(distinct.count("DOCUME~1.TEX"));
+    EXPECT_TRUE(distinct.count("DOCUM~10.TEX"));
+    EXPECT_TRUE(distinct.count("DOCU~100.TEX"));
+}
+
+TEST(DosNames, WildcardsMatchAsDosDoes) {
+    struct Case { const char* mask; const char* name; bool match; };
+    const Case cases[] = {
+        {"*.*", "README.TXT", true}, {"*.*", "MAKEFILE", true}, {"*.*", "..", true},
+        {"*", "MAKEFILE", true},     {"*", "README.TXT", false},  // "*" has a blank extension
+        {"*.TXT", "README.TXT", true}, {"*.txt", "README.TXT", true}, {"*.TXT", "README.DOC", false},
+        {"R?ADME.*", "README.TXT", true}, {"R?ADME.*", "RXADME", true}, {"R?.*", "README.TXT", false},
+        {"??????.???", "README", true}, {"A*B.*", "AXXX.TXT", true},  // text after * is ignored
+        {"README.TXT", "README.TXT", true}, {"README", "README.TXT", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dosnames::matches(dosnames::expandPattern(c.mask), c.name), c.match) << c.mask << " " << c.name;
+}
+
+// Through DOS on a real directory: lookups ignore case and accept aliases in every component.
+TEST(DosNames, LookupsThroughAliasesAndCaseInEveryComponent) {
+    MachineOnDirs m;
+    m.write("Long Directory Name/Sub Dir/deep file.txt", "deep");
+    m.write("Mixed/Case.Txt", "mixed");
+    EXPECT_EQ(m.dosRead("\\LONGDI~1\\SUBDIR~1\\DEEPFI~1.TXT"), "deep");
+    EXPECT_EQ(m.dosRead("c:\\longdi~1\\subdir~1\\deepfi~1.txt"), "deep");
+    EXPECT_EQ(m.dosRead("\\mixed\\case.txt"), "mixed");
+    EXPECT_EQ(m.dosRead("/MIXED/CASE.TXT"), "mixed");
+    // The host name itself is no DOS name.
+    EXPECT_EQ(m.dosRead("\\Long Directory Name\\Sub Dir\\deep file.txt"), "<error 3>");
+    // DOS cuts long components to 8.3 before looking.
+    EXPECT_EQ(m.dosRead("\\MIXED\\CASEXYZ.TXTXX"), "<error 2>");
+    EXPECT_EQ(m.dosRead("\\MIXEDDIRECTORY\\CASE.TXT"), "<error 3>");
+}
+
+TEST(DosNames, AnAliasStaysWhenAnotherFileAppears) {
+    MachineOnDirs m;
+    m.write("readme.txt", "first");
+    EXPECT_EQ(m.names(), std::vector<std::string>{"README.TXT"});
+    // A host file whose name would take the plain form appears later: it gets the alias.
+    m.write("README.TXT", "second");
+    EXPECT_EQ(m.names(), (std::vector<std::string>{"README.TXT", "README~1.TXT"}));
+    EXPECT_EQ(m.dosRead("README.TXT"), "first");
+    EXPECT_EQ(m.dosRead("README~1.TXT"), "second");
+    m.write("verylongname1.txt", "a");
+    EXPECT_EQ(m.dosRead("VERYLO~1.TXT"), "a");
+    m.write("verylongname0.txt", "b");  // sorts before it, comes later: the next number
+    EXPECT_EQ(m.dosRead("VERYLO~1.TXT"), "a");
+    EXPECT_EQ(m.dosRead("VERYLO~2.TXT"), "b");
+}
+
+TEST(DosNames, AFileRecreatedInAnotherCaseKeepsItsPlainName) {
+    MachineOnDirs m;
+    m.write("notes.txt", "old");
+    EXPECT_EQ(m.names(), std::vector<std::string>{"NOTES.TXT"});
+    fs::remove(m.root() / "notes.txt");
+    m.write("NOTES.TXT", "new");
+    EXPECT_EQ(m.names(), std::vector<std::string>{"NOTES.TXT"});
+    EXPECT_EQ(m.dosRead("NOTES.TXT"), "new");
+}
+
+TEST(DosNames, CreatedFilesKeepTheCaseTheProgramGave) {
+    MachineOnDirs m;
+    DosResult r = m.dos().create("quil5.dat", 0);
+    ASSERT_TRUE(r.ok());
+    m.dos().close(r.ax);
+    r = m.dos().create("C:\\NEWFILE.TXT", 0);
+    ASSERT_TRUE(r.ok());
+    m.dos().close(r.ax);
+    EXPECT_TRUE(fs::exists(m.root() / "quil5.dat"));
+    EXPECT_TRUE(fs::exists(m.root() / "NEWFILE.TXT"));
+    EXPECT_EQ(m.names(), (std::vector<std::string>{"NEWFILE.TXT", "QUIL5.DAT"}));
+    // Creating it again by another case truncates the same host file.
+    m.write("quil5.dat", "data");
+    r = m.dos().create("QUIL5.DAT", 0);
+    ASSERT_TRUE(r.ok());
+    m.dos().close(r.ax);
+    EXPECT_EQ(m.read("quil5.dat"), "");
+    EXPECT_FALSE(fs::exists(m.root() / "QUIL5.DAT"));
+}
+
+} // namespace
+} // namespace qm::test
