@@ -159,6 +159,20 @@ TEST(ListMouse, ClicksMoveTheCursorMarkAndOpenTheEntry) {
     EXPECT_EQ(listCursor(t), (Cell{5, 1}));
 }
 
+TEST(ListMouse, ExchangedButtonsSelectWithTheRightAndMarkWithTheLeft) {
+    TestMachine t;
+    files(t, 3);
+    ageAll(t);
+    startList(t);
+    t.press("Ctrl-B");
+    t.click(5, 16, 1);                 // physical right: selects
+    EXPECT_EQ(listCursor(t), (Cell{5, 14}));
+    EXPECT_EQ(cellMark(t, 5, 14), ' ');
+    t.click(5, 30, 0);                 // physical left: marks the file under the pointer
+    EXPECT_EQ(cellMark(t, 5, 27), 0x11);
+    EXPECT_EQ(listCursor(t), (Cell{5, 27}));
+}
+
 // The walk from the cursor to the next marked cell, with the cursor (copy and move) and
 // without it (printing and deleting).
 TEST(FindNextMarked, BothWalksFindTheMarksInOrderAndEndAtTheFirstEmptyCell) {
