@@ -43,13 +43,14 @@ void writeLetters(Program& p, const DriveList& list) {
 // Scrolls the letter rows by one; `up` moves the rows up, bringing a letter in at the foot.
 void scrollLetters(Program& p, bool up) {
     ScreenState& s = p.screen;
+    uint8_t bottom = s.winBottom;
     setWindow(p, 33, firstLetterRow, right, firstLetterRow + shownRows - 1);
     s.textAttr = s.barColour;
     if (up)
         scrollWindowUp(p);
     else
         scrollWindowDown(p);
-    setWindow(p, left, 4, right, 24);
+    setWindow(p, left, 4, right, bottom);
 }
 
 // Moves the highlight one drive on (Down) or back (Up), around the ends, scrolling the shown
