@@ -201,6 +201,7 @@ void ConsoleHost::pump(Machine& m, microseconds timeout) {
         terminalModes::drainWakeups();
         checkHalt();
         if (terminalModes::takeResize()) {
+            rows_ = cols_ = 0;  // resized or continued after a stop: clear and draw it all
             checkSize();
             paint(m);
         }

@@ -34,6 +34,8 @@ constexpr char restoreModes[] =
 // State the signal handlers read: plain globals written before the handlers are installed.
 int ttyIn = -1, ttyOut = -1;
 struct termios savedTermios;
+struct termios rawTermios;
+bool mouseReports = false;
 volatile sig_atomic_t entered = 0;
 volatile sig_atomic_t haltSig = 0;
 volatile sig_atomic_t resized = 0;
@@ -90,6 +92,35 @@ void onResize(int) {
     wake();
 }
 
+// Stopped from outside (kill -TSTP; Ctrl-Z itself is a key): the shell gets its terminal back
+// while we are stopped, and on continuing the modes come back and the screen is drawn anew.
+void onStop(int) {
+    int saved = errno;
+    const bool wasEntered = entered;
+    restoreNow();
+    ::signal(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // blocked while its handler runs
+    ::raise(SIGTSTP);  // stops here until SIGCONT
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = onStop;
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGTSTP, &sa, nullptr);
+    if (wasEntered) {
+        ::tcsetattr(ttyIn, TCSANOW, &rawTermios);
+        writeAll(ttyOut, enterModes, sizeof enterModes - 1);
+        if (mouseReports) writeAll(ttyOut, mouseOn, sizeof mouseOn - 1);
+        entered = 1;
+        resized = 1;  // the screen was cleared: everything is drawn again
+        wake();
+    }
+    errno = saved;
+}
+
 void onCrash(int sig) {
     restoreNow();
     ::signal(sig, SIG_DFL);
@@ -123,6 +154,8 @@ bool enter(int inFd, int outFd, bool mouse, std::string& error) {
         error = std::string("cannot switch the terminal to raw mode: ") + std::strerror(errno);
         return false;
     }
+    rawTermios = t;
+    mouseReports = mouse;
     entered = 1;
     writeAll(outFd, enterModes, sizeof enterModes - 1);
     if (mouse) writeAll(outFd, mouseOn, sizeof mouseOn - 1);
@@ -162,6 +195,8 @@ int installSignals() {
     ::sigaction(SIGWINCH, &sa, &oldActions[SIGWINCH]);
     sa.sa_handler = onEnding;
     for (int s : endingSignals) ::sigaction(s, &sa, &oldActions[s]);
+    sa.sa_handler = onStop;
+    ::sigaction(SIGTSTP, &sa, &oldActions[SIGTSTP]);
     sa.sa_handler = onCrash;
     sa.sa_flags = SA_RESETHAND | SA_NODEFER;
     for (int s : crashSignals) ::sigaction(s, &sa, &oldActions[s]);
@@ -172,6 +207,7 @@ int installSignals() {
 void removeSignals() {
     if (!installed) return;
     ::sigaction(SIGWINCH, &oldActions[SIGWINCH], nullptr);
+    ::sigaction(SIGTSTP, &oldActions[SIGTSTP], nullptr);
     for (int s : endingSignals) ::sigaction(s, &oldActions[s], nullptr);
     for (int s : crashSignals) ::sigaction(s, &oldActions[s], nullptr);
     ::close(wakePipe[0]);

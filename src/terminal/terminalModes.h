@@ -17,7 +17,9 @@ bool enter(int inFd, int outFd, bool mouse, std::string& error);
 void leave();
 
 // Signals: SIGWINCH and the ending signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT) write a byte into
-// the returned descriptor, which the console watches in the same poll() as the terminal. A
+// the returned descriptor, which the console watches in the same poll() as the terminal.
+// SIGTSTP from outside gives the terminal back while stopped and takes it again on SIGCONT,
+// reported as a resize so that everything is drawn again. A
 // crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) restores the terminal, then dies as it would
 // have. A second ending signal while the first is still unanswered restores and ends at once.
 int installSignals();

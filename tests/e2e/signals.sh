@@ -2,7 +2,7 @@
 # Ending signals from outside (SIGTERM, SIGINT, SIGHUP) end the program with 128 + the signal,
 # a crash (SIGSEGV) kills it as it would, and either way the terminal comes back in its normal
 # state. Ctrl-C typed at the keyboard is a key and ends nothing. Mouse reporting, switched on
-# here, is switched off again.
+# here, is switched off again. SIGTSTP gives the terminal back until the program continues.
 source "$(dirname "$0")/common.bash" "$1"
 
 qm_shell
@@ -31,4 +31,23 @@ for sig in TERM INT HUP SEGV; do
   for ((n = 0; n < 60; n++)); do screen | grep -q 'STTY' || break; sleep 0.05; done
   qm_tmux clear-history -t qm
 done
+# Stopped from outside, the shell gets a normal terminal; continued with fg, the program draws
+# its screen again and goes on.
+rm -f "$QM_TMP/pid"
+qm_start --no-mouse
+wait_for 'Press a key' 5 || fail "no title screen"
+kill -TSTP "$(qm_pid)"
+wait_for 'Stopped' 5 || fail "SIGTSTP did not stop the program"
+check_restored
+qm_tmux send-keys -t qm -l 'clear; fg'
+qm_tmux send-keys -t qm Enter
+wait_for 'Press a key' 5 || fail "the screen was not drawn again after fg"
+[ "$(pane_flag alternate_on)" = 1 ] || fail "not back on the alternate screen after fg"
+qm_tmux send-keys -t qm Space
+wait_for 'Pmode: I ' 5 || fail "no keys after fg"
+press_until Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
+qm_tmux send-keys -t qm y
+for ((n = 0; n < 100; n++)); do kill -0 "$(qm_pid)" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$(qm_pid)" 2>/dev/null && fail "the program did not end after fg"
+check_restored
 echo "ok"
