@@ -1,0 +1,132 @@
+// The printer port over its targets: status bits of the register, the BIOS byte and the DOS
+// device under scripted faults, one order for both paths, and the file and |command targets.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "machine/machineFixture.h"
+#include "machine/printerPort.h"
+#include "testMachine.h"
+
+namespace qm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PrinterPort, StatusBitsFollowTheFault) {
+    struct Case { PrinterFault fault; uint8_t bios; uint8_t deviceCode; };
+    // BIOS byte: 80h not busy, 20h paper out, 10h selected, 08h I/O error, 01h time-out (a
+    // byte refused); busy printers show neither 80h nor the acknowledge bit 40h.
+    const Case cases[] = {
+        {PrinterFault::paperOut, 0x38, 9},
+        {PrinterFault::offLine, 0x08, 2},
+        {PrinterFault::notReady, 0x18, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.fault));
+        TestMachine t;
+        Machine& m = t.machine();
+        EXPECT_EQ(m.bdaWord(bda::printerPort1), 0x378);
+        EXPECT_EQ(m.in(0x379), lptStatus::ready);
+        t.printerFault(c.fault, 2);
+        EXPECT_EQ(m.printerOutput(0, 'a'), 0x90) << "all well: not busy and selected";
+        EXPECT_EQ(m.printerOutput(0, 'b'), c.bios) << "taken; the fault shows after two bytes";
+        EXPECT_EQ(PrinterPort::biosFromRegister(m.in(0x379)), c.bios);
+        EXPECT_FALSE(PrinterPort::registerReady(m.in(0x379)));
+        EXPECT_EQ(m.printerOutput(0, 'c'), c.bios | 0x01) << "refused: time-out";
+        std::vector<uint8_t> codes;
+        m.dos().setCriticalErrorHandler([&](const CriticalError& e) { codes.push_back(e.code); return uint8_t(3); });
+        m.dos().printerOutput('d');
+        EXPECT_EQ(codes, std::vector<uint8_t>{c.deviceCode});
+        EXPECT_EQ(t.printed(), "ab") << "refused bytes are not printed";
+        // Cleared: both paths go on, in the order they were sent.
+        t.printerFault(PrinterFault::none);
+        m.printerOutput(0, '1');
+        m.dos().printerOutput('2');
+        m.printerOutput(0, '3');
+        EXPECT_EQ(t.printed(), "ab123");
+    }
+}
+
+TEST(PrinterPort, NoPrinterConfigured) {
+    TestMachineOptions o;
+    o.printer = false;
+    TestMachine t(o);
+    Machine& m = t.machine();
+    EXPECT_EQ(m.bdaWord(bda::printerPort1), 0);
+    EXPECT_EQ(m.bdaWord(bda::equipment) & 0xC000, 0) << "no printer counted";
+    EXPECT_EQ(m.in(0x379), 0xFF);
+    EXPECT_TRUE(m.printerOutput(0, 'x') & 0x01);
+    EXPECT_EQ(m.printerOutput(1, 'x'), 0x09) << "only the first port exists";
+}
+
+TEST(PrinterTargets, AFileGetsTheBytesAppended) {
+    MachineOnDirs dirs;
+    fs::path file = dirs.root() / "capture.prn";
+    std::ofstream(file) << "before|";
+    auto target = makePrinterTarget(file.string());
+    EXPECT_EQ(target->describe(), file.string());
+    EXPECT_EQ(target->status(0), lptStatus::ready);
+    ASSERT_TRUE(target->write(reinterpret_cast<const uint8_t*>("\x1b@text\f"), 7));
+    target->flush();
+    EXPECT_EQ(dirs.read("capture.prn"), "before|\x1b@text\f");
+    auto unwritable = makePrinterTarget((dirs.root() / "no" / "dir" / "x.prn").string());
+    EXPECT_FALSE(unwritable->write(reinterpret_cast<const uint8_t*>("x"), 1));
+}
+
+std::string waitForFile(const fs::path& p, size_t size) {
+    for (int i = 0; i < 500; ++i) {
+        if (fs::exists(p) && fs::file_size(p) >= size) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(PrinterTargets, ACommandRunsOncePerBurst) {
+    MachineOnDirs dirs;
+    fs::path out = dirs.root() / "jobs";
+    std::string command = "|cat >> '" + out.string() + "'; echo end >> '" + out.string() + "'";
+    {
+        auto target = makePrinterTarget(command);
+        EXPECT_EQ(target->describe(), command);
+        ASSERT_TRUE(target->write(reinterpret_cast<const uint8_t*>("one "), 4));
+        ASSERT_TRUE(target->write(reinterpret_cast<const uint8_t*>("job\n"), 4));
+        target->flush();  // the program went quiet: the burst ends, the command finishes
+        EXPECT_EQ(waitForFile(out, 12), "one job\nend\n");
+        ASSERT_TRUE(target->write(reinterpret_cast<const uint8_t*>("two\n"), 4));
+    }  // the machine stops: the last burst is finished and waited for
+    std::ifstream in(out);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "one job\nend\ntwo\nend\n");
+}
+
+TEST(PrinterTargets, ACommandThatStopsReadingFailsTheWriteWithoutKillingUs) {
+    auto target = makePrinterTarget("|exit 0");
+    std::string big(1 << 20, 'x');
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    bool ok = true;
+    for (int i = 0; i < 4 && ok; ++i) {
+        ok = target->write(reinterpret_cast<const uint8_t*>(big.data()), big.size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_FALSE(ok) << "nobody reads: not taken";
+    EXPECT_FALSE(target->status(0) & lptStatus::error) << "the error line shows it";
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_FALSE(sigismember(&pending, SIGPIPE)) << "no SIGPIPE left behind";
+    target->flush();
+}
+
+TEST(PrinterTargets, ACharacterDeviceWithoutTheLpDriverIsAlwaysReady) {
+    auto target = makePrinterTarget("/dev/null");
+    EXPECT_EQ(target->describe(), "/dev/null");
+    EXPECT_EQ(target->status(0), lptStatus::ready);
+    EXPECT_TRUE(target->write(reinterpret_cast<const uint8_t*>("x"), 1));
+}
+
+} // namespace
+} // namespace qm::test
