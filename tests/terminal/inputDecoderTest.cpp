@@ -125,6 +125,15 @@ TEST(InputDecoder, EachSequenceFamilyGivesThePcWord) {
         // Linux console.
         {"linux F1-F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {keyEv("F1"), keyEv("F2"), keyEv("F3"), keyEv("F4"), keyEv("F5")}},
         {"linux shifted F-keys", "\x1b[25~\x1b[34~", {keyEv("Shift-F1"), keyEv("Shift-F8")}},
+        // tmux 3.3 in its default TERM=screen, as send-keys delivers them to the pane.
+        {"tmux keys", "\x1bOP\x1bOS\x1b[15~\x1b[24~\x1b[1~\x1b[4~\x1b[6~\x1b[5~\x1b[2~\x1b[3~",
+         {keyEv("F1"), keyEv("F4"), keyEv("F5"), keyEv("F12"), keyEv(key::home), keyEv(key::end),
+          keyEv(key::pgDn), keyEv(key::pgUp), keyEv(key::ins), keyEv(key::del)}},
+        {"tmux modified keys", "\x1b[1;2P\x1b[1;5Q\x1b[1;3R\x1b[15;2~\x1b[21;5~\x1b[24;3~\x1b[1;5A\x1b[1;3D"
+         "\x1b[1;2B\x1b[1;5H\x1b[6;3~\x1b[1;5F\x1b[1;3H\x1b[Z",
+         {keyEv("Shift-F1"), keyEv("Ctrl-F2"), keyEv("Alt-F3"), keyEv("Shift-F5"), keyEv("Ctrl-F10"),
+          keyEv("Alt-F12"), keyEv(key::ctrlUp), keyEv(key::altLeft), keyEv(key::down), keyEv(key::ctrlHome),
+          keyEv(key::altPgDn), keyEv(key::ctrlEnd), keyEv(key::altHome), keyEv(key::shiftTab)}},
         // Alt as an ESC prefix.
         {"alt letters", "\x1bx\x1b" "C", {keyEv("Alt-X"), keyEv("Alt-C")}},
         {"alt digits", "\x1b" "1\x1b" "0", {keyEv("Alt-1"), keyEv("Alt-0")}},
