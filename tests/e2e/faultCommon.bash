@@ -21,13 +21,13 @@ fail() {
     exit 1
 }
 
-# start_quillmate DIR: the program on drive C: = DIR, started in DIR.
+# start_quillmate DIR [ROOT]: the program on drive C: = ROOT (default DIR), started in DIR.
 start_quillmate() {
-    local dir=$1
+    local dir=$1 root=${2:-$1}
     cat >"$work/run.sh" <<SCRIPT
 cd "$dir"
 stty -g >"$work/stty.before"
-sh -c 'echo \$\$ >"$work/pid"; exec "$binary" --drive "C=$dir" --no-mouse'
+sh -c 'echo \$\$ >"$work/pid"; exec "$binary" --drive "C=$root" --no-mouse'
 echo \$? >"$work/status"
 stty -g >"$work/stty.after"
 echo QUILLMATE-ENDED
