@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -236,7 +237,8 @@ void ConsoleHost::spin(Machine& m, uint32_t iterations) {
     for (;;) {
         auto left = std::chrono::duration_cast<microseconds>(end - Clock::now());
         if (left <= microseconds(0)) break;
-        pump(m, left);
+        pump(m, std::min(left, std::chrono::duration_cast<microseconds>(paintInterval)));
+        paintIfDue(m);  // drawn just before the pause began: shown within one frame
     }
     checkHalt();
 }

@@ -135,9 +135,12 @@ TEST_F(ConsoleHostTest, WaitingDrawsTheScreenAndSpinsTakeRealTime) {
     host_->idle(*machine_);
     EXPECT_NE(output().find("\x1b[0;93;44mQ"), std::string::npos);
 
+    // What the program draws right before a pause is on the terminal during the pause.
+    machine_->videoMemory()[2] = 'R';
     const auto start = Clock::now();
     machine_->spin(60000);  // one busy pause
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(35));
+    EXPECT_NE(output().find('R'), std::string::npos);
 
     host_->beep(*machine_);
     EXPECT_NE(output().find('\a'), std::string::npos);
