@@ -105,12 +105,24 @@ private:
         uint16_t time, date;
         uint32_t size;
     };
+    // An entry of the snapshot: its DOS name and host name are fixed at find first; its
+    // attributes, size and date are read when find first or next hands it out, so a search
+    // costs one host call per entry it returns, not per entry of the directory.
+    struct Candidate {
+        char name[13];
+        std::string hostName;    // "" for "." and "..", whose record is ready in `ready`
+        Found ready;
+    };
     struct Search {
         uint32_t id;
-        std::vector<Found> entries;
+        uint16_t attributes;
+        std::string hostDir;
+        std::vector<Candidate> entries;
         size_t next = 0;
     };
     void fillRecord(const Found& f, uint32_t searchId);
+    // Hands out the next entry of the search that still exists and passes; false at its end.
+    bool handOut(Search& search);
     uint8_t* dta();
 
     // ---- dosFiles.cpp ----

@@ -128,25 +128,30 @@ TEST(DosFind, DatesOutsideTheDosRangeAreClamped) {
     EXPECT_EQ(e["NEW.TXT"].time, 23 << 11 | 59 << 5 | 29);
 }
 
-// Find next walks the snapshot that find first took: what changes on the host afterwards
-// does not show, so its cost cannot depend on the directory or on earlier calls.
+// Find next walks the snapshot of names that find first took: files that appear later do
+// not show, so its cost cannot depend on the directory or on earlier calls. An entry gone
+// from the host by the time it is handed out is skipped, and its details are those of then.
 TEST(DosFind, FindNextWalksTheSnapshotOfFindFirst) {
     MachineOnDirs m;
-    for (const char* n : {"a.txt", "b.txt", "c.txt"}) m.write(n, n);
+    for (const char* n : {"a.txt", "b.txt", "c.txt", "d.txt"}) m.write(n, n);
     uint8_t record[43] = {};
     m.dos().setDta(record);
     ASSERT_TRUE(m.dos().findFirst("*.*", 0).ok());
     EXPECT_STREQ(reinterpret_cast<char*>(record + 30), "A.TXT");
     fs::remove(m.root() / "b.txt");
     m.write("bb.txt", "new");
+    m.write("c.txt", "longer now");
     ASSERT_TRUE(m.dos().findNext().ok());
-    EXPECT_STREQ(reinterpret_cast<char*>(record + 30), "B.TXT") << "gone on the host, still in the snapshot";
+    EXPECT_STREQ(reinterpret_cast<char*>(record + 30), "C.TXT") << "B.TXT is gone, BB.TXT came too late";
+    EXPECT_EQ(MachineOnDirs::entryOf(record).size, 10u);
     ASSERT_TRUE(m.dos().findNext().ok());
-    EXPECT_STREQ(reinterpret_cast<char*>(record + 30), "C.TXT");
+    EXPECT_STREQ(reinterpret_cast<char*>(record + 30), "D.TXT");
     EXPECT_EQ(m.dos().findNext().ax, 0x12);
     EXPECT_EQ(m.dos().findNext().ax, 0x12) << "and stays at its end";
-    // A file of the snapshot that is gone gives an error when opened, not a crash.
-    EXPECT_EQ(m.dosRead("B.TXT"), "<error 2>");
+    // A file found that is gone before it is opened gives an error, not a crash.
+    ASSERT_TRUE(m.dos().findFirst("D.TXT", 0).ok());
+    fs::remove(m.root() / "d.txt");
+    EXPECT_EQ(m.dosRead(reinterpret_cast<char*>(record + 30)), "<error 2>");
 }
 
 TEST(DosFind, EachRecordContinuesItsOwnSearch) {
