@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -26,10 +27,25 @@ namespace {
 // Status of a port whose device cannot be opened: deselected with the error line active.
 constexpr uint8_t offLine = lptStatus::notBusy | lptStatus::ack | 0x07;
 constexpr int stallMilliseconds = 10000;  // a printer that takes nothing this long has failed
+constexpr int retryStallMilliseconds = 200;  // once it has failed, retries look briefly
+constexpr auto retryPause = std::chrono::seconds(1);
+
+// After a failure, the port retries at every pause of the program; a target waits this long
+// before it tries again, so a dead printer or command costs no time and spawns nothing.
+class RetryHoldoff {
+public:
+    bool holding() const { return failed_ && std::chrono::steady_clock::now() < retryAt_; }
+    bool failedBefore() const { return failed_; }
+    void failed() { failed_ = true; retryAt_ = std::chrono::steady_clock::now() + retryPause; }
+    void succeeded() { failed_ = false; }
+private:
+    bool failed_ = false;
+    std::chrono::steady_clock::time_point retryAt_{};
+};
 
 // Writes what it can of data[skip..size); false on a hard error or a stall. `skip` grows by
 // what went through, so a retry of the same bytes does not send them twice.
-bool writeAll(int fd, const uint8_t* data, size_t size, size_t& skip) {
+bool writeAll(int fd, const uint8_t* data, size_t size, size_t& skip, int stallMs) {
     while (skip < size) {
         ssize_t n = ::write(fd, data + skip, size - skip);
         if (n > 0) {
@@ -39,7 +55,7 @@ bool writeAll(int fd, const uint8_t* data, size_t size, size_t& skip) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             pollfd p{fd, POLLOUT, 0};
-            int ready = ::poll(&p, 1, stallMilliseconds);
+            int ready = ::poll(&p, 1, stallMs);
             if (ready > 0 && !(p.revents & (POLLERR | POLLHUP | POLLNVAL))) continue;
             if (ready < 0 && errno == EINTR) continue;
         }
@@ -66,10 +82,15 @@ public:
         return uint8_t(reg | lptStatus::notBusy | lptStatus::ack | 0x07);
     }
     bool write(const uint8_t* data, size_t size) override {
-        if (!open()) return false;
+        if (holdoff_.holding()) return false;
         if (skip_ > size) skip_ = 0;
-        if (!writeAll(fd_, data, size, skip_)) return false;
+        int stall = holdoff_.failedBefore() ? retryStallMilliseconds : stallMilliseconds;
+        if (!open() || !writeAll(fd_, data, size, skip_, stall)) {
+            holdoff_.failed();
+            return false;
+        }
         skip_ = 0;
+        holdoff_.succeeded();
         return true;
     }
     void flush() override {}
@@ -83,6 +104,7 @@ private:
     std::string path_;
     int fd_ = -1;
     size_t skip_ = 0;
+    RetryHoldoff holdoff_;
 };
 
 // ---- a file -----------------------------------------------------------------------------------
@@ -117,22 +139,18 @@ public:
     }
 
     uint8_t status(uint64_t) override {
-        return failed_ ? uint8_t(lptStatus::ready & ~lptStatus::error) : lptStatus::ready;
+        return holdoff_.failedBefore() ? uint8_t(lptStatus::ready & ~lptStatus::error) : lptStatus::ready;
     }
     bool write(const uint8_t* data, size_t size) override {
-        if (fd_ < 0 && !startBurst()) {
-            failed_ = true;
-            return false;
-        }
+        if (holdoff_.holding()) return false;
         if (skip_ > size) skip_ = 0;
-        bool ok = writeHoldingSigpipe(data, size);
-        if (!ok) {
-            failed_ = true;
+        if ((fd_ < 0 && !startBurst()) || !writeHoldingSigpipe(data, size)) {
+            holdoff_.failed();
             endBurst();  // the command is gone; a retry starts a new one
             return false;
         }
         skip_ = 0;
-        failed_ = false;
+        holdoff_.succeeded();
         return true;
     }
     void flush() override { endBurst(); reap(false); }
@@ -170,6 +188,7 @@ private:
         }
         children_.push_back(pid);
         fd_ = pipeFds[1];
+        skip_ = 0;  // what a command that died had taken is lost with it: the new one gets all
         // Our end only: a command that neither reads nor ends stalls the write, not the machine.
         ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
         return true;
@@ -194,7 +213,7 @@ private:
         sigpending(&pendingBefore);
         bool wasPending = sigismember(&pendingBefore, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &pipeSet, &old);
-        bool ok = writeAll(fd_, data, size, skip_);
+        bool ok = writeAll(fd_, data, size, skip_, holdoff_.failedBefore() ? retryStallMilliseconds : stallMilliseconds);
         if (!ok && errno == EPIPE && !wasPending) {
             timespec zero{0, 0};
             sigtimedwait(&pipeSet, nullptr, &zero);  // the signal our write raised
@@ -206,7 +225,7 @@ private:
     std::string command_;
     int fd_ = -1;
     size_t skip_ = 0;
-    bool failed_ = false;
+    RetryHoldoff holdoff_;
     std::vector<pid_t> children_;
 };
 

@@ -121,6 +121,23 @@ TEST(PrinterTargets, ACommandThatStopsReadingFailsTheWriteWithoutKillingUs) {
     target->flush();
 }
 
+TEST(PrinterTargets, AFailedCommandIsTriedAgainAfterAPause) {
+    MachineOnDirs dirs;
+    fs::path out = dirs.root() / "out", flag = dirs.root() / "flag";
+    // The first run reads nothing; later runs take the bytes.
+    auto target = makePrinterTarget("|if [ -e '" + flag.string() + "' ]; then cat > '" + out.string() +
+                                    "'; else touch '" + flag.string() + "'; fi");
+    std::string block(256 * 1024, 'p');
+    const auto* bytes = reinterpret_cast<const uint8_t*>(block.data());
+    EXPECT_FALSE(target->write(bytes, block.size()));
+    EXPECT_FALSE(target->write(bytes, block.size())) << "held back for a moment";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_TRUE(target->write(bytes, block.size()));
+    EXPECT_EQ(target->status(0), lptStatus::ready);
+    target->flush();
+    EXPECT_EQ(waitForFile(out, block.size()).size(), block.size()) << "the new run got the whole block";
+}
+
 TEST(PrinterTargets, ACharacterDeviceWithoutTheLpDriverIsAlwaysReady) {
     auto target = makePrinterTarget("/dev/null");
     EXPECT_EQ(target->describe(), "/dev/null");
