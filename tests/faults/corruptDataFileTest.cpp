@@ -72,6 +72,19 @@ TEST(CorruptDataFile, AnyContentStartsTheListAndIsKeptUntilTheRegularExit) {
     }
 }
 
+TEST(CorruptDataFile, ADirectoryInThePlaceOfTheFileGivesTheDefaultsAndStays) {
+    TestMachine t;
+    t.writeFile("AUTOEXEC.BAT", "SET QUILDATA=C:\\DATA\r\n");
+    t.writeFile("DATA/quil5.dat/INSIDE.TXT", "kept");
+    startList(t);
+    EXPECT_EQ(t.attrAt(24, 0), colours().markColour) << "the defaults were not used";
+    t.press("Esc");
+    t.press("y");
+    ASSERT_TRUE(t.ended());
+    EXPECT_EQ(t.exitCode(), 0);
+    EXPECT_EQ(t.readFile("DATA/quil5.dat/INSIDE.TXT"), "kept");
+}
+
 TEST(CorruptDataFile, AProgramEndedWithoutItsQuitDialogLeavesTheFileAsItWas) {
     const std::string bytes = randomBytes(198, 11);
     {
