@@ -126,6 +126,25 @@ TEST(DosFiles, ReadOnlyFilesAndUnreadableOnes) {
     ::chmod((m.root() / "secret.txt").c_str(), 0644);
 }
 
+// DX:AX and the record's size field hold 32 bits: files beyond 4 GiB show the largest figure
+// rather than a wrapped small one.
+TEST(DosFiles, SizesBeyondFourGigabytesDoNotWrap) {
+    MachineOnDirs m;
+    m.write("huge.img", "");
+    std::error_code ec;
+    fs::resize_file(m.root() / "huge.img", (uint64_t(5) << 30) + 7, ec);  // sparse
+    if (ec) GTEST_SKIP() << "no sparse 5 GiB file here: " << ec.message();
+    auto found = m.find("HUGE.IMG", 0);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].size, 0xFFFFFFFFu);
+    DosResult h = m.dos().open("HUGE.IMG", 0);
+    ASSERT_TRUE(h.ok());
+    uint32_t pos = 0;
+    ASSERT_TRUE(m.dos().seek(h.ax, 2, 0, pos).ok());
+    EXPECT_EQ(pos, 0xFFFFFFFFu);
+    m.dos().close(h.ax);
+}
+
 TEST(DosFiles, DeleteRemovesTheHostFile) {
     MachineOnDirs m;
     m.write("Some Long Name.txt", "x");
