@@ -159,7 +159,9 @@ void commandLoop(Program& p) {
         Menu menu = menuForCode(code);
         if (code == enter) {
             // The information display for the entry, which also takes its name; a directory
-            // opens the Dir menu, anything else the View menu.
+            // opens the Dir menu, anything else the View menu. Drawn here in the normal
+            // colour, the attribute the list's pass ends with (its row 1 divider).
+            p.screen.textAttr = p.settings.normalColour;
             showInfo(p);
             if (!p.fileList.infoDisplayOn) clearRow(p, 1, 1, 78, p.settings.listColour);
             menu = isDirectory(p, p.fileList.nameBuffer) ? dir : view;
@@ -178,7 +180,11 @@ void diskFullNotice(Program& p) {
     writeCoded(p, " DISK FULL! Save not complete.");
     beep(p);
     scrollPause(p);
+    // Any key or a fresh click: a button still held is no answer, and the click's button
+    // must be up again before the list polls the mouse.
+    mouseWaitRelease(p);
     waitKeyOrClick(p);
+    mouseWaitRelease(p);
     closeWindow(p);
 }
 

@@ -7,6 +7,8 @@
 
 #include "frame/frame.h"
 #include "frame/frameRun.h"
+#include "screen/keyboard.h"
+#include "screen/mouse.h"
 #include "screen/programOnMachine.h"
 
 namespace qm::test {
@@ -43,6 +45,8 @@ TEST(CommandLoop, EnterOnAnEmptyCellNamesItNotValidAndOpensTheViewMenu) {
     t.press("enter");
     EXPECT_EQ(openMenu(t), 1);
     EXPECT_EQ(textAt(t, 1, 2, 30), "This is not a Valid Text File!");
+    EXPECT_EQ(int(t.attrAt(1, 2)), int(colours().normalColour));
+    EXPECT_TRUE(rowPainted(t, 1, 1, 65, colours().normalColour));
 }
 
 // With the information display switched off (Alt-I), Enter still opens the menu, and row 1
@@ -116,6 +120,27 @@ TEST(DiskFullNotice, FramedMessageWaitsForAKeyAndRestoresTheScreen) {
     t.press("x");
     ASSERT_TRUE(t.ended());
     EXPECT_EQ(textAt(t, 2, 0, 16), "under the notice");
+}
+
+// A click ends the notice only once the button is up again, so the list never sees it; a
+// button still held from before the notice does not end it.
+TEST(DiskFullNotice, AClickEndsItAfterTheReleaseAndAHeldButtonDoesNot) {
+    TestMachine t;
+    runOnProgram(t, [](Program& p) {
+        mouseReset(p);
+        readKey(p);  // the notice opens on this key, with the button already held
+        diskFullNotice(p);
+    });
+    t.mouseDown(0);
+    t.press("x");
+    t.settle();
+    EXPECT_EQ(textAt(t, 2, 4, 30), " DISK FULL! Save not complete.");
+    t.mouseUp(0);
+    EXPECT_FALSE(t.ended()) << "the button held on opening is no answer";
+    t.mouseDown(0);
+    EXPECT_FALSE(t.ended()) << "the notice waits for the release";
+    t.mouseUp(0);
+    EXPECT_TRUE(t.ended());
 }
 
 } // namespace
