@@ -181,6 +181,49 @@ TEST(CursorMoves, RightWrapsAndBackStopsAtTheOrigin) {
     EXPECT_EQ(c3, 0);
 }
 
+// The scrolls move the rectangle one column short of its right edge, and the new line takes
+// textAttr; clearing fills the whole rectangle.
+TEST(ScrollAndClear, RectangleEdgesAndTheNewLine) {
+    enum Op { up, down, clear };
+    struct Case {
+        const char* name;
+        Op op;
+        const char* row3;
+        const char* row4;
+        int blankRow;  // the row filled with textAttr (both rows for clear)
+    } cases[] = {
+        {"up", up, "b5678fbb", "c    gcc", 4},
+        {"down", down, "b    fbb", "c1234gcc", 3},
+        {"clear", clear, "b     bb", "c     cc", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestMachine t;
+        runOnProgram(t, [&c](Program& p) {
+            const char* start[] = {"aaaaaaaa", "b1234fbb", "c5678gcc", "dddddddd"};
+            p.screen.textAttr = 0x07;
+            for (uint8_t i = 0; i < 4; ++i) {
+                gotoCell(p, uint8_t(2 + i), 0);
+                writeCoded(p, start[i]);
+            }
+            setWindow(p, 1, 3, 5, 4);  // rows 3 and 4, columns 1 to 5
+            p.screen.textAttr = 0x5E;
+            if (c.op == up) scrollWindowUp(p);
+            if (c.op == down) scrollWindowDown(p);
+            if (c.op == clear) clearWindow(p);
+        });
+        EXPECT_EQ(t.rowText(2).substr(0, 8), "aaaaaaaa");
+        EXPECT_EQ(t.rowText(3).substr(0, 8), c.row3);
+        EXPECT_EQ(t.rowText(4).substr(0, 8), c.row4);
+        EXPECT_EQ(t.rowText(5).substr(0, 8), "dddddddd");
+        for (int row : {3, 4}) {
+            bool filled = c.blankRow < 0 || row == c.blankRow;
+            EXPECT_EQ(t.attrAt(row, 1), filled ? 0x5E : 0x07) << "row " << row;
+            EXPECT_EQ(t.attrAt(row, 5), c.op == clear ? 0x5E : 0x07) << "row " << row;
+        }
+    }
+}
+
 // Fills the screen with a pattern that shows which area came back.
 void paintScreen(Program& p, char ch, uint8_t attribute) {
     p.screen.textAttr = attribute;
