@@ -124,10 +124,13 @@ TEST(LineInput, TakesEveryKeyTypedAhead) {
     TestMachine t;
     LineInputRun run;
     startLineInput(t, run, 70);
-    t.type("C:\\TOOLS\\QUIL\r");
+    // All in the keyboard ring before the first is read, a Backspace among them.
+    for (char c : std::string("C:\\TOOLSX\bQUIL\r"))
+        ASSERT_TRUE(t.machine().pushKey(*biosKeyFromChar(uint8_t(c))));
+    t.settle();
     ASSERT_TRUE(t.ended());
-    EXPECT_EQ(run.result, 13);
-    EXPECT_EQ(text(run, 14), "C:\\TOOLS\\QUIL\r");
+    EXPECT_EQ(run.result, 12);
+    EXPECT_EQ(text(run, 14), std::string("C:\\TOOLSQUIL\r\0", 14));
 }
 
 } // namespace
