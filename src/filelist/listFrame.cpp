@@ -139,12 +139,13 @@ void drawListFrame(Program& p) {
         clearRow(p, 3, 0, 79, s.normalColour);
         mouseHide(p);
         writeCodedAt(p, 2, 0, menuBarText(), s.normalColour);
-        writePlain(p, 0, 38, "\xcb", s.normalColour);
+        char dir[64];
+        readCurrentDirectory(p, dir);
+        // The frame's junction above the divider, unless the path runs through that cell.
+        if (pathCol + 3 + std::strlen(dir) <= 38) writePlain(p, 0, 38, "\xcb", s.normalColour);
 
         // The "." entry of a subdirectory's first page leads to the root, and says so. Only
         // the cell that really holds "." is relabelled (an empty later page is left alone).
-        char dir[64];
-        readCurrentDirectory(p, dir);
         if (dir[0] && p.fileList.listCounter <= 114) {
             uint16_t first = biosCellAt(p, fileTable::firstRow, fileTable::firstCol);
             uint16_t second = biosCellAt(p, fileTable::firstRow, fileTable::firstCol + 1);

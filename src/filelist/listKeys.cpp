@@ -211,8 +211,11 @@ Outcome extendedKey(Program& p, uint8_t scanCode) {
     case scan::altP: previewFromList(p); return leaveWith(0);
     case scan::altS: toggleSound(p); return leaveWith(0);
     case scan::pgDn:
+        // A fresh page puts the cursor on its first cell; a PgDn that cannot page leaves it
+        // where it stood.
         nextPage(p);
-        placeListCursor(p);
+        p.fileList.listRow = p.screen.cursorRow;
+        p.fileList.listCol = p.screen.cursorCol;
         drawListFrame(p);
         return leaveWith(0);
     case scan::right: cellRight(p); return newPass;

@@ -205,5 +205,24 @@ TEST(PathBar, ShortAndLongPaths) {
     }
 }
 
+TEST(PathBar, RedrawnFrameLeavesAPathThroughColumn38AsItIs) {
+    struct Case { const char* dir; const char* key; uint8_t at38; } cases[] = {
+        {"\\LONGNAME", "F1", 'M'},
+        {"\\LONGNAME", "PgDn", 'M'},
+        {"\\WORK", "F1", 0xCB},    // a short path leaves the frame's junction
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dir << " " << c.key);
+        TestMachineOptions o;
+        o.startDir = c.dir;
+        TestMachine t(o);
+        for (int i = 0; i < 120; ++i)
+            t.writeFile(std::string(c.dir + 1) + "/F" + std::to_string(i) + ".TXT", "x");
+        startList(t);
+        t.press(c.key);
+        EXPECT_EQ(t.charAt(0, 38), c.at38) << t.rowText(0);
+    }
+}
+
 } // namespace
 } // namespace qm::test

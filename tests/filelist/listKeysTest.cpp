@@ -110,6 +110,9 @@ TEST(ListCursor, KeysAtTheEdgesOfThePage) {
         {100, {"end"}, {21, 40}},
         {100, {"end", "home"}, {5, 1}},
         {1, {"end"}, {5, 1}},
+        {8, {"right", "down", "pgdn"}, {6, 14}},          // PgDn that cannot page
+        {112, {"end", "pgdn"}, {23, 40}},
+        {120, {"end", "pgdn"}, {5, 1}},                   // a fresh page
     };
     for (const Case& c : cases) {
         std::string trace = std::to_string(c.entries) + " entries:";
@@ -120,6 +123,11 @@ TEST(ListCursor, KeysAtTheEdgesOfThePage) {
         startList(t);
         for (const char* k : c.keys) t.press(k);
         EXPECT_EQ(listCursor(t), c.at);
+        int painted = 0;
+        for (int row = 5; row <= 23; ++row)
+            for (int col = 1; col <= 66; col += 13)
+                painted += t.attrAt(row, col) == colours().cursorColour;
+        EXPECT_EQ(painted, 1) << "one cell carries the cursor";
     }
 }
 
