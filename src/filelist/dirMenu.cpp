@@ -83,9 +83,11 @@ void askForPath(Program& p) {
         uint8_t buffer[2 + pathCapacity + 2] = {pathCapacity};
         lineInput(p, buffer);  // the waiting key is its first
         uint8_t result = buffer[1];
-        if (result == 0) {
+        if (result == 0xFF) {
+            flushKeyboard(p);  // Esc: keys typed after it go with it
+        } else if (result == 0) {
             beep(p);
-        } else if (result != 0xFF) {
+        } else {
             char path[1 + pathCapacity + 1];
             normalisePath(buffer + 2, result, path);
             hideCursor(p);

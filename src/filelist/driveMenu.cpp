@@ -175,6 +175,8 @@ void driveMenu(Program& p) {
                 } else if (col >= 39 && col <= 43) {
                     moveHighlight(p, list, false);
                 } else if (col >= 45 && col <= 54) {
+                    // The list that follows must not take the held button for a click.
+                    mouseWaitRelease(p);
                     chosen = list.chosen;
                     step = Step::chosen;
                 }

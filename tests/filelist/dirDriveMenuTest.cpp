@@ -105,6 +105,16 @@ TEST(DirMenu, FailuresBeep) {
     }
 }
 
+TEST(DirMenu, EscInThePromptDropsTheKeysTypedAfterIt) {
+    std::unique_ptr<TestMachine> t(makeTree());
+    startList(*t);
+    t->press("End");  // FILE.TXT: the prompt
+    t->type("dd");
+    t->pushKeys({0x1F53, 0x011B, 0x2D78});  // "S", Esc and "x" typed ahead
+    EXPECT_EQ(openMenu(*t), 0) << "the x does not open the Drive menu";
+    EXPECT_EQ(shownPath(*t), "C:\\");
+}
+
 TestMachineOptions drives(char last, char start = 'C') {
     TestMachineOptions o;
     o.drives.clear();
@@ -204,6 +214,7 @@ TEST(DriveMenu, MouseColumns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "column " << c.col);
         TestMachine t(drives('E'));
+        t.writeFile("ON_A.TXT", "a", 'A');  // a held button on it would open the View menu
         startList(t);
         t.type("x");
         t.click(6, c.col);
