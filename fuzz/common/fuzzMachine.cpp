@@ -12,8 +12,20 @@ namespace fs = std::filesystem;
 
 void FuzzHost::idle(Machine& m) {
     ++idles;
+    if (onIdle_) {
+        if (!onIdle_(m)) throw MachineHalt{};
+        return;
+    }
     if (next_ >= script_.size()) throw MachineHalt{};
     m.pushKey(script_[next_++]);
+}
+
+void FuzzHost::busy(Machine& m) {
+    ++busies;
+    constexpr uint64_t busyStep = 64;  // busy polls between two actions
+    if (!onIdle_ || busies % busyStep != 0) return;
+    // Once the actions are used up every button is let go, and the program must come to rest.
+    if (!onIdle_(m)) m.mouse().hostButtons(0);
 }
 
 MachineConfig driveConfig(const fs::path& root, FuzzHost& host) {

@@ -7,6 +7,7 @@
 // up, so one call of the program's entry runs exactly as far as the script takes it.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +20,13 @@ namespace qm::fuzz {
 class FuzzHost final : public Host {
 public:
     explicit FuzzHost(std::vector<uint16_t> script = {}) : script_(std::move(script)) {}
+    // Instead of a key script: called at each wait, and now and then while the program is busy
+    // (a held mouse button repeats its action and keeps the program busy until released); it
+    // may push keys or move the mouse and returns false when it has nothing more to give.
+    explicit FuzzHost(std::function<bool(Machine&)> onIdle) : onIdle_(std::move(onIdle)) {}
 
     void idle(Machine& m) override;
-    void busy(Machine&) override { ++busies; }
+    void busy(Machine& m) override;
     void spin(Machine&, uint32_t iterations) override { spins += iterations; }
     void beep(Machine&) override { ++beeps; }
 
@@ -30,6 +35,7 @@ public:
 private:
     std::vector<uint16_t> script_;
     size_t next_ = 0;
+    std::function<bool(Machine&)> onIdle_;
 };
 
 // A machine with one drive C: on `root`, started in the root directory, no printer.
