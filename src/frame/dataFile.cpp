@@ -111,12 +111,19 @@ void loadSettings(Program& p) {
 void saveSettings(Program& p) {
     Dos& dos = p.m.dos();
     enterDataDirectory(p);
-    DosResult created = dos.create(dataFileName(p), 0);
-    if (created.ok()) {
+    // An existing data file is written over in place and then cut behind the block, so that a
+    // full disk cannot leave it emptied (creating it first would truncate it before the
+    // write). A missing file is created.
+    DosResult opened = dos.open(dataFileName(p), 2);
+    if (!opened.ok()) opened = dos.create(dataFileName(p), 0);
+    if (opened.ok()) {
         uint32_t position = 0;
-        if (dos.seek(created.ax, 0, 0, position).ok())
-            dos.write(created.ax, &p.settings, sizeof(SettingsBlock));
-        dos.close(created.ax);
+        if (dos.seek(opened.ax, 0, 0, position).ok()) {
+            DosResult written = dos.write(opened.ax, &p.settings, sizeof(SettingsBlock));
+            if (written.ok() && written.ax == sizeof(SettingsBlock))
+                dos.write(opened.ax, &p.settings, 0);  // count 0: the file ends here
+        }
+        dos.close(opened.ax);
     }
     returnToStartDirectory(p);
 }
