@@ -82,6 +82,17 @@ TEST(ListMarks, AutoAdvanceMovesOnAfterEachMark) {
     EXPECT_EQ(listCursor(t), (Cell{5, 27}));
 }
 
+TEST(ListMarks, SpaceStillMarksWhenTheEntriesFoundCountPastAMultipleOf256) {
+    // The directory pass meets all 142 files and the file pass 114 before the page fills:
+    // 256 entries found, which an 8-bit count would take for none.
+    TestMachine t;
+    files(t, 142);
+    ageAll(t);
+    startList(t);
+    t.press("space");
+    EXPECT_EQ(cellMark(t, 5, 1), 0x11);
+}
+
 TEST(ListMarks, MarksSurviveAMenuLeftWithEsc) {
     TestMachine t;
     files(t, 2);
