@@ -115,15 +115,20 @@ TEST(MenuRing, RightAndLeftWalkTheWholeRingAndLeaveTheListAsItWas) {
 }
 
 TEST(MenuMouse, RightButtonClosesEveryMenu) {
-    for (const MenuCase& m : menus()) {
-        SCOPED_TRACE(testing::Message() << "menu " << m.number);
-        TestMachine t(fiveDrives());
-        startList(t);
-        t.type(m.key);
-        ASSERT_EQ(openMenu(t), m.number);
-        t.mouseDown(1);
-        t.mouseUp(1);
-        EXPECT_EQ(openMenu(t), 0);
+    // With the buttons exchanged (Ctrl-B) the physical left button is the one that escapes.
+    for (bool exchanged : {false, true}) {
+        for (const MenuCase& m : menus()) {
+            SCOPED_TRACE(testing::Message() << "menu " << m.number << (exchanged ? ", exchanged" : ""));
+            TestMachine t(fiveDrives());
+            startList(t);
+            if (exchanged) t.press("Ctrl-B");
+            t.type(m.key);
+            ASSERT_EQ(openMenu(t), m.number);
+            int button = exchanged ? 0 : 1;
+            t.mouseDown(button);
+            t.mouseUp(button);
+            EXPECT_EQ(openMenu(t), 0);
+        }
     }
 }
 
