@@ -1,7 +1,8 @@
 // The list screen on the test machine, each figure against its peer in the same run:
 // - the first page of a large directory, from the key that leaves the title screen to the
 //   finished page, against `ls -U` of the same directory;
-// - PgDn in it, against PgDn in a directory of a few pages (the cost must not grow with size);
+// - PgDn in it, against PgDn in a directory of ten pages (the cost must not grow with size),
+//   and the PgDn after the last page, which starts the scan again from the top;
 // - a cursor key in the list to the changed screen, against the same key in the small directory.
 //
 //   quillmate_listbench [--header] [--files N]     (default 100000)
@@ -102,7 +103,8 @@ int main(int argc, char** argv) {
         if (arg == "--header") printHeader();
         if (arg == "--files" && i + 1 < argc) files = std::atoi(argv[++i]);
     }
-    const int smallFiles = 300;  // a little under three pages
+    // The peer directory: ten pages, so that its 8 PgDn's stay before the end of the search.
+    const int smallFiles = 1200, smallPageDowns = 8;
 
     fs::path work = makeWorkDir();
     fs::path big = work / "big", small = work / "small";
@@ -126,7 +128,7 @@ int main(int argc, char** argv) {
         for (const char* f : {"first page", "PgDn", "cursor key in the list"})
             printSkip(std::string(f) + ", " + n + " files", "the list shows no files of the directory");
     } else {
-        smallTimes = timeList(small, 20, 200, 10);
+        smallTimes = timeList(small, smallPageDowns, 200, smallFiles / 114 + 5);
         printRow({"first page, " + n + " files (key to page)", median(ours), "ms",
                   "ls -U of the directory", median(peer), Goal::ratioAtMost, 2});
         printRow({"PgDn, " + n + " files (median)", median(bigTimes.pgDnMs), "ms",
