@@ -1,9 +1,10 @@
-// Find first and next (4Eh, 4Fh). Find first reads the directory once into a snapshot of
-// the names that match, sorted by DOS name with "." and ".." first in subdirectories; find
-// next hands out the next one. An entry's attributes, size and date are read as it is handed
-// out, so a search over a directory of 100,000 files costs one readdir pass and one stat per
-// entry returned. The find record's reserved bytes carry the search's number, so each record
-// continues its own search.
+// Find first and next (4Eh, 4Fh). Find first takes the directory's names into a snapshot,
+// sorted by DOS name with "." and ".." first in subdirectories, and picks those that match;
+// find next hands out the next one. An entry's attributes, size and date are read as it is
+// handed out, relative to the directory opened for the search, so a search over a directory
+// of 100,000 files costs one readdir pass and one stat per entry returned; a directory that
+// has not changed since its last listing is not even read again. The find record's reserved
+// bytes carry the search's number, so each record continues its own search.
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,6 +18,10 @@ namespace qm {
 
 namespace {
 constexpr size_t keptSearches = 16;  // older searches are forgotten, as DOS forgot them too
+constexpr size_t keptListings = 4;   // directories whose names are kept for the next search
+// A listing is taken again only when it was read this long after the directory last changed:
+// a file system with coarse time stamps could otherwise hide a change made in the same tick.
+constexpr time_t settledSeconds = 3;
 constexpr int recordDrive = 0, recordPattern = 1, recordMagic = 12, recordSearchId = 13;
 constexpr uint8_t magic = 0xA5;
 constexpr uint8_t volumeOnly = attr::volume;
@@ -30,6 +35,16 @@ void setName(char (&out)[13], const std::string& name) {
     std::memset(out, 0, sizeof out);
     std::memcpy(out, name.data(), std::min<size_t>(name.size(), 12));
 }
+
+// Listing entries in DOS name order, and found by name.
+struct ByName {
+    bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
+    template <class A, class B> bool operator()(const A& a, const B& b) const { return (*this)(nameOf(a), nameOf(b)); }
+    template <class E> static const char* nameOf(const E& e) { return e.dosName; }
+    static const char* nameOf(const char* s) { return s; }
+} constexpr byName;
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 }
 
 uint8_t* HostDos::dta() { return dta_ ? dta_ : defaultDta_.data(); }
@@ -50,25 +65,77 @@ void HostDos::fillRecord(const Found& f, uint32_t searchId) {
 }
 
 bool HostDos::handOut(Search& search) {
-    while (search.next < search.entries.size()) {
-        Candidate& c = search.entries[search.next++];
-        Found f = c.ready;
-        if (!c.hostName.empty()) {
-            // Gone, or changed into something the search does not want, since find first: skip.
-            struct stat st;
-            uint8_t a = 0;
-            if (!dosAttributes(AT_FDCWD, join(search.hostDir, c.hostName).c_str(), a, st) ||
-                !wanted(a, search.attributes))
-                continue;
-            std::memcpy(f.name, c.name, sizeof f.name);
-            f.attribute = a;
-            f.size = S_ISDIR(st.st_mode) ? 0 : uint32_t(std::min<uint64_t>(uint64_t(st.st_size), 0xFFFFFFFFu));
-            dosStamp(st.st_mtime, f.time, f.date);
+    size_t listed = search.listing ? search.listing->entries.size() : 0;
+    while (search.next < search.picks.size()) {
+        uint32_t pick = search.picks[search.next++];
+        if (pick >= listed) {
+            fillRecord(search.ready[pick - listed], search.id);
+            return true;
         }
+        const Listing::Entry& e = search.listing->entries[pick];
+        // Gone, or changed into something the search does not want, since find first: skip.
+        struct stat st;
+        uint8_t a = 0;
+        if (!dosAttributes(search.dir.get(), search.listing->hostNames[e.host].c_str(), a, st, search.readOnlyMount) ||
+            !wanted(a, search.attributes))
+            continue;
+        Found f;
+        std::memcpy(f.name, e.dosName, sizeof f.name);
+        f.attribute = a;
+        f.size = S_ISDIR(st.st_mode) ? 0 : uint32_t(std::min<uint64_t>(uint64_t(st.st_size), 0xFFFFFFFFu));
+        dosStamp(st.st_mtime, f.time, f.date);
         fillRecord(f, search.id);
         return true;
     }
     return false;
+}
+
+uint16_t HostDos::listingOf(const std::string& hostDir, int dirFd, struct stat& st,
+                            std::shared_ptr<const Listing>& out) {
+    // The clock before the directory's status: a change after this moment stamps the
+    // directory later than the time seen now.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (::fstat(dirFd, &st) != 0) return dosErrorOf(errno, dosErrPathNotFound);
+    dosnames::NameTable& names = table(hostDir);
+    for (auto it = listings_.begin(); it != listings_.end(); ++it) {
+        const Listing& l = **it;
+        if (l.hostDir != hostDir) continue;
+        if (l.dev == st.st_dev && l.ino == st.st_ino && sameTime(l.mtime, st.st_mtim) &&
+            sameTime(l.ctime, st.st_ctim) && l.namesVersion == names.version()) {
+            out = *it;
+            return 0;
+        }
+        listings_.erase(it);
+        break;
+    }
+
+    auto l = std::make_shared<Listing>();
+    std::vector<unsigned char> types;
+    if (uint16_t e = list(hostDir, &l->hostNames, &types, dirFd)) return e;
+    l->hostDir = hostDir;
+    l->dev = st.st_dev;
+    l->ino = st.st_ino;
+    l->mtime = st.st_mtim;
+    l->ctime = st.st_ctim;
+    l->namesVersion = names.version();
+    l->entries.reserve(l->hostNames.size());
+    for (size_t i = 0; i < l->hostNames.size(); ++i) {
+        const std::string* dosName = names.dosName(l->hostNames[i]);
+        if (!dosName) continue;
+        Listing::Entry e;
+        setName(e.dosName, *dosName);
+        e.type = types[i];
+        e.host = uint32_t(i);
+        l->entries.push_back(e);
+    }
+    std::sort(l->entries.begin(), l->entries.end(), byName);
+    out = l;
+    if (now.tv_sec - st.st_mtim.tv_sec > settledSeconds) {
+        listings_.push_front(std::move(l));
+        if (listings_.size() > keptListings) listings_.pop_back();
+    }
+    return 0;
 }
 
 DosResult HostDos::findFirst(const char* spec, uint16_t attributes) {
@@ -80,61 +147,64 @@ DosResult HostDos::findFirst(const char* spec, uint16_t attributes) {
     Search search;
     search.id = nextSearchId_++;
     search.attributes = attributes;
-    search.hostDir = place.hostDir;
 
     if (attributes != volumeOnly) {  // no volume labels here: a label-only search finds none
-        std::vector<Listed> listed;
-        if (uint16_t e = list(place.hostDir, &listed)) return fail(e);
-        const dosnames::NameTable& names = table(place.hostDir);
+        int fd = ::open(place.hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return fail(dosErrorOf(errno, dosErrPathNotFound));
+        search.dir = HostFd(fd);
         struct stat st;
-        if (!place.dirs.empty() && (attributes & attr::directory) && ::stat(place.hostDir.c_str(), &st) == 0) {
-            for (const char* dot : {".", ".."}) {
-                if (!dosnames::matches(pattern, dot)) continue;
-                Candidate c{};
-                setName(c.ready.name, dot);
-                c.ready.attribute = attr::directory;
-                dosStamp(st.st_mtime, c.ready.time, c.ready.date);
-                search.entries.push_back(std::move(c));
+        if (uint16_t e = listingOf(place.hostDir, fd, st, search.listing)) return fail(e);
+        search.readOnlyMount = onReadOnlyMount(fd);
+        const Listing& listing = *search.listing;
+        const uint32_t listed = uint32_t(listing.entries.size());
+        auto ready = [&](const char* name, uint8_t attribute, uint32_t size, std::time_t when) {
+            Found f{};
+            setName(f.name, name);
+            f.attribute = attribute;
+            f.size = size;
+            dosStamp(when, f.time, f.date);
+            search.picks.push_back(listed + uint32_t(search.ready.size()));
+            search.ready.push_back(f);
+        };
+        if (!place.dirs.empty() && (attributes & attr::directory))
+            for (const char* dot : {".", ".."})
+                if (dosnames::matches(pattern, dot)) ready(dot, attr::directory, 0, st.st_mtime);
+        // The virtual AUTOEXEC.BAT stands in the root of C: while the host root has none.
+        bool autoexec = m_.config().virtualAutoexec && place.drive->letter == 'C' && place.dirs.empty() &&
+                        dosnames::matches(pattern, "AUTOEXEC.BAT") &&
+                        !std::binary_search(listing.entries.begin(), listing.entries.end(), "AUTOEXEC.BAT", byName);
+
+        bool everything = dosnames::matchesEverything(pattern);
+        search.picks.reserve(search.picks.size() + listing.entries.size() + 1);
+        for (uint32_t i = 0; i < listed; ++i) {
+            const Listing::Entry& e = listing.entries[i];
+            if (autoexec && std::strcmp(e.dosName, "AUTOEXEC.BAT") > 0) {
+                ready("AUTOEXEC.BAT", attr::archive, uint32_t(m_.config().virtualAutoexec->size()), bootTime_);
+                autoexec = false;
             }
-        }
-        size_t firstEntry = search.entries.size();
-        for (const Listed& e : listed) {
-            const std::string* dosName = names.dosName(e.name);
-            if (!dosName || !dosnames::matches(pattern, *dosName)) continue;
+            if (!everything && !dosnames::matches(pattern, e.dosName)) continue;
             // What the directory entry tells decides most cases; links and file systems
             // without types are looked at now.
-            uint8_t a = e.name[0] == '.' ? attr::hidden : 0;
+            const std::string& hostName = listing.hostNames[e.host];
+            uint8_t a = hostName[0] == '.' ? attr::hidden : 0;
             if (e.type == DT_DIR) {
                 a |= attr::directory;
-            } else if (e.type != DT_REG && !dosAttributes(AT_FDCWD, join(place.hostDir, e.name).c_str(), a, st)) {
-                continue;
+            } else if (e.type != DT_REG) {
+                struct stat entry;
+                if (!dosAttributes(fd, hostName.c_str(), a, entry, search.readOnlyMount)) continue;
             }
             if (!wanted(a, attributes)) continue;
-            Candidate c{};
-            setName(c.name, *dosName);
-            c.hostName = e.name;
-            search.entries.push_back(std::move(c));
+            search.picks.push_back(i);
         }
-        // The virtual AUTOEXEC.BAT stands in the root of C: while the host root has none.
-        if (m_.config().virtualAutoexec && place.drive->letter == 'C' && place.dirs.empty() &&
-            dosnames::matches(pattern, "AUTOEXEC.BAT") && !lookup(place.hostDir, "AUTOEXEC.BAT")) {
-            Candidate c{};
-            setName(c.ready.name, "AUTOEXEC.BAT");
-            c.ready.attribute = attr::archive;
-            c.ready.size = uint32_t(m_.config().virtualAutoexec->size());
-            dosStamp(bootTime_, c.ready.time, c.ready.date);
-            search.entries.push_back(std::move(c));
-        }
-        auto nameOf = [](const Candidate& c) { return c.hostName.empty() ? c.ready.name : c.name; };
-        std::sort(search.entries.begin() + long(firstEntry), search.entries.end(),
-                  [&](const Candidate& a, const Candidate& b) { return std::strcmp(nameOf(a), nameOf(b)) < 0; });
+        if (autoexec)
+            ready("AUTOEXEC.BAT", attr::archive, uint32_t(m_.config().virtualAutoexec->size()), bootTime_);
     }
     if (!handOut(search)) return fail(dosErrNoMoreFiles);
 
     uint8_t* r = dta();
     r[recordDrive] = uint8_t(place.drive->letter - 'A' + 1);
     std::memcpy(r + recordPattern, pattern.data(), 11);
-    if (search.next < search.entries.size()) {
+    if (search.next < search.picks.size()) {
         searches_.push_back(std::move(search));
         if (searches_.size() > keptSearches) searches_.pop_front();
     }
@@ -149,7 +219,7 @@ DosResult HostDos::findNext() {
     auto it = std::find_if(searches_.begin(), searches_.end(), [id](const Search& s) { return s.id == id; });
     if (it == searches_.end()) return fail(dosErrNoMoreFiles);
     bool found = handOut(*it);
-    if (it->next >= it->entries.size()) searches_.erase(it);  // its last entry is out
+    if (it->next >= it->picks.size()) searches_.erase(it);  // its last entry is out
     return found ? succeed() : fail(dosErrNoMoreFiles);
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <ctime>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -22,7 +23,27 @@ std::time_t hostTimeOf(uint16_t time, uint16_t date);
 
 // The DOS attributes of a host entry (fstatat relative to dirFd); false for what a DOS disk
 // cannot hold (pipes, sockets, devices) and for entries that cannot be read or are gone.
-bool dosAttributes(int dirFd, const char* name, uint8_t& attributes, struct stat& st);
+// `onReadOnlyMount` tells whether the entry's file system is mounted read-only, which makes
+// every file read-only; -1 finds out.
+bool dosAttributes(int dirFd, const char* name, uint8_t& attributes, struct stat& st, int onReadOnlyMount = -1);
+// Whether the file system holding this descriptor's file is mounted read-only.
+bool onReadOnlyMount(int fd);
+
+// A host file descriptor that closes itself.
+class HostFd {
+public:
+    HostFd() = default;
+    explicit HostFd(int fd) : fd_(fd) {}
+    HostFd(HostFd&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+    HostFd& operator=(HostFd&& o) noexcept;
+    HostFd(const HostFd&) = delete;
+    HostFd& operator=(const HostFd&) = delete;
+    ~HostFd();
+    int get() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
 
 // Function 36h's answer for a disk of this size.
 DiskFreeInfo dosFreeSpaceOf(uint64_t totalBytes, uint64_t freeBytes);
@@ -90,9 +111,10 @@ private:
     // The host name of a DOS name in a host directory, reading the directory when the name is
     // not known yet or its host entry has gone. nullptr when there is none.
     std::optional<std::string> lookup(const std::string& hostDir, const std::string& dosName);
-    struct Listed { std::string name; unsigned char type; };
-    // Reads a host directory and names its entries; 0 or a DOS error code.
-    uint16_t list(const std::string& hostDir, std::vector<Listed>* entries);
+    // Reads a host directory (through `dirFd` when it is open) and names its entries; 0 or a
+    // DOS error code. The host names and their directory entry types go to `names`, `types`.
+    uint16_t list(const std::string& hostDir, std::vector<std::string>* names = nullptr,
+                  std::vector<unsigned char>* types = nullptr, int dirFd = -1);
     dosnames::NameTable& table(const std::string& hostDir) { return tables_[hostDir]; }
     bool autoexecIsVirtual(const Place& place);
     static std::string join(const std::string& dir, const std::string& name);
@@ -105,21 +127,40 @@ private:
         uint16_t time, date;
         uint32_t size;
     };
-    // An entry of the snapshot: its DOS name and host name are fixed at find first; its
-    // attributes, size and date are read when find first or next hands it out, so a search
-    // costs one host call per entry it returns, not per entry of the directory.
-    struct Candidate {
-        char name[13];
-        std::string hostName;    // "" for "." and "..", whose record is ready in `ready`
-        Found ready;
+    // A directory's names as find first read them, sorted by DOS name. The next find first in
+    // the same directory takes it again while the directory has not changed since: names only
+    // come and go with the directory's modification time, and an entry's attributes, size and
+    // date are read as it is handed out, never kept.
+    struct Listing {
+        struct Entry {
+            char dosName[13];
+            unsigned char type;  // the directory entry's type (DT_REG, DT_DIR, ...)
+            uint32_t host;       // index into hostNames
+        };
+        std::string hostDir;
+        dev_t dev = 0;
+        ino_t ino = 0;
+        timespec mtime{}, ctime{};
+        uint64_t namesVersion = 0;  // of the directory's name table when it was read
+        std::vector<std::string> hostNames;
+        std::vector<Entry> entries;
     };
+    // One search: the listing, the picks of it that find first chose, and the records made
+    // ready at find first (".", "..", the virtual AUTOEXEC.BAT).
     struct Search {
         uint32_t id;
         uint16_t attributes;
-        std::string hostDir;
-        std::vector<Candidate> entries;
+        HostFd dir;               // the directory searched; entries are read relative to it
+        bool readOnlyMount = false;
+        std::shared_ptr<const Listing> listing;
+        std::vector<Found> ready;
+        std::vector<uint32_t> picks;  // index into listing->entries, or past them into `ready`
         size_t next = 0;
     };
+    // The names of the directory open as `dirFd` (its status in `st`), from the cache or read
+    // now; 0 or a DOS error code.
+    uint16_t listingOf(const std::string& hostDir, int dirFd, struct stat& st,
+                       std::shared_ptr<const Listing>& out);
     void fillRecord(const Found& f, uint32_t searchId);
     // Hands out the next entry of the search that still exists and passes; false at its end.
     bool handOut(Search& search);
@@ -151,6 +192,7 @@ private:
     uint8_t* dta_ = nullptr;
     std::array<uint8_t, 128> defaultDta_{};  // PSP:0080h until the program sets its own
     std::deque<Search> searches_;            // the latest searches, each its own snapshot
+    std::deque<std::shared_ptr<const Listing>> listings_;  // the latest directories listed
     uint32_t nextSearchId_ = 1;
     std::time_t bootTime_ = 0;               // the virtual AUTOEXEC.BAT's date
 };

@@ -93,11 +93,13 @@ std::string aliasName(const std::string& stem, const std::string& ext, uint32_t 
     return name;
 }
 
-std::string expandPattern(std::string_view mask) {
-    std::string out(11, ' ');
+namespace {
+// The 11-character "NNNNNNNNEEE" form of a mask or name, written into `out`.
+void expandInto(std::string_view mask, char* out) {
+    std::memset(out, ' ', 11);
     if (mask == "." || mask == "..") {
         for (size_t i = 0; i < mask.size(); ++i) out[i] = '.';
-        return out;
+        return;
     }
     size_t dot = mask.find('.');
     std::string_view stem = mask.substr(0, dot);
@@ -113,14 +115,25 @@ std::string expandPattern(std::string_view mask) {
     };
     fill(stem, 0, 8);
     fill(ext, 8, 3);
+}
+}
+
+std::string expandPattern(std::string_view mask) {
+    std::string out(11, ' ');
+    expandInto(mask, out.data());
     return out;
 }
 
 bool matches(const std::string& pattern, std::string_view dosName) {
-    std::string name = expandPattern(dosName);  // a DOS name holds no wildcards
+    char name[11];
+    expandInto(dosName, name);  // a DOS name holds no wildcards
     for (size_t i = 0; i < 11; ++i)
         if (pattern[i] != '?' && pattern[i] != name[i]) return false;
     return true;
+}
+
+bool matchesEverything(const std::string& pattern) {
+    return pattern.size() == 11 && pattern.find_first_not_of('?') == std::string::npos;
 }
 
 // ---- NameTable -------------------------------------------------------------------------------
@@ -136,6 +149,7 @@ const std::string* NameTable::hostName(const std::string& dosName) const {
 }
 
 void NameTable::bind(const std::string& hostName, const std::string& dos) {
+    ++version_;
     dosByHost_[hostName] = dos;
     hostByDos_[dos] = hostName;
 }

@@ -31,6 +31,8 @@ std::string aliasName(const std::string& stem, const std::string& ext, uint32_t 
 // "NNNNNNNNEEE" forms, '*' filling its part with '?', '?' matching any character or a blank.
 std::string expandPattern(std::string_view mask);
 bool matches(const std::string& expandedPattern, std::string_view dosName);
+// A pattern that every name matches ("*.*", "????????.???").
+bool matchesEverything(const std::string& expandedPattern);
 
 // One host directory's names.
 class NameTable {
@@ -44,6 +46,8 @@ public:
     void name(const std::vector<std::string>& hostNames);
     // A file the program just created under `dosName` (free in this table).
     void add(const std::string& hostName, const std::string& dosName);
+    // Grows whenever a name is bound or given up, so a copy of the names can tell it is stale.
+    uint64_t version() const { return version_; }
 
 private:
     void bind(const std::string& hostName, const std::string& dosName);
@@ -52,6 +56,7 @@ private:
     // Next alias number to try per 6-character stem prefix and extension, so that naming many
     // similar names does not try every lower number again.
     std::unordered_map<std::string, uint32_t> nextAlias_;
+    uint64_t version_ = 0;
 };
 
 } // namespace qm::dosnames

@@ -2,6 +2,8 @@
 // component looked up through its directory's name table, so a DOS name never reaches the
 // host as a raw path and ".." at a root stays at the root.
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -59,20 +61,33 @@ std::string HostDos::dosPathOf(const std::vector<std::string>& names) const {
     return out;
 }
 
-uint16_t HostDos::list(const std::string& hostDir, std::vector<Listed>* entries) {
-    DIR* d = ::opendir(hostDir.c_str());
+uint16_t HostDos::list(const std::string& hostDir, std::vector<std::string>* names,
+                      std::vector<unsigned char>* types, int dirFd) {
+    DIR* d = nullptr;
+    if (dirFd >= 0) {
+        // A descriptor of its own, so reading leaves the caller's open; read from the start.
+        int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        d = fd < 0 ? nullptr : ::fdopendir(fd);
+        if (!d && fd >= 0) ::close(fd);
+    } else {
+        d = ::opendir(hostDir.c_str());
+    }
     if (!d) return dosErrorOf(errno, dosErrPathNotFound);
-    std::vector<std::string> names;
+    std::vector<std::string> own;
+    if (!names) names = &own;
+    names->clear();
+    if (types) types->clear();
     while (dirent* e = ::readdir(d)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        const char* n = e->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
         // Pipes, sockets and devices are no files of a DOS disk.
         unsigned char t = e->d_type;
         if (t == DT_FIFO || t == DT_SOCK || t == DT_CHR || t == DT_BLK) continue;
-        names.emplace_back(e->d_name);
-        if (entries) entries->push_back({names.back(), t});
+        names->emplace_back(n);
+        if (types) types->push_back(t);
     }
     ::closedir(d);
-    table(hostDir).name(names);
+    table(hostDir).name(*names);
     return 0;
 }
 
@@ -82,7 +97,7 @@ std::optional<std::string> HostDos::lookup(const std::string& hostDir, const std
     if (const std::string* h = t.hostName(dosName))
         if (::lstat(join(hostDir, *h).c_str(), &st) == 0) return *h;
     // Unknown, or its host entry went away (perhaps re-created in another case): read again.
-    if (list(hostDir, nullptr) != 0) return std::nullopt;
+    if (list(hostDir) != 0) return std::nullopt;
     if (const std::string* h = t.hostName(dosName))
         if (::lstat(join(hostDir, *h).c_str(), &st) == 0) return *h;
     return std::nullopt;
