@@ -111,24 +111,24 @@ uint16_t HostDos::listingOf(const std::string& hostDir, int dirFd, struct stat& 
     }
 
     auto l = std::make_shared<Listing>();
-    std::vector<unsigned char> types;
-    if (uint16_t e = list(hostDir, &l->hostNames, &types, dirFd)) return e;
+    DirRead read;
+    if (uint16_t e = list(hostDir, &read, dirFd)) return e;
     l->hostDir = hostDir;
     l->dev = st.st_dev;
     l->ino = st.st_ino;
     l->mtime = st.st_mtim;
     l->ctime = st.st_ctim;
     l->namesVersion = names.version();
-    l->entries.reserve(l->hostNames.size());
-    for (size_t i = 0; i < l->hostNames.size(); ++i) {
-        const std::string* dosName = names.dosName(l->hostNames[i]);
-        if (!dosName) continue;
+    l->entries.reserve(read.hostNames.size());
+    for (size_t i = 0; i < read.hostNames.size(); ++i) {
+        if (!read.dosNames[i]) continue;
         Listing::Entry e;
-        setName(e.dosName, *dosName);
-        e.type = types[i];
+        setName(e.dosName, *read.dosNames[i]);
+        e.type = read.types[i];
         e.host = uint32_t(i);
         l->entries.push_back(e);
     }
+    l->hostNames = std::move(read.hostNames);
     std::sort(l->entries.begin(), l->entries.end(), byName);
     out = l;
     if (now.tv_sec - st.st_mtim.tv_sec > settledSeconds) {

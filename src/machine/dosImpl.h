@@ -111,10 +111,16 @@ private:
     // The host name of a DOS name in a host directory, reading the directory when the name is
     // not known yet or its host entry has gone. nullptr when there is none.
     std::optional<std::string> lookup(const std::string& hostDir, const std::string& dosName);
+    // What a reading of a directory found: host names, the type its entry tells of each, and
+    // each one's DOS name.
+    struct DirRead {
+        std::vector<std::string> hostNames;
+        std::vector<unsigned char> types;
+        std::vector<const std::string*> dosNames;
+    };
     // Reads a host directory (through `dirFd` when it is open) and names its entries; 0 or a
-    // DOS error code. The host names and their directory entry types go to `names`, `types`.
-    uint16_t list(const std::string& hostDir, std::vector<std::string>* names = nullptr,
-                  std::vector<unsigned char>* types = nullptr, int dirFd = -1);
+    // DOS error code.
+    uint16_t list(const std::string& hostDir, DirRead* read = nullptr, int dirFd = -1);
     dosnames::NameTable& table(const std::string& hostDir) { return tables_[hostDir]; }
     bool autoexecIsVirtual(const Place& place);
     static std::string join(const std::string& dir, const std::string& name);

@@ -148,10 +148,11 @@ const std::string* NameTable::hostName(const std::string& dosName) const {
     return it == hostByDos_.end() ? nullptr : &it->second;
 }
 
-void NameTable::bind(const std::string& hostName, const std::string& dos) {
+const std::string* NameTable::bind(const std::string& hostName, const std::string& dos) {
     ++version_;
-    dosByHost_[hostName] = dos;
-    hostByDos_[dos] = hostName;
+    auto bound = dosByHost_.insert_or_assign(hostName, dos).first;
+    hostByDos_.insert_or_assign(dos, hostName);
+    return &bound->second;
 }
 
 void NameTable::add(const std::string& hostName, const std::string& dos) {
@@ -163,44 +164,55 @@ void NameTable::add(const std::string& hostName, const std::string& dos) {
     bind(hostName, dos);
 }
 
-void NameTable::name(const std::vector<std::string>& hostNames) {
-    std::vector<const std::string*> fresh;
-    for (const std::string& h : hostNames)
-        if (!dosByHost_.count(h)) fresh.push_back(&h);
+void NameTable::name(const std::vector<std::string>& hostNames, std::vector<const std::string*>* dosNames) {
+    if (dosNames) dosNames->assign(hostNames.size(), nullptr);
+    std::vector<uint32_t> fresh;  // indices into hostNames
+    for (size_t i = 0; i < hostNames.size(); ++i) {
+        auto known = dosByHost_.find(hostNames[i]);
+        if (known == dosByHost_.end()) fresh.push_back(uint32_t(i));
+        else if (dosNames) (*dosNames)[i] = &known->second;
+    }
     if (fresh.empty()) return;
+    dosByHost_.reserve(dosByHost_.size() + fresh.size());
+    hostByDos_.reserve(hostByDos_.size() + fresh.size());
     // Byte order, so that of "README.TXT" and "readme.txt" the upper-case one keeps the name.
-    std::sort(fresh.begin(), fresh.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+    std::sort(fresh.begin(), fresh.end(), [&](uint32_t a, uint32_t b) { return hostNames[a] < hostNames[b]; });
+    auto named = [&](uint32_t i, const std::string* dos) {
+        if (dosNames) (*dosNames)[i] = dos;
+    };
 
     std::unordered_set<std::string> present;  // built only when a plain name is contested
-    std::vector<const std::string*> needAlias;
-    for (const std::string* h : fresh) {
-        if (!isPlain83(*h)) {
-            needAlias.push_back(h);
+    std::vector<uint32_t> needAlias;
+    for (uint32_t i : fresh) {
+        const std::string& h = hostNames[i];
+        if (!isPlain83(h)) {
+            needAlias.push_back(i);
             continue;
         }
-        std::string dos = upper(*h);
+        std::string dos = upper(h);
         auto held = hostByDos_.find(dos);
         if (held != hostByDos_.end()) {
             // A host name that is gone gives its plain name up (a file re-created in another case).
             if (present.empty()) present.insert(hostNames.begin(), hostNames.end());
             if (present.count(held->second) || upper(held->second) != dos) {
-                needAlias.push_back(h);
+                needAlias.push_back(i);
                 continue;
             }
-            dosByHost_.erase(held->second);
+            dosByHost_.erase(held->second);  // not one of hostNames, so no name handed out above
         }
-        bind(*h, dos);
+        named(i, bind(h, dos));
     }
-    for (const std::string* h : needAlias) {
+    for (uint32_t i : needAlias) {
+        const std::string& h = hostNames[i];
         std::string stem, ext;
-        aliasParts(*h, stem, ext);
+        aliasParts(h, stem, ext);
         std::string key = stem.substr(0, 6) + "." + ext;
         uint32_t& n = nextAlias_[key];
         if (n == 0) n = 1;
         std::string dos;
         do dos = aliasName(stem, ext, n++);
         while (hostByDos_.count(dos));
-        bind(*h, dos);
+        named(i, bind(h, dos));
     }
 }
 

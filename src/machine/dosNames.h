@@ -42,15 +42,16 @@ public:
     // The host name behind a DOS name (normalized), or nullptr.
     const std::string* hostName(const std::string& dosName) const;
     // Names every host name not named yet. Plain 8.3 names keep their upper-case form unless
-    // another host name holds it; the rest get the lowest free alias of their stem.
-    void name(const std::vector<std::string>& hostNames);
+    // another host name holds it; the rest get the lowest free alias of their stem. With
+    // `dosNames`, the DOS name of each host name goes to the same index there.
+    void name(const std::vector<std::string>& hostNames, std::vector<const std::string*>* dosNames = nullptr);
     // A file the program just created under `dosName` (free in this table).
     void add(const std::string& hostName, const std::string& dosName);
     // Grows whenever a name is bound or given up, so a copy of the names can tell it is stale.
     uint64_t version() const { return version_; }
 
 private:
-    void bind(const std::string& hostName, const std::string& dosName);
+    const std::string* bind(const std::string& hostName, const std::string& dosName);
     std::unordered_map<std::string, std::string> dosByHost_;
     std::unordered_map<std::string, std::string> hostByDos_;
     // Next alias number to try per 6-character stem prefix and extension, so that naming many

@@ -61,8 +61,7 @@ std::string HostDos::dosPathOf(const std::vector<std::string>& names) const {
     return out;
 }
 
-uint16_t HostDos::list(const std::string& hostDir, std::vector<std::string>* names,
-                      std::vector<unsigned char>* types, int dirFd) {
+uint16_t HostDos::list(const std::string& hostDir, DirRead* read, int dirFd) {
     DIR* d = nullptr;
     if (dirFd >= 0) {
         // A descriptor of its own, so reading leaves the caller's open; read from the start.
@@ -73,21 +72,21 @@ uint16_t HostDos::list(const std::string& hostDir, std::vector<std::string>* nam
         d = ::opendir(hostDir.c_str());
     }
     if (!d) return dosErrorOf(errno, dosErrPathNotFound);
-    std::vector<std::string> own;
-    if (!names) names = &own;
-    names->clear();
-    if (types) types->clear();
+    DirRead own;
+    if (!read) read = &own;
+    read->hostNames.clear();
+    read->types.clear();
     while (dirent* e = ::readdir(d)) {
         const char* n = e->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
         // Pipes, sockets and devices are no files of a DOS disk.
         unsigned char t = e->d_type;
         if (t == DT_FIFO || t == DT_SOCK || t == DT_CHR || t == DT_BLK) continue;
-        names->emplace_back(n);
-        if (types) types->push_back(t);
+        read->hostNames.emplace_back(n);
+        read->types.push_back(t);
     }
     ::closedir(d);
-    table(hostDir).name(*names);
+    table(hostDir).name(read->hostNames, read == &own ? nullptr : &read->dosNames);
     return 0;
 }
 
@@ -156,7 +155,7 @@ uint16_t HostDos::resolve(const char* path, Place& place, bool wildcards) {
         size_t dot = parts[i].find('.');
         place.asGiven = std::string(parts[i].substr(0, std::min<size_t>(dot, 8)));
         if (dot != std::string_view::npos && dot + 1 < parts[i].size())
-            place.asGiven += "." + std::string(parts[i].substr(dot + 1, 3));
+            place.asGiven.append(".").append(parts[i].substr(dot + 1, 3));
         if (dosName.find_first_of("*?") == std::string::npos)
             if (std::optional<std::string> host = lookup(place.hostDir, dosName)) place.hostName = *host;
     }
