@@ -72,18 +72,14 @@ bool HostDos::handOut(Search& search) {
             fillRecord(search.ready[pick - listed], search.id);
             return true;
         }
-        const Listing::Entry& e = search.listing->entries[pick];
         // Gone, or changed into something the search does not want, since find first: skip.
-        struct stat st;
-        uint8_t a = 0;
-        if (!dosAttributes(search.dir.get(), search.listing->hostNames[e.host].c_str(), a, st, search.readOnlyMount) ||
-            !wanted(a, search.attributes))
-            continue;
+        EntryDetails d;
+        if (!detailsOf(search, search.next - 1, d) || !wanted(d.attribute, search.attributes)) continue;
         Found f;
-        std::memcpy(f.name, e.dosName, sizeof f.name);
-        f.attribute = a;
-        f.size = S_ISDIR(st.st_mode) ? 0 : uint32_t(std::min<uint64_t>(uint64_t(st.st_size), 0xFFFFFFFFu));
-        dosStamp(st.st_mtime, f.time, f.date);
+        std::memcpy(f.name, search.listing->entries[pick].dosName, sizeof f.name);
+        f.attribute = d.attribute;
+        f.size = d.size;
+        dosStamp(d.mtime, f.time, f.date);
         fillRecord(f, search.id);
         return true;
     }
@@ -129,7 +125,24 @@ uint16_t HostDos::listingOf(const std::string& hostDir, int dirFd, struct stat& 
         l->entries.push_back(e);
     }
     l->hostNames = std::move(read.hostNames);
-    std::sort(l->entries.begin(), l->entries.end(), byName);
+    // By the first eight bytes of the name as one number (names are padded with zeros), the
+    // rest only when those agree.
+    auto prefix = [](const char* n) {
+        uint64_t key = 0;
+        for (int i = 0; i < 8; ++i) key = key << 8 | static_cast<unsigned char>(n[i]);
+        return key;
+    };
+    std::vector<std::pair<uint64_t, uint32_t>> order;
+    order.reserve(l->entries.size());
+    for (uint32_t i = 0; i < l->entries.size(); ++i) order.emplace_back(prefix(l->entries[i].dosName), i);
+    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return std::memcmp(l->entries[a.second].dosName + 8, l->entries[b.second].dosName + 8, 5) < 0;
+    });
+    std::vector<Listing::Entry> sorted;
+    sorted.reserve(order.size());
+    for (const auto& o : order) sorted.push_back(l->entries[o.second]);
+    l->entries = std::move(sorted);
     out = l;
     if (now.tv_sec - st.st_mtim.tv_sec > settledSeconds) {
         listings_.push_front(std::move(l));

@@ -151,6 +151,13 @@ private:
         std::vector<std::string> hostNames;
         std::vector<Entry> entries;
     };
+    // What a find record tells of a host entry, read when it is handed out (or just before).
+    struct EntryDetails {
+        bool present = false;  // there, and a file or directory
+        uint8_t attribute = 0;
+        uint32_t size = 0;
+        std::time_t mtime = 0;
+    };
     // One search: the listing, the picks of it that find first chose, and the records made
     // ready at find first (".", "..", the virtual AUTOEXEC.BAT).
     struct Search {
@@ -162,12 +169,22 @@ private:
         std::vector<Found> ready;
         std::vector<uint32_t> picks;  // index into listing->entries, or past them into `ready`
         size_t next = 0;
+        // Details read ahead for the picks from aheadFrom on, and when (dosFindAhead.cpp).
+        std::vector<EntryDetails> ahead;
+        size_t aheadFrom = 0;
+        timespec aheadAt{};
     };
     // The names of the directory open as `dirFd` (its status in `st`), from the cache or read
     // now; 0 or a DOS error code.
     uint16_t listingOf(const std::string& hostDir, int dirFd, struct stat& st,
                        std::shared_ptr<const Listing>& out);
     void fillRecord(const Found& f, uint32_t searchId);
+    // ---- dosFindAhead.cpp ----
+    // The details of the listing entry at position `at` of the search's picks; false when it
+    // is gone or no longer a file or directory.
+    bool detailsOf(Search& search, size_t at, EntryDetails& details);
+    void readAhead(Search& search, size_t at);
+    static bool readDetails(int dirFd, const char* hostName, bool readOnlyMount, EntryDetails& details);
     // Hands out the next entry of the search that still exists and passes; false at its end.
     bool handOut(Search& search);
     uint8_t* dta();

@@ -9,6 +9,14 @@ namespace qm::dosnames {
 namespace {
 char up(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 
+// The first eight bytes of a name as a number that sorts as the bytes do (shorter names
+// padded with zeros), so that most comparisons in a sort need not reach the strings.
+uint64_t bytePrefix(const std::string& s) {
+    uint64_t key = 0;
+    for (size_t i = 0; i < 8; ++i) key = key << 8 | (i < s.size() ? static_cast<unsigned char>(s[i]) : 0u);
+    return key;
+}
+
 // Length of the UTF-8 sequence that starts with this byte (1 for stray bytes).
 size_t sequenceLength(unsigned char c) {
     if (c >= 0xF0 && c < 0xF8) return 4;
@@ -71,7 +79,7 @@ std::string normalize(std::string_view name, bool wildcards) {
     for (char c : stem) if (!allowed(c)) return {};
     for (char c : ext) if (!allowed(c)) return {};
     std::string out = upper(stem.substr(0, 8));
-    if (!ext.empty()) out += "." + upper(ext.substr(0, 3));
+    if (!ext.empty()) out.append(".").append(upper(ext.substr(0, 3)));
     return out;
 }
 
@@ -83,13 +91,13 @@ void aliasParts(std::string_view hostName, std::string& stem, std::string& ext) 
     std::string_view extPart = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
     stem = aliasChars(stemPart, 8);
     ext = aliasChars(extPart, 3);
-    if (stem.empty()) stem = "_";
+    if (stem.empty()) stem.push_back('_');
 }
 
 std::string aliasName(const std::string& stem, const std::string& ext, uint32_t n) {
-    std::string tail = "~" + std::to_string(n);
-    std::string name = stem.substr(0, tail.size() >= 8 ? 1 : 8 - tail.size()) + tail;
-    if (!ext.empty()) name += "." + ext;
+    std::string tail = std::string("~").append(std::to_string(n));
+    std::string name = stem.substr(0, tail.size() >= 8 ? 1 : 8 - tail.size()).append(tail);
+    if (!ext.empty()) name.append(".").append(ext);
     return name;
 }
 
@@ -148,11 +156,10 @@ const std::string* NameTable::hostName(const std::string& dosName) const {
     return it == hostByDos_.end() ? nullptr : &it->second;
 }
 
-const std::string* NameTable::bind(const std::string& hostName, const std::string& dos) {
+void NameTable::bind(const std::string& hostName, const std::string& dos) {
     ++version_;
-    auto bound = dosByHost_.insert_or_assign(hostName, dos).first;
-    hostByDos_.insert_or_assign(dos, hostName);
-    return &bound->second;
+    dosByHost_[hostName] = dos;
+    hostByDos_[dos] = hostName;
 }
 
 void NameTable::add(const std::string& hostName, const std::string& dos) {
@@ -166,53 +173,61 @@ void NameTable::add(const std::string& hostName, const std::string& dos) {
 
 void NameTable::name(const std::vector<std::string>& hostNames, std::vector<const std::string*>* dosNames) {
     if (dosNames) dosNames->assign(hostNames.size(), nullptr);
-    std::vector<uint32_t> fresh;  // indices into hostNames
+    // Each host name not named yet gets its slot now, its DOS name below. Room for all of
+    // them first, so the slots stay put while the rest goes in.
+    dosByHost_.reserve(dosByHost_.size() + hostNames.size());
+    struct Fresh { uint64_t prefix; uint32_t index; std::string* dosName; };
+    std::vector<Fresh> fresh;
     for (size_t i = 0; i < hostNames.size(); ++i) {
-        auto known = dosByHost_.find(hostNames[i]);
-        if (known == dosByHost_.end()) fresh.push_back(uint32_t(i));
-        else if (dosNames) (*dosNames)[i] = &known->second;
+        auto [slot, isNew] = dosByHost_.try_emplace(hostNames[i]);
+        if (isNew) fresh.push_back({bytePrefix(hostNames[i]), uint32_t(i), &slot->second});
+        else if (dosNames) (*dosNames)[i] = &slot->second;
     }
     if (fresh.empty()) return;
-    dosByHost_.reserve(dosByHost_.size() + fresh.size());
+    ++version_;
     hostByDos_.reserve(hostByDos_.size() + fresh.size());
     // Byte order, so that of "README.TXT" and "readme.txt" the upper-case one keeps the name.
-    std::sort(fresh.begin(), fresh.end(), [&](uint32_t a, uint32_t b) { return hostNames[a] < hostNames[b]; });
-    auto named = [&](uint32_t i, const std::string* dos) {
-        if (dosNames) (*dosNames)[i] = dos;
+    std::sort(fresh.begin(), fresh.end(), [&](const Fresh& a, const Fresh& b) {
+        return a.prefix != b.prefix ? a.prefix < b.prefix : hostNames[a.index] < hostNames[b.index];
+    });
+    auto named = [&](const Fresh& f, std::string dos) {
+        *f.dosName = std::move(dos);
+        if (dosNames) (*dosNames)[f.index] = f.dosName;
     };
 
     std::unordered_set<std::string> present;  // built only when a plain name is contested
-    std::vector<uint32_t> needAlias;
-    for (uint32_t i : fresh) {
-        const std::string& h = hostNames[i];
+    std::vector<Fresh> needAlias;
+    for (const Fresh& f : fresh) {
+        const std::string& h = hostNames[f.index];
         if (!isPlain83(h)) {
-            needAlias.push_back(i);
+            needAlias.push_back(f);
             continue;
         }
         std::string dos = upper(h);
-        auto held = hostByDos_.find(dos);
-        if (held != hostByDos_.end()) {
+        auto [held, isFree] = hostByDos_.try_emplace(dos, h);
+        if (!isFree) {
             // A host name that is gone gives its plain name up (a file re-created in another case).
             if (present.empty()) present.insert(hostNames.begin(), hostNames.end());
             if (present.count(held->second) || upper(held->second) != dos) {
-                needAlias.push_back(i);
+                needAlias.push_back(f);
                 continue;
             }
-            dosByHost_.erase(held->second);  // not one of hostNames, so no name handed out above
+            dosByHost_.erase(held->second);  // not one of hostNames, so no slot of theirs
+            held->second = h;
         }
-        named(i, bind(h, dos));
+        named(f, std::move(dos));
     }
-    for (uint32_t i : needAlias) {
-        const std::string& h = hostNames[i];
+    for (const Fresh& f : needAlias) {
+        const std::string& h = hostNames[f.index];
         std::string stem, ext;
         aliasParts(h, stem, ext);
-        std::string key = stem.substr(0, 6) + "." + ext;
+        std::string key = stem.substr(0, 6).append(".").append(ext);
         uint32_t& n = nextAlias_[key];
         if (n == 0) n = 1;
         std::string dos;
         do dos = aliasName(stem, ext, n++);
-        while (hostByDos_.count(dos));
-        named(i, bind(h, dos));
+        while (!hostByDos_.try_emplace(dos, h).second);
+        named(f, std::move(dos));
     }
 }
 

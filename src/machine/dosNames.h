@@ -51,7 +51,7 @@ public:
     uint64_t version() const { return version_; }
 
 private:
-    const std::string* bind(const std::string& hostName, const std::string& dosName);
+    void bind(const std::string& hostName, const std::string& dosName);
     std::unordered_map<std::string, std::string> dosByHost_;
     std::unordered_map<std::string, std::string> hostByDos_;
     // Next alias number to try per 6-character stem prefix and extension, so that naming many

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "machine/machineFixture.h"
 
@@ -247,6 +248,56 @@ TEST(DosFind, ALargeDirectoryIsListedCompletelyAndInOrder) {
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), size_t(count));
     // The names stay what they were on the next search.
     EXPECT_EQ(m.names("*.*", 0), names);
+}
+
+// A long search reads the details of the entries ahead of it in batches. What it hands out
+// must still be what is on the host: every size right, entries removed before the search
+// reached them skipped, directories kept out of a search for files, and a search taken up
+// again after a pause reads afresh.
+TEST(DosFind, ALongSearchHandsOutWhatIsThereThoughItReadsAhead) {
+    MachineOnDirs m;
+    constexpr int count = 3000;
+    auto nameOf = [](int i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%04d.TXT", i);
+        return std::string(name);
+    };
+    for (int i = 0; i < count; ++i) m.write(nameOf(i), std::string(size_t(i % 7), 'x'));
+    for (int i : {5, 600, 2500}) {
+        fs::remove(m.root() / nameOf(i));
+        fs::create_directory(m.root() / nameOf(i));
+    }
+    uint8_t record[43] = {};
+    m.dos().setDta(record);
+    ASSERT_TRUE(m.dos().findFirst("*.*", 0).ok());
+    for (int i : {1000, 1001, 2999}) fs::remove(m.root() / nameOf(i));
+
+    std::vector<MachineOnDirs::Entry> found{MachineOnDirs::entryOf(record)};
+    for (int n = 1; n < 400; ++n) {
+        ASSERT_TRUE(m.dos().findNext().ok());
+        found.push_back(MachineOnDirs::entryOf(record));
+    }
+    // Paused past any batch's life: the change made meanwhile shows.
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    m.write(nameOf(402), "now much longer");
+    m.write(nameOf(1500), "longer too");
+    while (m.dos().findNext().ok()) found.push_back(MachineOnDirs::entryOf(record));
+
+    std::vector<std::string> expected;
+    for (int i = 0; i < count; ++i)
+        if (i != 5 && i != 600 && i != 2500 && i != 1000 && i != 1001 && i != 2999) expected.push_back(nameOf(i));
+    ASSERT_EQ(found.size(), expected.size());
+    for (size_t k = 0; k < found.size(); ++k) {
+        ASSERT_EQ(found[k].name, expected[k]);
+        int i = std::stoi(found[k].name.substr(1, 4));
+        uint32_t size = i == 402 ? 15 : i == 1500 ? 10 : uint32_t(i % 7);
+        EXPECT_EQ(found[k].size, size) << found[k].name;
+        EXPECT_EQ(found[k].attribute, 0x20) << found[k].name;
+    }
+    // With the directory attribute the three directories come in their places.
+    std::vector<std::string> withDirs = m.names("*.*", 0x10);
+    EXPECT_EQ(withDirs.size(), expected.size() + 3);
+    EXPECT_TRUE(std::is_sorted(withDirs.begin(), withDirs.end()));
 }
 
 TEST(DosFind, Errors) {
