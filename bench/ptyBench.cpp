@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -206,32 +207,38 @@ int main(int argc, char** argv) {
         std::snprintf(name, sizeof name, "F%07d.TXT", i);
         std::ofstream(bigDir / name) << "x\r\n";
     }
-    long lsRss = 0;
-    runCommand({"ls", "-U", bigDir.string()});
-    double lsMs = runCommand({"ls", "-U", bigDir.string()}, &lsRss);
-
-    PtyChild c;
-    c.start(quillmate(binary, root), bigDir);
-    if (!c.waitFor("Press a key", 0, 10)) {
-        printSkip("peak memory", "no title screen in the large directory");
-        fs::remove_all(work);
-        return 0;
+    runCommand({"ls", "-U", bigDir.string()});  // the page cache warm for both sides
+    std::vector<double> pageMs, lsMs;
+    long lsRss = 0, ourRss = 0;
+    bool listed = true;
+    for (int run = 0; run < 3 && listed; ++run) {
+        PtyChild c;
+        c.start(quillmate(binary, root), bigDir);
+        if (!c.waitFor("Press a key", 0, 10)) {
+            printSkip("peak memory", "no title screen in the large directory");
+            fs::remove_all(work);
+            return 0;
+        }
+        c.waitQuiet(100, 5);
+        size_t mark = c.output.size();
+        auto start = Clock::now();
+        c.reply("\r");
+        listed = c.waitFor("F00000", mark, 60);
+        auto last = c.waitQuiet(200, 60);  // the time of the last painted byte
+        pageMs.push_back(std::chrono::duration<double, std::milli>(last - start).count());
+        c.finish(SIGTERM);
+        ourRss = std::max(ourRss, c.maxRssKiB);
+        long rss = 0;
+        lsMs.push_back(runCommand({"ls", "-U", bigDir.string()}, &rss));
+        lsRss = std::max(lsRss, rss);
     }
-    c.waitQuiet(100, 5);
-    size_t mark = c.output.size();
-    auto start = Clock::now();
-    c.reply("\r");
-    bool listed = c.waitFor("F00000", mark, 60);
-    auto last = c.waitQuiet(200, 60);
-    double pageMs = std::chrono::duration<double, std::milli>(last - start).count();
-    c.finish(SIGTERM);
     const std::string n = std::to_string(files);
     if (listed)
-        printRow({"first page in a terminal, " + n + " files", pageMs, "ms",
-                  "ls -U of the directory", lsMs, Goal::ratioAtMost, 2});
+        printRow({"first page in a terminal, " + n + " files", median(pageMs), "ms",
+                  "ls -U of the directory", median(lsMs), Goal::ratioAtMost, 2});
     else
         printSkip("first page in a terminal, " + n + " files", "the page did not show the files");
-    printRow({"peak memory, " + n + " files listed", c.maxRssKiB / 1024.0, "MiB",
+    printRow({"peak memory, " + n + " files listed", ourRss / 1024.0, "MiB",
               "ls -U of the directory", lsRss / 1024.0, Goal::oursBelow, 16});
     fs::remove_all(work);
     return 0;
