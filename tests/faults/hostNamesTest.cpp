@@ -57,8 +57,10 @@ TEST(HostNames, EachOddNameIsItsOwnDosNameAndLeadsBackToItsFile) {
 }
 
 TEST(HostNames, DirectoriesWithOddNamesAreEnteredAndLeftAgain) {
-    for (std::string dir : {"dir with space", "\xc3\x84\xc3\x96\xc3\x9c", "back\\slash", "Case", "case"}) {
-        SCOPED_TRACE(dir);
+    const std::string dirs[] = {"dir with space", "\xc3\x84\xc3\x96\xc3\x9c", "back\\slash", "co:lon",
+                                std::string(255, 'd'), "Case", "case"};
+    for (const std::string& dir : dirs) {
+        SCOPED_TRACE(dir.substr(0, 20));
         TestMachine t;
         fs::create_directory(t.root() / "Case");
         fs::create_directory(t.root() / "case");
