@@ -176,29 +176,25 @@ void NameTable::name(const std::vector<std::string>& hostNames, std::vector<cons
     // Each host name not named yet gets its slot now, its DOS name below. Room for all of
     // them first, so the slots stay put while the rest goes in.
     dosByHost_.reserve(dosByHost_.size() + hostNames.size());
-    struct Fresh { uint64_t prefix; uint32_t index; std::string* dosName; };
+    struct Fresh { const std::string* host; std::string* dosName; };
     std::vector<Fresh> fresh;
     for (size_t i = 0; i < hostNames.size(); ++i) {
         auto [slot, isNew] = dosByHost_.try_emplace(hostNames[i]);
-        if (isNew) fresh.push_back({bytePrefix(hostNames[i]), uint32_t(i), &slot->second});
-        else if (dosNames) (*dosNames)[i] = &slot->second;
+        if (isNew) fresh.push_back({&slot->first, &slot->second});
+        if (dosNames) (*dosNames)[i] = &slot->second;
     }
     if (fresh.empty()) return;
     ++version_;
     hostByDos_.reserve(hostByDos_.size() + fresh.size());
-    // Byte order, so that of "README.TXT" and "readme.txt" the upper-case one keeps the name.
-    std::sort(fresh.begin(), fresh.end(), [&](const Fresh& a, const Fresh& b) {
-        return a.prefix != b.prefix ? a.prefix < b.prefix : hostNames[a.index] < hostNames[b.index];
-    });
-    auto named = [&](const Fresh& f, std::string dos) {
-        *f.dosName = std::move(dos);
-        if (dosNames) (*dosNames)[f.index] = f.dosName;
-    };
 
-    std::unordered_set<std::string> present;  // built only when a plain name is contested
+    // Plain names, in any order: a name that nobody holds is taken at once. Of fresh names that
+    // fold to the same plain name the first in byte order keeps it, so that of "README.TXT"
+    // and "readme.txt" the upper-case one does; the others get aliases.
+    std::unordered_set<std::string> present;          // both built only when a plain name
+    std::unordered_set<std::string_view> freshNames;  // is contested
     std::vector<Fresh> needAlias;
     for (const Fresh& f : fresh) {
-        const std::string& h = hostNames[f.index];
+        const std::string& h = *f.host;
         if (!isPlain83(h)) {
             needAlias.push_back(f);
             continue;
@@ -206,28 +202,48 @@ void NameTable::name(const std::vector<std::string>& hostNames, std::vector<cons
         std::string dos = upper(h);
         auto [held, isFree] = hostByDos_.try_emplace(dos, h);
         if (!isFree) {
-            // A host name that is gone gives its plain name up (a file re-created in another case).
-            if (present.empty()) present.insert(hostNames.begin(), hostNames.end());
-            if (present.count(held->second) || upper(held->second) != dos) {
+            if (present.empty()) {
+                present.insert(hostNames.begin(), hostNames.end());
+                for (const Fresh& g : fresh) freshNames.insert(*g.host);
+            }
+            const std::string holder = held->second;
+            if (freshNames.count(holder)) {
+                if (!(h < holder)) {
+                    needAlias.push_back(f);
+                    continue;
+                }
+                auto loser = dosByHost_.find(holder);  // named a moment ago: it gets an alias
+                loser->second.clear();
+                needAlias.push_back({&loser->first, &loser->second});
+            } else if (present.count(holder) || upper(holder) != dos) {
                 needAlias.push_back(f);
                 continue;
+            } else {
+                // A host name that is gone gives its plain name up (a file re-created in another case).
+                dosByHost_.erase(holder);  // not one of hostNames, so no slot of theirs
             }
-            dosByHost_.erase(held->second);  // not one of hostNames, so no slot of theirs
             held->second = h;
         }
-        named(f, std::move(dos));
+        *f.dosName = std::move(dos);
     }
-    for (const Fresh& f : needAlias) {
-        const std::string& h = hostNames[f.index];
+
+    // Aliases in byte order of the host names, each the lowest free number of its stem.
+    std::vector<std::pair<uint64_t, Fresh>> order;
+    order.reserve(needAlias.size());
+    for (const Fresh& f : needAlias) order.emplace_back(bytePrefix(*f.host), f);
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : *a.second.host < *b.second.host;
+    });
+    for (const auto& [prefix, f] : order) {
         std::string stem, ext;
-        aliasParts(h, stem, ext);
+        aliasParts(*f.host, stem, ext);
         std::string key = stem.substr(0, 6).append(".").append(ext);
         uint32_t& n = nextAlias_[key];
         if (n == 0) n = 1;
         std::string dos;
         do dos = aliasName(stem, ext, n++);
-        while (!hostByDos_.try_emplace(dos, h).second);
-        named(f, std::move(dos));
+        while (!hostByDos_.try_emplace(dos, *f.host).second);
+        *f.dosName = std::move(dos);
     }
 }
 

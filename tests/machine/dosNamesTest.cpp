@@ -3,6 +3,7 @@
 // lookups through aliases in every path component.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -56,6 +57,31 @@ TEST(DosNames, NamesThatCollideWhenFoldedGetDistinctAliases) {
     // A host name that looks like an alias keeps it; the long name takes the next number.
     EXPECT_EQ(names["LONGFI~1.TXT"], "LONGFI~1.TXT");
     EXPECT_EQ(names["longfilename.txt"], "LONGFI~2.TXT");
+}
+
+// A directory lists its names in no particular order; the names they get must not depend on it.
+TEST(DosNames, TheNamesDoNotDependOnTheOrderTheHostListsThem) {
+    std::vector<std::string> hosts{"LONGFI~1.TXT", "README.TXT", "ReadMe.Txt", "longfilename.txt", "notes", "readme.txt"};
+    const auto expected = namesOf(hosts);
+    EXPECT_EQ(expected.at("README.TXT"), "README.TXT");
+    EXPECT_EQ(expected.at("readme.txt"), "README~2.TXT");
+    do {
+        ASSERT_EQ(namesOf(hosts), expected) << hosts[0] << " " << hosts[1] << " " << hosts[2];
+    } while (std::next_permutation(hosts.begin(), hosts.end()));
+
+    // A plain name whose host file is gone goes to the first in byte order of those that
+    // want it now, however they are listed.
+    for (bool reversed : {false, true}) {
+        dosnames::NameTable table;
+        table.name({"readme.txt", "other"});
+        std::vector<std::string> now{"README.TXT", "Readme.txt", "other"};
+        if (reversed) std::reverse(now.begin(), now.end());
+        table.name(now);
+        EXPECT_EQ(*table.dosName("README.TXT"), "README.TXT");
+        EXPECT_EQ(*table.dosName("Readme.txt"), "README~1.TXT");
+        EXPECT_EQ(*table.hostName("README.TXT"), "README.TXT");
+        EXPECT_EQ(table.hostName("README~1.TXT") ? *table.hostName("README~1.TXT") : "", "Readme.txt");
+    }
 }
 
 TEST(DosNames, AliasesOfManySimilarNamesStayDistinctAndShort) {
