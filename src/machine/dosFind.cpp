@@ -19,9 +19,19 @@ namespace qm {
 namespace {
 constexpr size_t keptSearches = 16;  // older searches are forgotten, as DOS forgot them too
 constexpr size_t keptListings = 4;   // directories whose names are kept for the next search
-// A listing is taken again only when it was read this long after the directory last changed:
-// a file system with coarse time stamps could otherwise hide a change made in the same tick.
-constexpr time_t settledSeconds = 3;
+// A listing is kept for the next search only when it was read well after the directory last
+// changed: a change in the same step of the time stamps would leave them as they were. Stamps
+// with a part of a second come from a clock that steps every few milliseconds; stamps in whole
+// seconds may step by two (FAT).
+constexpr long long settledFineNs = 100'000'000, settledCoarseNs = 3'000'000'000;
+
+long long nsOf(const timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; }
+
+bool settled(const struct stat& st, const timespec& now) {
+    bool fine = st.st_mtim.tv_nsec != 0 && st.st_ctim.tv_nsec != 0;
+    long long changed = std::max(nsOf(st.st_mtim), nsOf(st.st_ctim));  // the change time cannot be set back
+    return nsOf(now) - changed > (fine ? settledFineNs : settledCoarseNs);
+}
 constexpr int recordDrive = 0, recordPattern = 1, recordMagic = 12, recordSearchId = 13;
 constexpr uint8_t magic = 0xA5;
 constexpr uint8_t volumeOnly = attr::volume;
@@ -144,7 +154,7 @@ uint16_t HostDos::listingOf(const std::string& hostDir, int dirFd, struct stat& 
     for (const auto& o : order) sorted.push_back(l->entries[o.second]);
     l->entries = std::move(sorted);
     out = l;
-    if (now.tv_sec - st.st_mtim.tv_sec > settledSeconds) {
+    if (settled(st, now)) {
         listings_.push_front(std::move(l));
         if (listings_.size() > keptListings) listings_.pop_back();
     }

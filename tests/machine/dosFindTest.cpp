@@ -155,54 +155,59 @@ TEST(DosFind, FindNextWalksTheSnapshotOfFindFirst) {
     EXPECT_EQ(m.dosRead(reinterpret_cast<char*>(record + 30)), "<error 2>");
 }
 
-// A directory that has not changed for a while keeps its names from one search to the next.
-// Every change to it must still show on the next find first: a file added or removed within
-// the same second, a change whose time stamp was set back (only the change time tells), a
-// file made through DOS; and the details of an entry are always read afresh.
+// A directory that has not changed for a moment keeps its names from one search to the next.
+// Every change to it must still show on the next find first: a file added or removed at once,
+// an addition whose modification time was set back (only the change time tells), a file made
+// through DOS; and the details of an entry are always read afresh.
 TEST(DosFind, ASettledDirectoryIsListedAgainOnceItChanges) {
     MachineOnDirs m;
     m.write("a.txt", "a");
     m.write("b.txt", "b");
     m.write("SUB/x.txt", "x");
-    const timespec longAgo{std::time(nullptr) - 3600, 0};
-    auto settle = [&](const fs::path& dir) {
-        timespec times[2] = {longAgo, longAgo};
-        ASSERT_EQ(::utimensat(AT_FDCWD, dir.c_str(), times, 0), 0);
+    auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); };
+    auto modified = [&](const fs::path& dir) {
+        struct stat st{};
+        EXPECT_EQ(::stat(dir.c_str(), &st), 0);
+        return st.st_mtim;
     };
-    settle(m.root());
-    settle(m.root() / "SUB");
+    settle();
     EXPECT_EQ(m.names("*.*", 0), (Names{"A.TXT", "B.TXT"}));
     EXPECT_EQ(m.names("*.*", 0), (Names{"A.TXT", "B.TXT"}));
-
     m.write("c.txt", "c");
     EXPECT_EQ(m.names("*.*", 0), (Names{"A.TXT", "B.TXT", "C.TXT"})) << "added";
+    settle();
+    EXPECT_EQ(m.names("*.*", 0), (Names{"A.TXT", "B.TXT", "C.TXT"}));
     fs::remove(m.root() / "a.txt");
-    EXPECT_EQ(m.names("*.*", 0), (Names{"B.TXT", "C.TXT"})) << "removed in the same second";
+    EXPECT_EQ(m.names("*.*", 0), (Names{"B.TXT", "C.TXT"})) << "removed";
 
-    settle(m.root());
+    settle();
     EXPECT_EQ(m.names("*.*", 0), (Names{"B.TXT", "C.TXT"}));
+    timespec before = modified(m.root());
+    m.write("d.txt", "d");
+    timespec times[2] = {before, before};
+    ASSERT_EQ(::utimensat(AT_FDCWD, m.root().c_str(), times, 0), 0);
+    EXPECT_EQ(m.names("*.*", 0), (Names{"B.TXT", "C.TXT", "D.TXT"})) << "added, modification time set back";
     fs::remove(m.root() / "b.txt");
-    settle(m.root());  // the same modification time as before the removal
-    EXPECT_EQ(m.names("*.*", 0), Names{"C.TXT"}) << "removed, time stamp set back";
+    fs::remove(m.root() / "d.txt");
 
-    settle(m.root());
+    settle();
     EXPECT_EQ(m.names("*.*", 0), Names{"C.TXT"});
     DosResult made = m.dos().create("NEW.TXT", 0);
     ASSERT_TRUE(made.ok());
     m.dos().close(made.ax);
-    settle(m.root());
     EXPECT_EQ(m.names("*.*", 0), (Names{"C.TXT", "NEW.TXT"})) << "made through DOS";
 
     // Details come from the file as it is now, the directory untouched.
+    settle();
     EXPECT_EQ(m.find("C.TXT", 0).at(0).size, 1u);
     m.write("c.txt", "longer");
     EXPECT_EQ(m.find("C.TXT", 0).at(0).size, 6u);
 
     // A search under way keeps its own snapshot while a newer one sees the change.
-    EXPECT_EQ(m.names("SUB\\*.*", 0), Names{"X.TXT"});
     m.write("SUB/y.txt", "y");
     m.write("SUB/z.txt", "z");
-    settle(m.root() / "SUB");
+    settle();
+    EXPECT_EQ(m.names("SUB\\*.*", 0), (Names{"X.TXT", "Y.TXT", "Z.TXT"}));
     uint8_t first[43] = {};
     m.dos().setDta(first);
     ASSERT_TRUE(m.dos().findFirst("SUB\\*.*", 0).ok());
