@@ -1,10 +1,11 @@
 // Find first and next (4Eh, 4Fh). Find first takes the directory's names into a snapshot,
 // sorted by DOS name with "." and ".." first in subdirectories, and picks those that match;
 // find next hands out the next one. An entry's attributes, size and date are read as it is
-// handed out, relative to the directory opened for the search, so a search over a directory
-// of 100,000 files costs one readdir pass and one stat per entry returned; a directory that
-// has not changed since its last listing is not even read again. The find record's reserved
-// bytes carry the search's number, so each record continues its own search.
+// handed out (a long search reads them a moment ahead, dosFindAhead.cpp), relative to the
+// directory opened for the search, so a search over a directory of 100,000 files costs one
+// readdir pass and one stat per entry returned; a directory that has not changed since its
+// last listing is not even read again. The find record's reserved bytes carry the search's
+// number, so each record continues its own search.
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,14 +25,6 @@ constexpr size_t keptListings = 4;   // directories whose names are kept for the
 // with a part of a second come from a clock that steps every few milliseconds; stamps in whole
 // seconds may step by two (FAT).
 constexpr long long settledFineNs = 100'000'000, settledCoarseNs = 3'000'000'000;
-
-long long nsOf(const timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; }
-
-bool settled(const struct stat& st, const timespec& now) {
-    bool fine = st.st_mtim.tv_nsec != 0 && st.st_ctim.tv_nsec != 0;
-    long long changed = std::max(nsOf(st.st_mtim), nsOf(st.st_ctim));  // the change time cannot be set back
-    return nsOf(now) - changed > (fine ? settledFineNs : settledCoarseNs);
-}
 constexpr int recordDrive = 0, recordPattern = 1, recordMagic = 12, recordSearchId = 13;
 constexpr uint8_t magic = 0xA5;
 constexpr uint8_t volumeOnly = attr::volume;
@@ -46,13 +39,13 @@ void setName(char (&out)[13], const std::string& name) {
     std::memcpy(out, name.data(), std::min<size_t>(name.size(), 12));
 }
 
-// Listing entries in DOS name order, and found by name.
-struct ByName {
-    bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
-    template <class A, class B> bool operator()(const A& a, const B& b) const { return (*this)(nameOf(a), nameOf(b)); }
-    template <class E> static const char* nameOf(const E& e) { return e.dosName; }
-    static const char* nameOf(const char* s) { return s; }
-} constexpr byName;
+long long nsOf(const timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; }
+
+bool settled(const struct stat& st, const timespec& now) {
+    bool fine = st.st_mtim.tv_nsec != 0 && st.st_ctim.tv_nsec != 0;
+    long long changed = std::max(nsOf(st.st_mtim), nsOf(st.st_ctim));  // the change time cannot be set back
+    return nsOf(now) - changed > (fine ? settledFineNs : settledCoarseNs);
+}
 
 bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 }
@@ -193,9 +186,14 @@ DosResult HostDos::findFirst(const char* spec, uint16_t attributes) {
             for (const char* dot : {".", ".."})
                 if (dosnames::matches(pattern, dot)) ready(dot, attr::directory, 0, st.st_mtime);
         // The virtual AUTOEXEC.BAT stands in the root of C: while the host root has none.
+        Listing::Entry autoexecEntry{};
+        std::memcpy(autoexecEntry.dosName, "AUTOEXEC.BAT", 12);
         bool autoexec = m_.config().virtualAutoexec && place.drive->letter == 'C' && place.dirs.empty() &&
                         dosnames::matches(pattern, "AUTOEXEC.BAT") &&
-                        !std::binary_search(listing.entries.begin(), listing.entries.end(), "AUTOEXEC.BAT", byName);
+                        !std::binary_search(listing.entries.begin(), listing.entries.end(), autoexecEntry,
+                                            [](const Listing::Entry& a, const Listing::Entry& b) {
+                                                return std::strcmp(a.dosName, b.dosName) < 0;
+                                            });
 
         bool everything = dosnames::matchesEverything(pattern);
         search.picks.reserve(search.picks.size() + listing.entries.size() + 1);

@@ -173,9 +173,12 @@ void NameTable::add(const std::string& hostName, const std::string& dos) {
 
 void NameTable::name(const std::vector<std::string>& hostNames, std::vector<const std::string*>* dosNames) {
     if (dosNames) dosNames->assign(hostNames.size(), nullptr);
-    // Each host name not named yet gets its slot now, its DOS name below. Room for all of
-    // them first, so the slots stay put while the rest goes in.
-    dosByHost_.reserve(dosByHost_.size() + hostNames.size());
+    // Each host name not named yet gets its slot now, its DOS name below (the slots stay put
+    // while the table grows). Room first, so a large directory is not rehashed again and again.
+    auto roomFor = [](auto& map, size_t count) {
+        if (float(map.bucket_count()) * map.max_load_factor() < float(count)) map.reserve(count);
+    };
+    roomFor(dosByHost_, hostNames.size());
     struct Fresh { const std::string* host; std::string* dosName; };
     std::vector<Fresh> fresh;
     for (size_t i = 0; i < hostNames.size(); ++i) {
@@ -185,7 +188,7 @@ void NameTable::name(const std::vector<std::string>& hostNames, std::vector<cons
     }
     if (fresh.empty()) return;
     ++version_;
-    hostByDos_.reserve(hostByDos_.size() + fresh.size());
+    roomFor(hostByDos_, hostByDos_.size() + fresh.size());
 
     // Plain names, in any order: a name that nobody holds is taken at once. Of fresh names that
     // fold to the same plain name the first in byte order keeps it, so that of "README.TXT"
