@@ -5,8 +5,8 @@ set -euo pipefail
 
 binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 work=$(mktemp -d "${TMPDIR:-/tmp}/qmfault-XXXXXX")
-socket="qmfault-$$"
-tm() { tmux -L "$socket" "$@"; }
+# The server's socket lives in the work directory and goes with it.
+tm() { tmux -S "$work/tmux.sock" "$@"; }
 cleanup() {
     tm kill-server 2>/dev/null || true
     chmod -R u+rwx "$work" 2>/dev/null || true
