@@ -20,6 +20,13 @@ constexpr uint8_t esc = 0x1B;
 constexpr uint8_t promptColour = 0x07;  // grey on black
 constexpr uint8_t pathCapacity = 70;
 
+// Appends an entry name of at most 12 characters (the name field need not end in a NUL).
+void appendName(char* path, const char* name) {
+    size_t at = std::strlen(path), length = strnlen(name, 12);
+    std::memcpy(path + at, name, length);
+    path[at + length] = 0;
+}
+
 // The path that enters the directory entry `name` from the current directory: "." leads to
 // the root, ".." one level up, anything else one level down.
 void entryPath(Program& p, const char* name, char* path) {
@@ -37,11 +44,11 @@ void entryPath(Program& p, const char* name, char* path) {
         path[0] = '\\';
         std::strcpy(path + 1, current);
         std::strcat(path, "\\");
-        std::strncat(path, name, 12);
+        appendName(path, name);
     } else {
         path[0] = '\\';
         path[1] = 0;
-        std::strncat(path, name, 12);
+        appendName(path, name);
     }
 }
 

@@ -80,7 +80,7 @@ std::string ScreenPainter::attributeSequence(uint8_t a) const {
 
 void ScreenPainter::moveTo(int row, int col, std::string& out) {
     if (termRow_ == row && termCol_ == col) return;
-    char buf[24];
+    char buf[32];
     std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row + 1, col + 1);
     out += buf;
     termRow_ = row;
