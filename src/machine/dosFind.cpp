@@ -34,7 +34,7 @@ constexpr uint8_t special = attr::hidden | attr::system | attr::directory;
 // system and directory entries only when asked for.
 bool wanted(uint8_t entry, uint16_t search) { return (entry & special & ~search) == 0; }
 
-void setName(char (&out)[13], const std::string& name) {
+void setName(char (&out)[13], std::string_view name) {
     std::memset(out, 0, sizeof out);
     std::memcpy(out, name.data(), std::min<size_t>(name.size(), 12));
 }
@@ -118,34 +118,28 @@ uint16_t HostDos::listingOf(const std::string& hostDir, int dirFd, struct stat& 
     l->mtime = st.st_mtim;
     l->ctime = st.st_ctim;
     l->namesVersion = names.version();
-    l->entries.reserve(read.hostNames.size());
-    for (size_t i = 0; i < read.hostNames.size(); ++i) {
-        if (!read.dosNames[i]) continue;
+    l->names = &names;
+    l->entries.reserve(read.entries.size());
+    for (size_t i = 0; i < read.entries.size(); ++i) {
+        if (read.entries[i] == dosnames::NameTable::noEntry) continue;
         Listing::Entry e;
-        setName(e.dosName, *read.dosNames[i]);
+        setName(e.dosName, names.dosAt(read.entries[i]));
         e.type = read.types[i];
-        e.host = uint32_t(i);
+        e.host = read.entries[i];
         l->entries.push_back(e);
     }
-    l->hostNames = std::move(read.hostNames);
-    // By the first eight bytes of the name as one number (names are padded with zeros), the
-    // rest only when those agree.
+    // In place, by the first eight bytes of the name as one number (names are padded with
+    // zeros), the rest only when those agree.
     auto prefix = [](const char* n) {
         uint64_t key = 0;
         for (int i = 0; i < 8; ++i) key = key << 8 | static_cast<unsigned char>(n[i]);
         return key;
     };
-    std::vector<std::pair<uint64_t, uint32_t>> order;
-    order.reserve(l->entries.size());
-    for (uint32_t i = 0; i < l->entries.size(); ++i) order.emplace_back(prefix(l->entries[i].dosName), i);
-    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
-        if (a.first != b.first) return a.first < b.first;
-        return std::memcmp(l->entries[a.second].dosName + 8, l->entries[b.second].dosName + 8, 5) < 0;
+    std::sort(l->entries.begin(), l->entries.end(), [&](const Listing::Entry& a, const Listing::Entry& b) {
+        uint64_t pa = prefix(a.dosName), pb = prefix(b.dosName);
+        if (pa != pb) return pa < pb;
+        return std::memcmp(a.dosName + 8, b.dosName + 8, 5) < 0;
     });
-    std::vector<Listing::Entry> sorted;
-    sorted.reserve(order.size());
-    for (const auto& o : order) sorted.push_back(l->entries[o.second]);
-    l->entries = std::move(sorted);
     out = l;
     if (settled(st, now)) {
         listings_.push_front(std::move(l));
@@ -206,13 +200,13 @@ DosResult HostDos::findFirst(const char* spec, uint16_t attributes) {
             if (!everything && !dosnames::matches(pattern, e.dosName)) continue;
             // What the directory entry tells decides most cases; links and file systems
             // without types are looked at now.
-            const std::string& hostName = listing.hostNames[e.host];
+            const char* hostName = listing.hostName(e);
             uint8_t a = hostName[0] == '.' ? attr::hidden : 0;
             if (e.type == DT_DIR) {
                 a |= attr::directory;
             } else if (e.type != DT_REG) {
                 struct stat entry;
-                if (!dosAttributes(fd, hostName.c_str(), a, entry, search.readOnlyMount)) continue;
+                if (!dosAttributes(fd, hostName, a, entry, search.readOnlyMount)) continue;
             }
             if (!wanted(a, attributes)) continue;
             search.picks.push_back(i);

@@ -46,7 +46,7 @@ bool HostDos::detailsOf(Search& s, size_t at, EntryDetails& d) {
         return d.present;
     }
     const Listing& l = *s.listing;
-    return readDetails(s.dir.get(), l.hostNames[l.entries[s.picks[at]].host].c_str(), s.readOnlyMount, d);
+    return readDetails(s.dir.get(), l.hostName(l.entries[s.picks[at]]), s.readOnlyMount, d);
 }
 
 void HostDos::readAhead(Search& s, size_t at) {
@@ -64,7 +64,7 @@ void HostDos::readAhead(Search& s, size_t at) {
         for (size_t i = from; i < to; ++i) {
             uint32_t pick = s.picks[at + i];
             if (pick < listed)  // the records made ready at find first are not read here
-                readDetails(s.dir.get(), l.hostNames[l.entries[pick].host].c_str(), s.readOnlyMount, s.ahead[i]);
+                readDetails(s.dir.get(), l.hostName(l.entries[pick]), s.readOnlyMount, s.ahead[i]);
         }
     };
     unsigned readers = std::clamp(std::thread::hardware_concurrency(), 1u, maxReaders);

@@ -111,12 +111,11 @@ private:
     // The host name of a DOS name in a host directory, reading the directory when the name is
     // not known yet or its host entry has gone. nullptr when there is none.
     std::optional<std::string> lookup(const std::string& hostDir, const std::string& dosName);
-    // What a reading of a directory found: host names, the type its entry tells of each, and
-    // each one's DOS name.
+    // What a reading of a directory found: the type its entry tells of each host name, and
+    // each one's entry in the directory's name table (where its host and DOS names are kept).
     struct DirRead {
-        std::vector<std::string> hostNames;
         std::vector<unsigned char> types;
-        std::vector<const std::string*> dosNames;
+        std::vector<uint32_t> entries;
     };
     // Reads a host directory (through `dirFd` when it is open) and names its entries; 0 or a
     // DOS error code.
@@ -141,15 +140,18 @@ private:
         struct Entry {
             char dosName[13];
             unsigned char type;  // the directory entry's type (DT_REG, DT_DIR, ...)
-            uint32_t host;       // index into hostNames
+            uint32_t host;       // entry of the name table
         };
         std::string hostDir;
         dev_t dev = 0;
         ino_t ino = 0;
         timespec mtime{}, ctime{};
         uint64_t namesVersion = 0;  // of the directory's name table when it was read
-        std::vector<std::string> hostNames;
+        // The directory's name table, which outlives every listing and keeps its entries' host
+        // names for good.
+        const dosnames::NameTable* names = nullptr;
         std::vector<Entry> entries;
+        const char* hostName(const Entry& e) const { return names->hostAt(e.host); }
     };
     // What a find record tells of a host entry, read when it is handed out (or just before).
     struct EntryDetails {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
 
 namespace qm::dosnames {
 
@@ -11,7 +10,7 @@ char up(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 
 // The first eight bytes of a name as a number that sorts as the bytes do (shorter names
 // padded with zeros), so that most comparisons in a sort need not reach the strings.
-uint64_t bytePrefix(const std::string& s) {
+uint64_t bytePrefix(std::string_view s) {
     uint64_t key = 0;
     for (size_t i = 0; i < 8; ++i) key = key << 8 | (i < s.size() ? static_cast<unsigned char>(s[i]) : 0u);
     return key;
@@ -146,107 +145,216 @@ bool matchesEverything(const std::string& pattern) {
 
 // ---- NameTable -------------------------------------------------------------------------------
 
-const std::string* NameTable::dosName(const std::string& hostName) const {
-    auto it = dosByHost_.find(hostName);
-    return it == dosByHost_.end() ? nullptr : &it->second;
-}
+namespace {
+using Index = NameTable::Index;
 
-const std::string* NameTable::hostName(const std::string& dosName) const {
-    auto it = hostByDos_.find(dosName);
-    return it == hostByDos_.end() ? nullptr : &it->second;
-}
+size_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
-void NameTable::bind(const std::string& hostName, const std::string& dos) {
-    ++version_;
-    dosByHost_[hostName] = dos;
-    hostByDos_[dos] = hostName;
-}
-
-void NameTable::add(const std::string& hostName, const std::string& dos) {
-    // A host name that held this DOS name but is gone gives it up for good.
-    auto held = hostByDos_.find(dos);
-    if (held != hostByDos_.end() && held->second != hostName) dosByHost_.erase(held->second);
-    auto old = dosByHost_.find(hostName);
-    if (old != dosByHost_.end() && old->second != dos) hostByDos_.erase(old->second);
-    bind(hostName, dos);
-}
-
-void NameTable::name(const std::vector<std::string>& hostNames, std::vector<const std::string*>* dosNames) {
-    if (dosNames) dosNames->assign(hostNames.size(), nullptr);
-    // Each host name not named yet gets its slot now, its DOS name below (the slots stay put
-    // while the table grows). Room first, so a large directory is not rehashed again and again.
-    auto roomFor = [](auto& map, size_t count) {
-        if (float(map.bucket_count()) * map.max_load_factor() < float(count)) map.reserve(count);
-    };
-    roomFor(dosByHost_, hostNames.size());
-    struct Fresh { const std::string* host; std::string* dosName; };
-    std::vector<Fresh> fresh;
-    for (size_t i = 0; i < hostNames.size(); ++i) {
-        auto [slot, isNew] = dosByHost_.try_emplace(hostNames[i]);
-        if (isNew) fresh.push_back({&slot->first, &slot->second});
-        if (dosNames) (*dosNames)[i] = &slot->second;
+// The entry under `key`, or noEntry; `keyOf` gives an entry's key.
+template <class KeyOf>
+uint32_t findIn(const Index& index, std::string_view key, const KeyOf& keyOf) {
+    if (index.count == 0) return NameTable::noEntry;
+    const size_t mask = index.slots.size() - 1;
+    for (size_t i = hashOf(key) & mask;; i = (i + 1) & mask) {
+        uint32_t slot = index.slots[i];
+        if (slot == 0) return NameTable::noEntry;
+        if (keyOf(slot - 1) == key) return slot - 1;
     }
-    if (fresh.empty()) return;
+}
+
+template <class KeyOf>
+void place(std::vector<uint32_t>& slots, uint32_t entry, const KeyOf& keyOf) {
+    const size_t mask = slots.size() - 1;
+    size_t i = hashOf(keyOf(entry)) & mask;
+    while (slots[i] != 0) i = (i + 1) & mask;
+    slots[i] = entry + 1;
+}
+
+// Room for `count` keys at a load of at most a half; grown only when too small.
+template <class KeyOf>
+void reserveIn(Index& index, size_t count, const KeyOf& keyOf) {
+    if (count * 2 <= index.slots.size()) return;
+    size_t size = 16;
+    while (size < count * 2) size *= 2;
+    std::vector<uint32_t> slots(size, 0);
+    for (uint32_t slot : index.slots)
+        if (slot != 0) place(slots, slot - 1, keyOf);
+    index.slots = std::move(slots);
+}
+
+// Puts `entry` under its key, which no entry holds yet.
+template <class KeyOf>
+void insertIn(Index& index, uint32_t entry, const KeyOf& keyOf) {
+    if ((index.count + 1) * 2 > index.slots.size()) reserveIn(index, std::max<size_t>(8, index.slots.size()), keyOf);
+    place(index.slots, entry, keyOf);
+    ++index.count;
+}
+
+// Takes the entry under `key` out, if any: the entries after it in its run move back to
+// where a search for them would stop.
+template <class KeyOf>
+void eraseIn(Index& index, std::string_view key, const KeyOf& keyOf) {
+    if (index.count == 0) return;
+    const size_t mask = index.slots.size() - 1;
+    size_t hole = hashOf(key) & mask;
+    for (;; hole = (hole + 1) & mask) {
+        if (index.slots[hole] == 0) return;
+        if (keyOf(index.slots[hole] - 1) == key) break;
+    }
+    index.slots[hole] = 0;
+    --index.count;
+    for (size_t i = (hole + 1) & mask; index.slots[i] != 0; i = (i + 1) & mask) {
+        size_t home = hashOf(keyOf(index.slots[i] - 1)) & mask;
+        // The entry may fill the hole when its home is not within (hole, i], cyclically.
+        bool homeBetween = hole <= i ? (home > hole && home <= i) : (home > hole || home <= i);
+        if (homeBetween) continue;
+        index.slots[hole] = index.slots[i];
+        index.slots[i] = 0;
+        hole = i;
+    }
+}
+}
+
+std::optional<std::string_view> NameTable::dosName(std::string_view hostName) const {
+    uint32_t e = findIn(byHost_, hostName, hostKey());
+    if (e == noEntry || entries_[e].dosSize == 0) return std::nullopt;
+    return dosAt(e);
+}
+
+std::optional<std::string_view> NameTable::hostName(std::string_view dosName) const {
+    uint32_t e = findIn(byDos_, dosName, dosKey());
+    if (e == noEntry) return std::nullopt;
+    return hostOf(e);
+}
+
+uint32_t NameTable::newEntry(std::string_view hostName) {
+    Entry entry{};
+    entry.hostAt = uint32_t(hosts_.size());
+    entry.hostSize = uint32_t(hostName.size());
+    hosts_.append(hostName).push_back('\0');
+    entries_.push_back(entry);
+    uint32_t e = uint32_t(entries_.size() - 1);
+    insertIn(byHost_, e, hostKey());
+    return e;
+}
+
+void NameTable::setDos(uint32_t e, std::string_view dos) {
+    // A DOS name is at most "NNNNNNNN.EEE"; the table's callers never give longer ones.
+    size_t size = std::min(dos.size(), sizeof entries_[e].dos);
+    std::memcpy(entries_[e].dos, dos.data(), size);
+    entries_[e].dosSize = uint8_t(size);
+}
+
+void NameTable::add(std::string_view hostName, std::string_view dos) {
     ++version_;
-    roomFor(hostByDos_, hostByDos_.size() + fresh.size());
+    // A host name that held this DOS name but is gone gives it up for good.
+    uint32_t held = findIn(byDos_, dos, dosKey());
+    if (held != noEntry && hostOf(held) != hostName) {
+        eraseIn(byDos_, dos, dosKey());
+        eraseIn(byHost_, hostOf(held), hostKey());
+        held = noEntry;
+    }
+    uint32_t e = findIn(byHost_, hostName, hostKey());
+    if (e == noEntry) e = newEntry(hostName);
+    if (e == held) return;  // bound so already
+    if (entries_[e].dosSize != 0) eraseIn(byDos_, dosAt(e), dosKey());
+    setDos(e, dos);
+    insertIn(byDos_, e, dosKey());
+}
+
+void NameTable::name(const std::vector<std::string>& hostNames) {
+    std::vector<std::string_view> views(hostNames.begin(), hostNames.end());
+    name(views);
+}
+
+void NameTable::name(const std::vector<std::string_view>& hostNames, std::vector<uint32_t>* entries) {
+    if (entries) entries->assign(hostNames.size(), noEntry);
+    // Each host name not named yet gets its entry now, its DOS name below; the new entries are
+    // those from `firstFresh` on. Room first, so a large directory is not rehashed again and again.
+    reserveIn(byHost_, hostNames.size(), hostKey());
+    const uint32_t firstFresh = uint32_t(entries_.size());
+    for (size_t i = 0; i < hostNames.size(); ++i) {
+        uint32_t e = findIn(byHost_, hostNames[i], hostKey());
+        if (e == noEntry) {
+            if (entries_.size() == firstFresh) {
+                // The first new name of this reading: room for all of them at once.
+                size_t bytes = 0;
+                for (size_t j = i; j < hostNames.size(); ++j) bytes += hostNames[j].size() + 1;
+                if (hosts_.capacity() < hosts_.size() + bytes) hosts_.reserve(hosts_.size() + bytes);
+                if (entries_.capacity() < entries_.size() + hostNames.size() - i)
+                    entries_.reserve(entries_.size() + hostNames.size() - i);
+            }
+            e = newEntry(hostNames[i]);
+        }
+        if (entries) (*entries)[i] = e;
+    }
+    const uint32_t freshEnd = uint32_t(entries_.size());
+    if (freshEnd == firstFresh) return;
+    ++version_;
+    reserveIn(byDos_, byDos_.count + (freshEnd - firstFresh), dosKey());
+    auto isFresh = [&](uint32_t e) { return e >= firstFresh; };
 
     // Plain names, in any order: a name that nobody holds is taken at once. Of fresh names that
     // fold to the same plain name the first in byte order keeps it, so that of "README.TXT"
     // and "readme.txt" the upper-case one does; the others get aliases.
-    std::unordered_set<std::string> present;          // both built only when a plain name
-    std::unordered_set<std::string_view> freshNames;  // is contested
-    std::vector<Fresh> needAlias;
-    for (const Fresh& f : fresh) {
-        const std::string& h = *f.host;
+    std::vector<bool> present;  // by entry: one of hostNames; built only when a plain name is contested
+    std::vector<uint32_t> needAlias;
+    for (uint32_t f = firstFresh; f < freshEnd; ++f) {
+        const std::string_view h = hostOf(f);
         if (!isPlain83(h)) {
             needAlias.push_back(f);
             continue;
         }
-        std::string dos = upper(h);
-        auto [held, isFree] = hostByDos_.try_emplace(dos, h);
-        if (!isFree) {
+        const std::string dos = upper(h);
+        uint32_t holder = findIn(byDos_, dos, dosKey());
+        if (holder != noEntry) {
             if (present.empty()) {
-                present.insert(hostNames.begin(), hostNames.end());
-                for (const Fresh& g : fresh) freshNames.insert(*g.host);
+                present.assign(entries_.size(), false);
+                for (std::string_view name : hostNames) {
+                    uint32_t e = findIn(byHost_, name, hostKey());
+                    if (e != noEntry) present[e] = true;
+                }
             }
-            const std::string holder = held->second;
-            if (freshNames.count(holder)) {
-                if (!(h < holder)) {
+            if (isFresh(holder)) {
+                if (!(h < hostOf(holder))) {
                     needAlias.push_back(f);
                     continue;
                 }
-                auto loser = dosByHost_.find(holder);  // named a moment ago: it gets an alias
-                loser->second.clear();
-                needAlias.push_back({&loser->first, &loser->second});
-            } else if (present.count(holder) || upper(holder) != dos) {
+                // Named a moment ago: it gets an alias.
+                eraseIn(byDos_, dos, dosKey());
+                entries_[holder].dosSize = 0;
+                needAlias.push_back(holder);
+            } else if (present[holder] || upper(hostOf(holder)) != dos) {
                 needAlias.push_back(f);
                 continue;
             } else {
                 // A host name that is gone gives its plain name up (a file re-created in another case).
-                dosByHost_.erase(holder);  // not one of hostNames, so no slot of theirs
+                eraseIn(byDos_, dos, dosKey());
+                eraseIn(byHost_, hostOf(holder), hostKey());  // not one of hostNames
             }
-            held->second = h;
         }
-        *f.dosName = std::move(dos);
+        setDos(f, dos);
+        insertIn(byDos_, f, dosKey());
     }
 
     // Aliases in byte order of the host names, each the lowest free number of its stem.
-    std::vector<std::pair<uint64_t, Fresh>> order;
+    std::vector<std::pair<uint64_t, uint32_t>> order;
     order.reserve(needAlias.size());
-    for (const Fresh& f : needAlias) order.emplace_back(bytePrefix(*f.host), f);
-    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first : *a.second.host < *b.second.host;
+    for (uint32_t f : needAlias) order.emplace_back(bytePrefix(hostOf(f)), f);
+    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : hostOf(a.second) < hostOf(b.second);
     });
+    std::string stem, ext;
     for (const auto& [prefix, f] : order) {
-        std::string stem, ext;
-        aliasParts(*f.host, stem, ext);
+        aliasParts(hostOf(f), stem, ext);
         std::string key = stem.substr(0, 6).append(".").append(ext);
         uint32_t& n = nextAlias_[key];
         if (n == 0) n = 1;
         std::string dos;
         do dos = aliasName(stem, ext, n++);
-        while (!hostByDos_.try_emplace(dos, *f.host).second);
-        *f.dosName = std::move(dos);
+        while (findIn(byDos_, dos, dosKey()) != noEntry);
+        setDos(f, dos);
+        insertIn(byDos_, f, dosKey());
     }
 }
 

@@ -34,26 +34,55 @@ bool matches(const std::string& expandedPattern, std::string_view dosName);
 // A pattern that every name matches ("*.*", "????????.???").
 bool matchesEverything(const std::string& expandedPattern);
 
-// One host directory's names.
+// One host directory's names. Each host name and each DOS name is kept once: the host names
+// one after the other in one string, the DOS names inline in their entry, and the two look-ups
+// as open-addressing hash indexes of entry numbers, so a directory of 100,000 files costs a
+// few megabytes. An entry keeps its number and its host name for the table's whole life, so
+// a listing may refer to entries by number.
 class NameTable {
 public:
-    // The DOS name of a host name seen before, or nullptr.
-    const std::string* dosName(const std::string& hostName) const;
-    // The host name behind a DOS name (normalized), or nullptr.
-    const std::string* hostName(const std::string& dosName) const;
+    static constexpr uint32_t noEntry = UINT32_MAX;
+
+    // The DOS name of a host name seen before, or nothing.
+    std::optional<std::string_view> dosName(std::string_view hostName) const;
+    // The host name behind a DOS name (normalized), or nothing.
+    std::optional<std::string_view> hostName(std::string_view dosName) const;
     // Names every host name not named yet. Plain 8.3 names keep their upper-case form unless
     // another host name holds it; the rest get the lowest free alias of their stem. With
-    // `dosNames`, the DOS name of each host name goes to the same index there.
-    void name(const std::vector<std::string>& hostNames, std::vector<const std::string*>* dosNames = nullptr);
+    // `entries`, the entry of each host name goes to the same index there.
+    void name(const std::vector<std::string_view>& hostNames, std::vector<uint32_t>* entries = nullptr);
+    void name(const std::vector<std::string>& hostNames);
+    // An entry's host name (NUL-terminated) and DOS name.
+    const char* hostAt(uint32_t entry) const { return hosts_.data() + entries_[entry].hostAt; }
+    std::string_view dosAt(uint32_t entry) const { return {entries_[entry].dos, entries_[entry].dosSize}; }
     // A file the program just created under `dosName` (free in this table).
-    void add(const std::string& hostName, const std::string& dosName);
+    void add(std::string_view hostName, std::string_view dosName);
     // Grows whenever a name is bound or given up, so a copy of the names can tell it is stale.
     uint64_t version() const { return version_; }
 
+    // Entry numbers by a key: linear probing over a power-of-two array, 0 for a free slot and
+    // entry + 1 otherwise; deletion shifts the run back, so no tombstones pile up.
+    struct Index {
+        std::vector<uint32_t> slots;
+        size_t count = 0;
+    };
+
 private:
-    void bind(const std::string& hostName, const std::string& dosName);
-    std::unordered_map<std::string, std::string> dosByHost_;
-    std::unordered_map<std::string, std::string> hostByDos_;
+    struct Entry {
+        uint32_t hostAt;    // offset of the host name in hosts_
+        uint32_t hostSize;
+        char dos[12];       // "NNNNNNNN.EEE" at most
+        uint8_t dosSize;    // 0 while the entry has no DOS name
+    };
+    std::string_view hostOf(uint32_t entry) const { return {hostAt(entry), entries_[entry].hostSize}; }
+    // The keys of the two indexes.
+    auto hostKey() const { return [this](uint32_t e) { return hostOf(e); }; }
+    auto dosKey() const { return [this](uint32_t e) { return dosAt(e); }; }
+    uint32_t newEntry(std::string_view hostName);
+    void setDos(uint32_t entry, std::string_view dosName);
+    std::string hosts_;  // every host name, each followed by a NUL
+    std::vector<Entry> entries_;
+    Index byHost_, byDos_;
     // Next alias number to try per 6-character stem prefix and extension, so that naming many
     // similar names does not try every lower number again.
     std::unordered_map<std::string, uint32_t> nextAlias_;

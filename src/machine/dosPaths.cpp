@@ -74,31 +74,40 @@ uint16_t HostDos::list(const std::string& hostDir, DirRead* read, int dirFd) {
     if (!d) return dosErrorOf(errno, dosErrPathNotFound);
     DirRead own;
     if (!read) read = &own;
-    read->hostNames.clear();
     read->types.clear();
+    // The names one after the other in one string while reading, so a large directory costs
+    // no string of its own per name; the table keeps what it has not seen before.
+    std::string names;
+    std::vector<size_t> ends;
     while (dirent* e = ::readdir(d)) {
         const char* n = e->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
         // Pipes, sockets and devices are no files of a DOS disk.
         unsigned char t = e->d_type;
         if (t == DT_FIFO || t == DT_SOCK || t == DT_CHR || t == DT_BLK) continue;
-        read->hostNames.emplace_back(n);
+        names.append(n);
+        ends.push_back(names.size());
         read->types.push_back(t);
     }
     ::closedir(d);
-    table(hostDir).name(read->hostNames, read == &own ? nullptr : &read->dosNames);
+    std::vector<std::string_view> hostNames;
+    hostNames.reserve(ends.size());
+    for (size_t i = 0, from = 0; i < ends.size(); from = ends[i++])
+        hostNames.emplace_back(names.data() + from, ends[i] - from);
+    std::vector<size_t>().swap(ends);
+    table(hostDir).name(hostNames, read == &own ? nullptr : &read->entries);
     return 0;
 }
 
 std::optional<std::string> HostDos::lookup(const std::string& hostDir, const std::string& dosName) {
     dosnames::NameTable& t = table(hostDir);
     struct stat st;
-    if (const std::string* h = t.hostName(dosName))
-        if (::lstat(join(hostDir, *h).c_str(), &st) == 0) return *h;
+    if (auto h = t.hostName(dosName))
+        if (std::string host(*h); ::lstat(join(hostDir, host).c_str(), &st) == 0) return host;
     // Unknown, or its host entry went away (perhaps re-created in another case): read again.
     if (list(hostDir) != 0) return std::nullopt;
-    if (const std::string* h = t.hostName(dosName))
-        if (::lstat(join(hostDir, *h).c_str(), &st) == 0) return *h;
+    if (auto h = t.hostName(dosName))
+        if (std::string host(*h); ::lstat(join(hostDir, host).c_str(), &st) == 0) return host;
     return std::nullopt;
 }
 

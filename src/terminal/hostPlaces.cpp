@@ -82,9 +82,9 @@ std::optional<std::string> dosNameIn(const std::string& hostParent, const std::s
     ::closedir(d);
     dosnames::NameTable table;
     table.name(names);
-    const std::string* dos = table.dosName(hostName);
+    std::optional<std::string_view> dos = table.dosName(hostName);
     if (!dos) return std::nullopt;
-    return *dos;
+    return std::string(*dos);
 }
 
 std::optional<std::string> dosPathBelow(const std::string& root, const std::string& hostDir,

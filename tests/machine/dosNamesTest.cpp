@@ -73,14 +73,14 @@ TEST(DosNames, TheNamesDoNotDependOnTheOrderTheHostListsThem) {
     // want it now, however they are listed.
     for (bool reversed : {false, true}) {
         dosnames::NameTable table;
-        table.name({"readme.txt", "other"});
+        table.name(std::vector<std::string>{"readme.txt", "other"});
         std::vector<std::string> now{"README.TXT", "Readme.txt", "other"};
         if (reversed) std::reverse(now.begin(), now.end());
         table.name(now);
         EXPECT_EQ(*table.dosName("README.TXT"), "README.TXT");
         EXPECT_EQ(*table.dosName("Readme.txt"), "README~1.TXT");
         EXPECT_EQ(*table.hostName("README.TXT"), "README.TXT");
-        EXPECT_EQ(table.hostName("README~1.TXT") ? *table.hostName("README~1.TXT") : "", "Readme.txt");
+        EXPECT_EQ(table.hostName("README~1.TXT").value_or(""), "Readme.txt");
     }
 }
 
@@ -97,6 +97,51 @@ TEST(DosNames, AliasesOfManySimilarNamesStayDistinctAndShort) {
     EXPECT_TRUE(distinct.count("DOCUME~1.TEX"));
     EXPECT_TRUE(distinct.count("DOCUM~10.TEX"));
     EXPECT_TRUE(distinct.count("DOCU~100.TEX"));
+}
+
+// Files created and re-created under names taken from one another, many times over: every
+// look-up, of names held and of names given up, answers as a plain pair of maps would.
+TEST(DosNames, NamesBoundAndGivenUpManyTimesAreLookedUpExactly) {
+    dosnames::NameTable table;
+    std::map<std::string, std::string> dosByHost, hostByDos;
+    auto hostOf = [](int i) { return "file number " + std::to_string(i) + ".text"; };
+    auto dosOf = [](int i) { return "D" + std::to_string(i) + ".TXT"; };
+    uint32_t seed = 12345;
+    auto next = [&](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % uint32_t(below));
+    };
+    const int pool = 3000;
+    for (int step = 0; step < 40000; ++step) {
+        std::string host = hostOf(next(pool)), dos = dosOf(next(pool));
+        auto held = hostByDos.find(dos);
+        if (held != hostByDos.end() && held->second != host) dosByHost.erase(held->second);
+        auto old = dosByHost.find(host);
+        if (old != dosByHost.end() && old->second != dos) hostByDos.erase(old->second);
+        dosByHost[host] = dos;
+        hostByDos[dos] = host;
+        table.add(host, dos);
+    }
+    ASSERT_GT(dosByHost.size(), 1000u);
+    for (int i = 0; i < pool; ++i) {
+        auto d = dosByHost.find(hostOf(i));
+        EXPECT_EQ(table.dosName(hostOf(i)).value_or("-"), d == dosByHost.end() ? "-" : d->second) << hostOf(i);
+        auto h = hostByDos.find(dosOf(i));
+        EXPECT_EQ(table.hostName(dosOf(i)).value_or("-"), h == hostByDos.end() ? "-" : h->second) << dosOf(i);
+    }
+
+    // A large directory named at once, on top of what is there: every name distinct and both
+    // ways round the same.
+    std::vector<std::string> many;
+    for (int i = 0; i < 20000; ++i) many.push_back(i % 2 ? "F" + std::to_string(i) + ".TXT" : hostOf(i));
+    table.name(many);
+    std::set<std::string> seen;
+    for (const std::string& h : many) {
+        auto dos = table.dosName(h);
+        ASSERT_TRUE(dos) << h;
+        EXPECT_TRUE(seen.insert(std::string(*dos)).second) << *dos;
+        EXPECT_EQ(table.hostName(*dos).value_or("-"), h);
+    }
 }
 
 TEST(DosNames, WildcardsMatchAsDosDoes) {
