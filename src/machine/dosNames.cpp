@@ -263,31 +263,42 @@ void NameTable::add(std::string_view hostName, std::string_view dos) {
 }
 
 void NameTable::name(const std::vector<std::string>& hostNames) {
-    std::vector<std::string_view> views(hostNames.begin(), hostNames.end());
-    name(views);
+    std::string packed;
+    for (const std::string& h : hostNames) packed.append(h).push_back('\0');
+    name(packed);
 }
 
-void NameTable::name(const std::vector<std::string_view>& hostNames, std::vector<uint32_t>* entries) {
-    if (entries) entries->assign(hostNames.size(), noEntry);
+void NameTable::name(std::string_view packed, std::vector<uint32_t>* entries) {
+    // Calls `f(name, offset of the name)` for every host name in `packed`.
+    auto forEach = [packed](auto&& f) {
+        for (size_t at = 0; at < packed.size();) {
+            size_t end = std::min(packed.find('\0', at), packed.size());
+            f(packed.substr(at, end - at), at);
+            at = end + 1;
+        }
+    };
+    size_t count = 0;
+    forEach([&](std::string_view, size_t) { ++count; });
+    if (entries) entries->assign(count, noEntry);
     // Each host name not named yet gets its entry now, its DOS name below; the new entries are
     // those from `firstFresh` on. Room first, so a large directory is not rehashed again and again.
-    reserveIn(byHost_, hostNames.size(), hostKey());
+    reserveIn(byHost_, count, hostKey());
     const uint32_t firstFresh = uint32_t(entries_.size());
-    for (size_t i = 0; i < hostNames.size(); ++i) {
-        uint32_t e = findIn(byHost_, hostNames[i], hostKey());
+    size_t i = 0;
+    forEach([&](std::string_view hostName, size_t at) {
+        uint32_t e = findIn(byHost_, hostName, hostKey());
         if (e == noEntry) {
             if (entries_.size() == firstFresh) {
                 // The first new name of this reading: room for all of them at once.
-                size_t bytes = 0;
-                for (size_t j = i; j < hostNames.size(); ++j) bytes += hostNames[j].size() + 1;
+                size_t bytes = packed.size() - at;
                 if (hosts_.capacity() < hosts_.size() + bytes) hosts_.reserve(hosts_.size() + bytes);
-                if (entries_.capacity() < entries_.size() + hostNames.size() - i)
-                    entries_.reserve(entries_.size() + hostNames.size() - i);
+                if (entries_.capacity() < entries_.size() + count - i) entries_.reserve(entries_.size() + count - i);
             }
-            e = newEntry(hostNames[i]);
+            e = newEntry(hostName);
         }
         if (entries) (*entries)[i] = e;
-    }
+        ++i;
+    });
     const uint32_t freshEnd = uint32_t(entries_.size());
     if (freshEnd == firstFresh) return;
     ++version_;
@@ -297,7 +308,7 @@ void NameTable::name(const std::vector<std::string_view>& hostNames, std::vector
     // Plain names, in any order: a name that nobody holds is taken at once. Of fresh names that
     // fold to the same plain name the first in byte order keeps it, so that of "README.TXT"
     // and "readme.txt" the upper-case one does; the others get aliases.
-    std::vector<bool> present;  // by entry: one of hostNames; built only when a plain name is contested
+    std::vector<bool> present;  // by entry: one of the names given; built only when a plain name is contested
     std::vector<uint32_t> needAlias;
     for (uint32_t f = firstFresh; f < freshEnd; ++f) {
         const std::string_view h = hostOf(f);
@@ -310,10 +321,10 @@ void NameTable::name(const std::vector<std::string_view>& hostNames, std::vector
         if (holder != noEntry) {
             if (present.empty()) {
                 present.assign(entries_.size(), false);
-                for (std::string_view name : hostNames) {
+                forEach([&](std::string_view name, size_t) {
                     uint32_t e = findIn(byHost_, name, hostKey());
                     if (e != noEntry) present[e] = true;
-                }
+                });
             }
             if (isFresh(holder)) {
                 if (!(h < hostOf(holder))) {
@@ -330,7 +341,7 @@ void NameTable::name(const std::vector<std::string_view>& hostNames, std::vector
             } else {
                 // A host name that is gone gives its plain name up (a file re-created in another case).
                 eraseIn(byDos_, dos, dosKey());
-                eraseIn(byHost_, hostOf(holder), hostKey());  // not one of hostNames
+                eraseIn(byHost_, hostOf(holder), hostKey());  // not one of the names given
             }
         }
         setDos(f, dos);

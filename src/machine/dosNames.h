@@ -49,8 +49,9 @@ public:
     std::optional<std::string_view> hostName(std::string_view dosName) const;
     // Names every host name not named yet. Plain 8.3 names keep their upper-case form unless
     // another host name holds it; the rest get the lowest free alias of their stem. With
-    // `entries`, the entry of each host name goes to the same index there.
-    void name(const std::vector<std::string_view>& hostNames, std::vector<uint32_t>* entries = nullptr);
+    // `entries`, the entry of each host name goes to the same index there. `packed` holds the
+    // host names one after the other, each followed by a NUL, as a directory is read.
+    void name(std::string_view packed, std::vector<uint32_t>* entries = nullptr);
     void name(const std::vector<std::string>& hostNames);
     // An entry's host name (NUL-terminated) and DOS name.
     const char* hostAt(uint32_t entry) const { return hosts_.data() + entries_[entry].hostAt; }

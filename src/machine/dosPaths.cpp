@@ -75,27 +75,20 @@ uint16_t HostDos::list(const std::string& hostDir, DirRead* read, int dirFd) {
     DirRead own;
     if (!read) read = &own;
     read->types.clear();
-    // The names one after the other in one string while reading, so a large directory costs
-    // no string of its own per name; the table keeps what it has not seen before.
+    // The names one after the other in one string while reading, each followed by a NUL, so a
+    // large directory costs no string of its own per name; the table keeps what is new to it.
     std::string names;
-    std::vector<size_t> ends;
     while (dirent* e = ::readdir(d)) {
         const char* n = e->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
         // Pipes, sockets and devices are no files of a DOS disk.
         unsigned char t = e->d_type;
         if (t == DT_FIFO || t == DT_SOCK || t == DT_CHR || t == DT_BLK) continue;
-        names.append(n);
-        ends.push_back(names.size());
+        names.append(n).push_back('\0');
         read->types.push_back(t);
     }
     ::closedir(d);
-    std::vector<std::string_view> hostNames;
-    hostNames.reserve(ends.size());
-    for (size_t i = 0, from = 0; i < ends.size(); from = ends[i++])
-        hostNames.emplace_back(names.data() + from, ends[i] - from);
-    std::vector<size_t>().swap(ends);
-    table(hostDir).name(hostNames, read == &own ? nullptr : &read->entries);
+    table(hostDir).name(names, read == &own ? nullptr : &read->entries);
     return 0;
 }
 
