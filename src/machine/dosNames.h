@@ -43,6 +43,7 @@ class NameTable {
 public:
     static constexpr uint32_t noEntry = UINT32_MAX;
 
+    // The names these answer stay valid until the table next names or adds a file.
     // The DOS name of a host name seen before, or nothing.
     std::optional<std::string_view> dosName(std::string_view hostName) const;
     // The host name behind a DOS name (normalized), or nothing.
@@ -52,7 +53,7 @@ public:
     // `entries`, the entry of each host name goes to the same index there. `packed` holds the
     // host names one after the other, each followed by a NUL, as a directory is read.
     void name(std::string_view packed, std::vector<uint32_t>* entries = nullptr);
-    void name(const std::vector<std::string>& hostNames);
+    void name(const std::vector<std::string>& hostNames);  // the same for a list of names
     // An entry's host name (NUL-terminated) and DOS name.
     const char* hostAt(uint32_t entry) const { return hosts_.data() + entries_[entry].hostAt; }
     std::string_view dosAt(uint32_t entry) const { return {entries_[entry].dos, entries_[entry].dosSize}; }
@@ -62,7 +63,8 @@ public:
     uint64_t version() const { return version_; }
 
     // Entry numbers by a key: linear probing over a power-of-two array, 0 for a free slot and
-    // entry + 1 otherwise; deletion shifts the run back, so no tombstones pile up.
+    // entry + 1 otherwise; deletion shifts the run back, so no tombstones pile up. (Public only
+    // so that the helpers in dosNames.cpp can name it.)
     struct Index {
         std::vector<uint32_t> slots;
         size_t count = 0;
