@@ -186,9 +186,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 3: {
             uint8_t record[findRecord::size] = {};
             dos.setDta(record);
-            std::string spec = in.path();
+            std::string pattern = in.path();
             int steps = 0;
-            for (DosResult r = dos.findFirst(spec.c_str(), in.byte()); r.ok() && steps < 300;
+            for (DosResult r = dos.findFirst(pattern.c_str(), in.byte()); r.ok() && steps < 300;
                  r = dos.findNext(), ++steps) {
                 if (::memchr(record + findRecord::name, 0, 13) == nullptr)
                     fuzz::fail("find returned a name without its NUL");

@@ -148,9 +148,9 @@ uint16_t HostDos::listingOf(const std::string& hostDir, int dirFd, struct stat& 
     return 0;
 }
 
-DosResult HostDos::findFirst(const char* spec, uint16_t attributes) {
+DosResult HostDos::findFirst(const char* path, uint16_t attributes) {
     Place place;
-    if (uint16_t e = resolve(spec, place, true)) return fail(e == dosErrFileNotFound ? uint16_t(dosErrNoMoreFiles) : e);
+    if (uint16_t e = resolve(path, place, true)) return fail(e == dosErrFileNotFound ? uint16_t(dosErrNoMoreFiles) : e);
     // "C:\DIR\" or "." names no entry to look for: DOS finds nothing.
     if (place.isDirectoryItself) return fail(dosErrNoMoreFiles);
     std::string pattern = dosnames::expandPattern(place.dosName);

@@ -73,7 +73,7 @@ public:
     DosResult setFileTime(uint16_t handle, uint16_t time, uint16_t date) override;
     ExtendedError extendedError() override;
     void setDta(uint8_t* record43) override;
-    DosResult findFirst(const char* spec, uint16_t attributes) override;
+    DosResult findFirst(const char* pattern, uint16_t attributes) override;
     DosResult findNext() override;
     DosDate getDate() override;
     DosTime getTime() override;

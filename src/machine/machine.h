@@ -242,7 +242,7 @@ public:
     virtual DosResult setFileTime(uint16_t handle, uint16_t time, uint16_t date) = 0;    // 5701h
     virtual ExtendedError extendedError() = 0;                     // 59h
     virtual void setDta(uint8_t* record43) = 0;                    // 1Ah
-    virtual DosResult findFirst(const char* spec, uint16_t attributes) = 0;  // 4Eh
+    virtual DosResult findFirst(const char* pattern, uint16_t attributes) = 0;  // 4Eh
     virtual DosResult findNext() = 0;                              // 4Fh
     virtual DosDate getDate() = 0;                                 // 2Ah
     virtual DosTime getTime() = 0;                                 // 2Ch

@@ -34,6 +34,6 @@ public:
 // Factories (src/machine/printerTargets.cpp).
 // "|command": one pipe to `sh -c command` per burst of output; a path to a character device:
 // that printer through the lp driver; any other path: a file that bytes are appended to.
-std::unique_ptr<PrinterTarget> makePrinterTarget(const std::string& spec);
+std::unique_ptr<PrinterTarget> makePrinterTarget(const std::string& target);
 
 } // namespace qm

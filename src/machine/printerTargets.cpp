@@ -231,11 +231,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<PrinterTarget> makePrinterTarget(const std::string& spec) {
-    if (!spec.empty() && spec[0] == '|') return std::make_unique<CommandTarget>(spec.substr(1));
+std::unique_ptr<PrinterTarget> makePrinterTarget(const std::string& target) {
+    if (!target.empty() && target[0] == '|') return std::make_unique<CommandTarget>(target.substr(1));
     struct stat st;
-    if (::stat(spec.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) return std::make_unique<DeviceTarget>(spec);
-    return std::make_unique<FileTarget>(spec);
+    if (::stat(target.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) return std::make_unique<DeviceTarget>(target);
+    return std::make_unique<FileTarget>(target);
 }
 
 } // namespace qm

@@ -69,11 +69,11 @@ public:
 
     // Every entry a search finds, as "NAME" strings, with the attribute byte beside each.
     struct Entry { std::string name; uint8_t attribute; uint16_t time, date; uint32_t size; };
-    std::vector<Entry> find(const char* spec, uint16_t attributes, uint16_t* error = nullptr) {
+    std::vector<Entry> find(const char* pattern, uint16_t attributes, uint16_t* error = nullptr) {
         uint8_t record[43] = {};
         std::vector<Entry> out;
         dos().setDta(record);
-        DosResult r = dos().findFirst(spec, attributes);
+        DosResult r = dos().findFirst(pattern, attributes);
         while (r.ok()) {
             out.push_back(entryOf(record));
             r = dos().findNext();
@@ -87,9 +87,9 @@ public:
                 record[findRecord::attribute], word(findRecord::time), word(findRecord::date),
                 uint32_t(word(findRecord::fileSize) | uint32_t(word(findRecord::fileSize + 2)) << 16)};
     }
-    std::vector<std::string> names(const char* spec = "*.*", uint16_t attributes = 0x16) {
+    std::vector<std::string> names(const char* pattern = "*.*", uint16_t attributes = 0x16) {
         std::vector<std::string> out;
-        for (const Entry& e : find(spec, attributes)) out.push_back(e.name);
+        for (const Entry& e : find(pattern, attributes)) out.push_back(e.name);
         return out;
     }
     std::string currentDir(uint8_t drive = 0) {
