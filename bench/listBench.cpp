@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "benchReport.h"
@@ -49,18 +50,15 @@ struct ListTimes {
     double wrapMs = -1;               // the PgDn after the last page, which rescans from the top
 };
 
-// Runs the program on a test machine whose start directory is `dir` (moved in for the run and
-// back afterwards, so the files are made only once).
+// Runs the program on a test machine whose start directory is `dir`, linked in for the run
+// (a move would change the directory itself, and the machine takes a directory changed a
+// moment ago for one still being written, which no user's listing is).
 ListTimes timeList(const fs::path& dir, int pageDowns, int keys, int wrapLimit) {
     ListTimes times;
     test::TestMachine t(test::TestMachineOptions{{'C'}, 'C', "\\LIST"});
     fs::path inside = t.root() / "LIST";
     fs::remove(inside);
-    fs::rename(dir, inside);
-    struct MoveBack {
-        fs::path from, to;
-        ~MoveBack() { fs::rename(from, to); }
-    } moveBack{inside, dir};
+    fs::create_directory_symlink(dir, inside);
 
     t.startQuillmate();
     if (t.rowText(23).find("Press a key") == std::string::npos) return times;
@@ -111,6 +109,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "making %d files ...\n", files);
     fillDirectory(big, files);
     fillDirectory(small, smallFiles);
+    // Directories nobody writes to any more, as a user's are when the list comes up.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     // Warm the page cache for both sides, then alternate them.
     runCommand({"ls", "-U", big.string()});

@@ -89,7 +89,7 @@ bool HostDos::handOut(Search& search) {
     return false;
 }
 
-uint16_t HostDos::listingOf(const std::string& hostDir, int dirFd, struct stat& st,
+uint16_t HostDos::listingOf(const std::string& hostDir, int dirFd, struct stat& st, const ListingNeeds& needs,
                             std::shared_ptr<const Listing>& out) {
     // The clock before the directory's status: a change after this moment stamps the
     // directory later than the time seen now.
@@ -111,7 +111,13 @@ uint16_t HostDos::listingOf(const std::string& hostDir, int dirFd, struct stat& 
 
     auto l = std::make_shared<Listing>();
     DirRead read;
-    if (uint16_t e = list(hostDir, &read, dirFd)) return e;
+    if (uint16_t e = readDirectory(hostDir, dirFd, read)) return e;
+    // The details are read on other threads while the names are given and sorted here.
+    l->readCount = uint32_t(read.types.size());
+    if (needs.everyName && read.types.size() > worthReadingAhead)
+        l->details = std::make_unique<ListingDetails>(dirFd, read.packed, read.types.size(), needs.readOnlyMount);
+    names.name(read.packed, &read.entries);
+    std::string().swap(read.packed);
     l->hostDir = hostDir;
     l->dev = st.st_dev;
     l->ino = st.st_ino;
@@ -126,6 +132,7 @@ uint16_t HostDos::listingOf(const std::string& hostDir, int dirFd, struct stat& 
         setName(e.dosName, names.dosAt(read.entries[i]));
         e.type = read.types[i];
         e.host = read.entries[i];
+        e.order = uint32_t(i);
         l->entries.push_back(e);
     }
     // In place, by the first eight bytes of the name as one number (names are padded with
@@ -148,6 +155,22 @@ uint16_t HostDos::listingOf(const std::string& hostDir, int dirFd, struct stat& 
     return 0;
 }
 
+void HostDos::readDetailsAhead(const Listing& l, int dirFd, bool readOnlyMount) {
+    if (l.entries.size() <= worthReadingAhead) return;
+    // Half the time they serve: a search that walks the whole directory is done by then.
+    if (l.details && l.details->ageNs() <= freshForNs / 2) return;
+    // The names in the order they were read, where the details are looked for.
+    std::vector<uint32_t> entryAt(l.readCount, UINT32_MAX);
+    for (uint32_t i = 0; i < l.entries.size(); ++i) entryAt[l.entries[i].order] = i;
+    std::string packed;
+    for (uint32_t e : entryAt) {
+        if (e != UINT32_MAX) packed += l.hostName(l.entries[e]);  // an empty name finds nothing
+        packed.push_back('\0');
+    }
+    l.details.reset();
+    l.details = std::make_unique<ListingDetails>(dirFd, std::move(packed), l.readCount, readOnlyMount);
+}
+
 DosResult HostDos::findFirst(const char* path, uint16_t attributes) {
     Place place;
     if (uint16_t e = resolve(path, place, true)) return fail(e == dosErrFileNotFound ? uint16_t(dosErrNoMoreFiles) : e);
@@ -162,9 +185,13 @@ DosResult HostDos::findFirst(const char* path, uint16_t attributes) {
         int fd = ::open(place.hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return fail(dosErrorOf(errno, dosErrPathNotFound));
         search.dir = HostFd(fd);
-        struct stat st;
-        if (uint16_t e = listingOf(place.hostDir, fd, st, search.listing)) return fail(e);
         search.readOnlyMount = onReadOnlyMount(fd);
+        ListingNeeds needs;
+        needs.everyName = dosnames::matchesEverything(pattern);
+        needs.readOnlyMount = search.readOnlyMount;
+        struct stat st;
+        if (uint16_t e = listingOf(place.hostDir, fd, st, needs, search.listing)) return fail(e);
+        if (needs.everyName) readDetailsAhead(*search.listing, fd, search.readOnlyMount);
         const Listing& listing = *search.listing;
         const uint32_t listed = uint32_t(listing.entries.size());
         auto ready = [&](const char* name, uint8_t attribute, uint32_t size, std::time_t when) {
@@ -189,7 +216,7 @@ DosResult HostDos::findFirst(const char* path, uint16_t attributes) {
                                                 return std::strcmp(a.dosName, b.dosName) < 0;
                                             });
 
-        bool everything = dosnames::matchesEverything(pattern);
+        bool everything = needs.everyName;
         search.picks.reserve(search.picks.size() + listing.entries.size() + 1);
         for (uint32_t i = 0; i < listed; ++i) {
             const Listing::Entry& e = listing.entries[i];

@@ -1,9 +1,11 @@
 // Reading ahead in a long search. The details of an entry (attributes, size, date) cost one
-// stat as it is handed out; a search that goes on past its first few hundred entries (the
-// list's scan for directories walks every entry of a directory) has the details of the next
-// entries read on several threads at once, in growing batches, instead of one stat after the
-// other. A batch serves only for a moment after it was read, so what a search hands out is
-// never older than that, and a search taken up again later (the next page) reads afresh.
+// stat as it is handed out. A listing just read for a search that takes every name has them
+// read already (dosListingDetails.cpp); otherwise a search that goes on past its first few
+// hundred entries (the list's scan for directories walks every entry of a directory) has the
+// details of the next entries read on several threads at once, in growing batches, instead of
+// one stat after the other. Details serve only for a moment after they were read, so what a
+// search hands out is never older than that, and a search taken up again later (the next
+// page) reads afresh.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -19,34 +21,18 @@ constexpr size_t readAlone = 256;  // a search's first picks are read one by one
 constexpr size_t firstBatch = 2048, largestBatch = 16384;
 constexpr size_t leastPerReader = 512;  // fewer are not worth a thread
 constexpr unsigned maxReaders = 8;
-constexpr long long freshForNs = 50'000'000;  // how long a batch read ahead serves
-
-long long nsSince(const timespec& t) {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return (now.tv_sec - t.tv_sec) * 1'000'000'000LL + (now.tv_nsec - t.tv_nsec);
-}
-}
-
-bool HostDos::readDetails(int dirFd, const char* hostName, bool readOnlyMount, EntryDetails& d) {
-    struct stat st;
-    d = {};
-    if (!dosAttributes(dirFd, hostName, d.attribute, st, readOnlyMount)) return false;
-    d.present = true;
-    d.size = S_ISDIR(st.st_mode) ? 0 : uint32_t(std::min<uint64_t>(uint64_t(st.st_size), 0xFFFFFFFFu));
-    d.mtime = st.st_mtime;
-    return true;
 }
 
 bool HostDos::detailsOf(Search& s, size_t at, EntryDetails& d) {
+    const Listing& l = *s.listing;
+    if (l.details && l.details->get(l.entries[s.picks[at]].order, d)) return d.present;
     if (at >= readAlone) {
         bool inBatch = at >= s.aheadFrom && at < s.aheadFrom + s.ahead.size();
         if (!inBatch || nsSince(s.aheadAt) > freshForNs) readAhead(s, at);
         d = s.ahead[at - s.aheadFrom];
         return d.present;
     }
-    const Listing& l = *s.listing;
-    return readDetails(s.dir.get(), l.hostName(l.entries[s.picks[at]]), s.readOnlyMount, d);
+    return readEntryDetails(s.dir.get(), l.hostName(l.entries[s.picks[at]]), s.readOnlyMount, d);
 }
 
 void HostDos::readAhead(Search& s, size_t at) {
@@ -64,7 +50,7 @@ void HostDos::readAhead(Search& s, size_t at) {
         for (size_t i = from; i < to; ++i) {
             uint32_t pick = s.picks[at + i];
             if (pick < listed)  // the records made ready at find first are not read here
-                readDetails(s.dir.get(), l.hostName(l.entries[pick]), s.readOnlyMount, s.ahead[i]);
+                readEntryDetails(s.dir.get(), l.hostName(l.entries[pick]), s.readOnlyMount, s.ahead[i]);
         }
     };
     unsigned readers = std::clamp(std::thread::hardware_concurrency(), 1u, maxReaders);

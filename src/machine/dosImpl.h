@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "machine/dosListingDetails.h"
 #include "machine/dosNames.h"
 #include "machine/machineImpl.h"
 
@@ -114,11 +115,15 @@ private:
     // What a reading of a directory found: the type its entry tells of each host name, and
     // each one's entry in the directory's name table (where its host and DOS names are kept).
     struct DirRead {
+        // The host names one after the other, each followed by a NUL, so a large directory
+        // costs no string of its own per name; the name table keeps what is new to it.
+        std::string packed;
         std::vector<unsigned char> types;
         std::vector<uint32_t> entries;
     };
-    // Reads a host directory (through `dirFd` when it is open) and names its entries; 0 or a
-    // DOS error code.
+    // Reads a host directory's names (through `dirFd` when it is open); 0 or a DOS error code.
+    uint16_t readDirectory(const std::string& hostDir, int dirFd, DirRead& read);
+    // Reads a host directory and names its entries; 0 or a DOS error code.
     uint16_t list(const std::string& hostDir, DirRead* read = nullptr, int dirFd = -1);
     dosnames::NameTable& table(const std::string& hostDir) { return tables_[hostDir]; }
     bool autoexecIsVirtual(const Place& place);
@@ -134,13 +139,14 @@ private:
     };
     // A directory's names as find first read them, sorted by DOS name. The next find first in
     // the same directory takes it again while the directory has not changed since: names only
-    // come and go with the directory's modification time, and an entry's attributes, size and
-    // date are read as it is handed out, never kept.
+    // come and go with the directory's modification time. An entry's attributes, size and
+    // date are read as it is handed out, or a moment before, never kept for longer.
     struct Listing {
         struct Entry {
             char dosName[13];
             unsigned char type;  // the directory entry's type (DT_REG, DT_DIR, ...)
             uint32_t host;       // entry of the name table
+            uint32_t order;      // its place in the order the directory was read
         };
         std::string hostDir;
         dev_t dev = 0;
@@ -152,13 +158,11 @@ private:
         const dosnames::NameTable* names = nullptr;
         std::vector<Entry> entries;
         const char* hostName(const Entry& e) const { return names->hostAt(e.host); }
-    };
-    // What a find record tells of a host entry, read when it is handed out (or just before).
-    struct EntryDetails {
-        bool present = false;  // there, and a file or directory
-        uint8_t attribute = 0;
-        uint32_t size = 0;
-        std::time_t mtime = 0;
+        // The entries' details as read while the listing was made, when it was read for a
+        // search that takes every name (dosListingDetails.h).
+        // A listing taken again gets them read again (readDetailsAhead), hence mutable.
+        mutable std::unique_ptr<ListingDetails> details;
+        uint32_t readCount = 0;  // names read, of which `entries` were kept
     };
     // One search: the listing, the picks of it that find first chose, and the records made
     // ready at find first (".", "..", the virtual AUTOEXEC.BAT).
@@ -176,17 +180,26 @@ private:
         size_t aheadFrom = 0;
         timespec aheadAt{};
     };
+    // What a search asks of a listing it makes: with `everyName` (its pattern matches every
+    // name) the details of a directory of more than worthReadingAhead entries are read while
+    // the names are sorted.
+    struct ListingNeeds {
+        bool everyName = false;
+        bool readOnlyMount = false;
+    };
     // The names of the directory open as `dirFd` (its status in `st`), from the cache or read
     // now; 0 or a DOS error code.
-    uint16_t listingOf(const std::string& hostDir, int dirFd, struct stat& st,
+    uint16_t listingOf(const std::string& hostDir, int dirFd, struct stat& st, const ListingNeeds& needs,
                        std::shared_ptr<const Listing>& out);
+    // Has the details of a large listing read (again) on other threads unless what was read
+    // lately still serves.
+    static void readDetailsAhead(const Listing& listing, int dirFd, bool readOnlyMount);
     void fillRecord(const Found& f, uint32_t searchId);
     // ---- dosFindAhead.cpp ----
     // The details of the listing entry at position `at` of the search's picks; false when it
     // is gone or no longer a file or directory.
     bool detailsOf(Search& search, size_t at, EntryDetails& details);
     void readAhead(Search& search, size_t at);
-    static bool readDetails(int dirFd, const char* hostName, bool readOnlyMount, EntryDetails& details);
     // Hands out the next entry of the search that still exists and passes; false at its end.
     bool handOut(Search& search);
     uint8_t* dta();

@@ -61,7 +61,7 @@ std::string HostDos::dosPathOf(const std::vector<std::string>& names) const {
     return out;
 }
 
-uint16_t HostDos::list(const std::string& hostDir, DirRead* read, int dirFd) {
+uint16_t HostDos::readDirectory(const std::string& hostDir, int dirFd, DirRead& read) {
     DIR* d = nullptr;
     if (dirFd >= 0) {
         // A descriptor of its own, so reading leaves the caller's open; read from the start.
@@ -72,23 +72,26 @@ uint16_t HostDos::list(const std::string& hostDir, DirRead* read, int dirFd) {
         d = ::opendir(hostDir.c_str());
     }
     if (!d) return dosErrorOf(errno, dosErrPathNotFound);
-    DirRead own;
-    if (!read) read = &own;
-    read->types.clear();
-    // The names one after the other in one string while reading, each followed by a NUL, so a
-    // large directory costs no string of its own per name; the table keeps what is new to it.
-    std::string names;
+    read.types.clear();
+    read.packed.clear();
     while (dirent* e = ::readdir(d)) {
         const char* n = e->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
         // Pipes, sockets and devices are no files of a DOS disk.
         unsigned char t = e->d_type;
         if (t == DT_FIFO || t == DT_SOCK || t == DT_CHR || t == DT_BLK) continue;
-        names.append(n).push_back('\0');
-        read->types.push_back(t);
+        read.packed.append(n).push_back('\0');
+        read.types.push_back(t);
     }
     ::closedir(d);
-    table(hostDir).name(names, read == &own ? nullptr : &read->entries);
+    return 0;
+}
+
+uint16_t HostDos::list(const std::string& hostDir, DirRead* read, int dirFd) {
+    DirRead own;
+    DirRead& r = read ? *read : own;
+    if (uint16_t e = readDirectory(hostDir, dirFd, r)) return e;
+    table(hostDir).name(r.packed, read ? &r.entries : nullptr);
     return 0;
 }
 

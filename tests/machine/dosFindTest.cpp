@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "machine/dosListingDetails.h"
 #include "machine/machineFixture.h"
 
 namespace qm::test {
@@ -255,8 +256,9 @@ TEST(DosFind, ALargeDirectoryIsListedCompletelyAndInOrder) {
     EXPECT_EQ(m.names("*.*", 0), names);
 }
 
-// A long search reads the details of the entries ahead of it in batches. What it hands out
-// must still be what is on the host: every size right, entries removed before the search
+// A long search finds the details of its entries read ahead: while the listing was made, or
+// in batches once those are stale. What it hands out must still be what is on the host, no
+// older than the moment details serve: every size right, entries removed before the search
 // reached them skipped, directories kept out of a search for files, and a search taken up
 // again after a pause reads afresh.
 TEST(DosFind, ALongSearchHandsOutWhatIsThereThoughItReadsAhead) {
@@ -272,10 +274,13 @@ TEST(DosFind, ALongSearchHandsOutWhatIsThereThoughItReadsAhead) {
         fs::remove(m.root() / nameOf(i));
         fs::create_directory(m.root() / nameOf(i));
     }
+    const auto pastFreshness = std::chrono::milliseconds(freshForNs / 1'000'000 + 50);
     uint8_t record[43] = {};
     m.dos().setDta(record);
     ASSERT_TRUE(m.dos().findFirst("*.*", 0).ok());
+    std::this_thread::sleep_for(pastFreshness);
     for (int i : {1000, 1001, 2999}) fs::remove(m.root() / nameOf(i));
+    m.write(nameOf(300), "changed");
 
     std::vector<MachineOnDirs::Entry> found{MachineOnDirs::entryOf(record)};
     for (int n = 1; n < 400; ++n) {
@@ -283,7 +288,7 @@ TEST(DosFind, ALongSearchHandsOutWhatIsThereThoughItReadsAhead) {
         found.push_back(MachineOnDirs::entryOf(record));
     }
     // Paused past any batch's life: the change made meanwhile shows.
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    std::this_thread::sleep_for(pastFreshness);
     m.write(nameOf(402), "now much longer");
     m.write(nameOf(1500), "longer too");
     while (m.dos().findNext().ok()) found.push_back(MachineOnDirs::entryOf(record));
@@ -295,7 +300,7 @@ TEST(DosFind, ALongSearchHandsOutWhatIsThereThoughItReadsAhead) {
     for (size_t k = 0; k < found.size(); ++k) {
         ASSERT_EQ(found[k].name, expected[k]);
         int i = std::stoi(found[k].name.substr(1, 4));
-        uint32_t size = i == 402 ? 15 : i == 1500 ? 10 : uint32_t(i % 7);
+        uint32_t size = i == 300 ? 7 : i == 402 ? 15 : i == 1500 ? 10 : uint32_t(i % 7);
         EXPECT_EQ(found[k].size, size) << found[k].name;
         EXPECT_EQ(found[k].attribute, 0x20) << found[k].name;
     }
@@ -303,6 +308,53 @@ TEST(DosFind, ALongSearchHandsOutWhatIsThereThoughItReadsAhead) {
     std::vector<std::string> withDirs = m.names("*.*", 0x10);
     EXPECT_EQ(withDirs.size(), expected.size() + 3);
     EXPECT_TRUE(std::is_sorted(withDirs.begin(), withDirs.end()));
+}
+
+// The details read on other threads while a large directory's names are sorted: each entry's
+// own, hidden and directory attributes included, for the search that made the listing and for
+// the next one while they serve; a listing taken again after that reads them again, and a
+// search for some names only does not read the whole directory's.
+TEST(DosFind, DetailsReadWhileTheListingIsMadeAreEachEntrysOwn) {
+    MachineOnDirs m;
+    constexpr int count = 5000;
+    auto nameOf = [](int i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "G%04d.DAT", i);
+        return std::string(name);
+    };
+    for (int i = 0; i < count; ++i) m.write(nameOf(i), std::string(size_t(i % 11), 'y'));
+    fs::create_directory(m.root() / "SUB");
+    m.write(".hidden", "abc");
+    const time_t noon = 315'532'800 + 86'400 * 400 + 43'200;  // 1981-02-04, 12:00 UTC
+    struct timespec when[2] = {{noon, 0}, {noon, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (m.root() / nameOf(4321)).c_str(), when, 0), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // settled: its listing is kept
+    auto check = [&](const std::vector<MachineOnDirs::Entry>& found, const char* round, int grown = -1) {
+        ASSERT_EQ(found.size(), size_t(count + 2)) << round;
+        uint16_t dateOf4321 = 0;
+        for (const MachineOnDirs::Entry& e : found) {
+            if (e.name == "SUB") {
+                EXPECT_EQ(e.attribute, 0x10) << round;
+            } else if (e.name[0] == 'G') {
+                int i = std::stoi(e.name.substr(1, 4));
+                EXPECT_EQ(e.size, i == grown ? 100u : uint32_t(i % 11)) << round << " " << e.name;
+                EXPECT_EQ(e.attribute, 0x20) << round << " " << e.name;
+                if (i == 4321) dateOf4321 = e.date;
+            } else {
+                EXPECT_EQ(e.attribute, 0x22) << round << " " << e.name;  // the dot name is hidden
+                EXPECT_EQ(e.size, 3u) << round;
+            }
+        }
+        EXPECT_EQ(dateOf4321, uint16_t((1981 - 1980) << 9 | 2 << 5 | 4)) << round;
+    };
+    check(m.find("*.*", 0x16), "made");
+    check(m.find("*.*", 0x16), "taken again");
+    std::this_thread::sleep_for(std::chrono::milliseconds(freshForNs / 1'000'000 + 50));
+    m.write(nameOf(17), std::string(100, 'z'));
+    check(m.find("*.*", 0x16), "after the details' time", 17);
+    std::vector<MachineOnDirs::Entry> some = m.find("G00??.DAT", 0);
+    ASSERT_EQ(some.size(), 100u);
+    EXPECT_EQ(some[42].size, 42u % 11);
 }
 
 TEST(DosFind, Errors) {

@@ -1,0 +1,82 @@
+#pragma once
+// The details (attributes, size, date) of every entry of a directory just read, read on a few
+// threads while the main thread names and sorts the names. A search over a large directory
+// that hands out all its entries (the list's scan for directories walks every one) then finds
+// them ready instead of paying one stat after the other. Details serve only for a moment after
+// they were read (freshForNs), so nothing handed out is older than that.
+#include <sys/types.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qm {
+
+// What a find record tells of a host entry.
+struct EntryDetails {
+    bool present = false;  // there, and a file or directory
+    uint8_t attribute = 0;
+    uint32_t size = 0;
+    std::time_t mtime = 0;
+};
+
+// How long details read ahead serve a search.
+constexpr long long freshForNs = 250'000'000;
+// Directories of no more entries than this are read entry by entry as they are handed out.
+constexpr size_t worthReadingAhead = 256;
+
+// Nanoseconds since a CLOCK_MONOTONIC reading.
+long long nsSince(const timespec& t);
+
+// Reads one entry's details relative to the directory open as `dirFd`; false when it is gone
+// or no file or directory.
+bool readEntryDetails(int dirFd, const char* hostName, bool readOnlyMount, EntryDetails& d);
+
+class ListingDetails {
+public:
+    // Starts reading the entries whose host names `packed` holds, each followed by a NUL, in
+    // the order they were read; `dirFd` is duplicated, so the caller may close its own.
+    ListingDetails(int dirFd, std::string packed, size_t count, bool readOnlyMount);
+    ~ListingDetails();  // stops the readers and waits for them
+    ListingDetails(const ListingDetails&) = delete;
+    ListingDetails& operator=(const ListingDetails&) = delete;
+
+    // The details of the entry read `order`-th, waiting for them while they are being read
+    // (or reading them here when no reader took them yet). False when they are older than
+    // freshForNs: the caller reads the entry itself.
+    bool get(uint32_t order, EntryDetails& d);
+    // Since the reading began.
+    long long ageNs() const { return nsSince(started_); }
+
+private:
+    static constexpr size_t chunkSize = 1024;
+    enum : uint8_t { unclaimed, claimed, done };
+    struct Chunk {
+        std::atomic<uint8_t> state{unclaimed};
+        timespec at{};  // when its reading began (CLOCK_MONOTONIC)
+    };
+    void readChunk(size_t c);
+    void reader();
+
+    timespec started_{};
+    int dir_ = -1;
+    bool readOnlyMount_;
+    std::string packed_;
+    std::vector<uint32_t> offsets_;  // of each name in packed_
+    std::vector<EntryDetails> details_;
+    std::unique_ptr<Chunk[]> chunks_;
+    size_t chunkCount_;
+    std::atomic<size_t> cursor_{0};  // the readers' next chunk to try
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable doneOne_;
+    std::vector<std::thread> readers_;
+};
+
+} // namespace qm
