@@ -114,10 +114,15 @@ uint16_t HostDos::listingOf(const std::string& hostDir, int dirFd, struct stat& 
     if (uint16_t e = readDirectory(hostDir, dirFd, read)) return e;
     // The details are read on other threads while the names are given and sorted here.
     l->readCount = uint32_t(read.types.size());
-    if (needs.everyName && read.types.size() > worthReadingAhead)
-        l->details = std::make_unique<ListingDetails>(dirFd, read.packed, read.types.size(), needs.readOnlyMount);
-    names.name(read.packed, &read.entries);
-    std::string().swap(read.packed);
+    if (needs.everyName && read.types.size() > worthReadingAhead) {
+        l->details = std::make_unique<ListingDetails>(dirFd, std::move(read.packed), read.types.size(),
+                                                      needs.readOnlyMount);
+        names.name(l->details->names(), &read.entries);
+        l->details->namesRead();
+    } else {
+        names.name(read.packed, &read.entries);
+        std::string().swap(read.packed);
+    }
     l->hostDir = hostDir;
     l->dev = st.st_dev;
     l->ino = st.st_ino;
@@ -169,6 +174,7 @@ void HostDos::readDetailsAhead(const Listing& l, int dirFd, bool readOnlyMount) 
     }
     l.details.reset();
     l.details = std::make_unique<ListingDetails>(dirFd, std::move(packed), l.readCount, readOnlyMount);
+    l.details->namesRead();
 }
 
 DosResult HostDos::findFirst(const char* path, uint16_t attributes) {

@@ -51,7 +51,6 @@ ListingDetails::ListingDetails(int dirFd, std::string packed, size_t count, bool
     if (dir_ < 0) {
         // Nothing to read relative to: every chunk counts as stale, the searches read alone.
         for (size_t c = 0; c < chunkCount_; ++c) chunks_[c].state = done;
-        packed_.clear();
         return;
     }
     unsigned readers = std::clamp(std::thread::hardware_concurrency(), 1u, maxReaders);
@@ -76,11 +75,21 @@ void ListingDetails::readChunk(size_t c) {
     for (size_t i = from; i < to; ++i) readEntryDetails(dir_, packed_.data() + offsets_[i], readOnlyMount_, details_[i]);
     std::lock_guard<std::mutex> lock(mutex_);
     chunk.state.store(done, std::memory_order_release);
-    if (std::all_of(chunks_.get(), chunks_.get() + chunkCount_, [](const Chunk& k) { return k.state == done; })) {
-        std::string().swap(packed_);
-        std::vector<uint32_t>().swap(offsets_);
-    }
+    letGoOfNamesIfDone();
     doneOne_.notify_all();
+}
+
+void ListingDetails::namesRead() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    callerReadsNames_ = false;
+    letGoOfNamesIfDone();
+}
+
+void ListingDetails::letGoOfNamesIfDone() {
+    if (callerReadsNames_ || packed_.empty()) return;
+    if (!std::all_of(chunks_.get(), chunks_.get() + chunkCount_, [](const Chunk& k) { return k.state == done; })) return;
+    std::string().swap(packed_);
+    std::vector<uint32_t>().swap(offsets_);
 }
 
 void ListingDetails::reader() {

@@ -43,6 +43,10 @@ public:
     // Starts reading the entries whose host names `packed` holds, each followed by a NUL, in
     // the order they were read; `dirFd` is duplicated, so the caller may close its own.
     ListingDetails(int dirFd, std::string packed, size_t count, bool readOnlyMount);
+    // The names as given, for the caller to read until it calls namesRead(); they are let go
+    // once the caller is done with them and every entry is read.
+    const std::string& names() const { return packed_; }
+    void namesRead();
     ~ListingDetails();  // stops the readers and waits for them
     ListingDetails(const ListingDetails&) = delete;
     ListingDetails& operator=(const ListingDetails&) = delete;
@@ -62,6 +66,7 @@ private:
         timespec at{};  // when its reading began (CLOCK_MONOTONIC)
     };
     void readChunk(size_t c);
+    void letGoOfNamesIfDone();  // under mutex_
     void reader();
 
     timespec started_{};
@@ -74,6 +79,7 @@ private:
     size_t chunkCount_;
     std::atomic<size_t> cursor_{0};  // the readers' next chunk to try
     std::atomic<bool> stop_{false};
+    bool callerReadsNames_ = true;
     std::mutex mutex_;
     std::condition_variable doneOne_;
     std::vector<std::thread> readers_;
