@@ -22,6 +22,12 @@ namespace {
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 
+std::string numbered(const char* format, int i) {
+    char name[32];
+    std::snprintf(name, sizeof name, format, i);
+    return name;
+}
+
 TEST(DosFind, SortedByDosNameWithDotsFirstInSubdirectoriesOnly) {
     MachineOnDirs m;
     m.write("zeta.txt", "z");
@@ -264,11 +270,7 @@ TEST(DosFind, ALargeDirectoryIsListedCompletelyAndInOrder) {
 TEST(DosFind, ALongSearchHandsOutWhatIsThereThoughItReadsAhead) {
     MachineOnDirs m;
     constexpr int count = 3000;
-    auto nameOf = [](int i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "F%04d.TXT", i);
-        return std::string(name);
-    };
+    auto nameOf = [](int i) { return numbered("F%04d.TXT", i); };
     for (int i = 0; i < count; ++i) m.write(nameOf(i), std::string(size_t(i % 7), 'x'));
     for (int i : {5, 600, 2500}) {
         fs::remove(m.root() / nameOf(i));
@@ -317,11 +319,7 @@ TEST(DosFind, ALongSearchHandsOutWhatIsThereThoughItReadsAhead) {
 TEST(DosFind, DetailsReadWhileTheListingIsMadeAreEachEntrysOwn) {
     MachineOnDirs m;
     constexpr int count = 5000;
-    auto nameOf = [](int i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "G%04d.DAT", i);
-        return std::string(name);
-    };
+    auto nameOf = [](int i) { return numbered("G%04d.DAT", i); };
     for (int i = 0; i < count; ++i) m.write(nameOf(i), std::string(size_t(i % 11), 'y'));
     fs::create_directory(m.root() / "SUB");
     m.write(".hidden", "abc");
