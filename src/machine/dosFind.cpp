@@ -1,7 +1,8 @@
 // Find first and next (4Eh, 4Fh). Find first takes the directory's names into a snapshot,
 // sorted by DOS name with "." and ".." first in subdirectories, and picks those that match;
 // find next hands out the next one. An entry's attributes, size and date are read as it is
-// handed out (a long search reads them a moment ahead, dosFindAhead.cpp), relative to the
+// handed out or a moment before (on other threads while a large directory's names are sorted,
+// dosListingDetails.cpp, or ahead of a long search, dosFindAhead.cpp), relative to the
 // directory opened for the search, so a search over a directory of 100,000 files costs one
 // readdir pass and one stat per entry returned; a directory that has not changed since its
 // last listing is not even read again. The find record's reserved bytes carry the search's
