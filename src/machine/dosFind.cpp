@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "machine/dosImpl.h"
@@ -144,8 +145,9 @@ uint16_t HostDos::listingOf(const std::string& hostDir, int dirFd, struct stat& 
     // In place, by the first eight bytes of the name as one number (names are padded with
     // zeros), the rest only when those agree.
     auto prefix = [](const char* n) {
-        uint64_t key = 0;
-        for (int i = 0; i < 8; ++i) key = key << 8 | static_cast<unsigned char>(n[i]);
+        uint64_t key;
+        std::memcpy(&key, n, 8);
+        if constexpr (std::endian::native == std::endian::little) key = __builtin_bswap64(key);
         return key;
     };
     std::sort(l->entries.begin(), l->entries.end(), [&](const Listing::Entry& a, const Listing::Entry& b) {
