@@ -124,6 +124,16 @@ DosResult HostDos::newHandle(const OpenFile& file) {
     return fail(dosErrTooManyOpenFiles);
 }
 
+void HostDos::filesChanged() {
+    m_.noteActivity();
+    // Details read a moment ago may be of the file just changed: they serve no longer.
+    for (auto& l : listings_) l->details.reset();
+    for (Search& s : searches_) {
+        if (s.listing) s.listing->details.reset();
+        s.ahead.clear();
+    }
+}
+
 DosResult HostDos::create(const char* path, uint16_t attributes) {
     Place place;
     if (uint16_t e = resolve(path, place)) return fail(e == dosErrFileNotFound ? uint16_t(dosErrPathNotFound) : e);
@@ -143,7 +153,7 @@ DosResult HostDos::create(const char* path, uint16_t attributes) {
     int fd = openRegular(hostPath, O_RDWR | O_CREAT | O_TRUNC, mode);
     if (fd < 0) return fail(dosErrorOf(errno, dosErrPathNotFound));
     if (fresh) table(place.hostDir).add(hostName, place.dosName);
-    m_.noteActivity();
+    filesChanged();
     return newHandle({fd, 2, 0});
 }
 
@@ -209,7 +219,7 @@ DosResult HostDos::write(uint16_t h, const void* buffer, uint16_t count) {
     OpenFile* f = handle(h);
     if (!f) return fail(dosErrInvalidHandle);
     if (f->access == 0 || f->fd < 0) return fail(dosErrAccessDenied);
-    m_.noteActivity();
+    filesChanged();
     if (count == 0) {  // DOS: a write of nothing sets the file's end at the position
         off_t at = ::lseek(f->fd, 0, SEEK_CUR);
         if (at < 0 || ::ftruncate(f->fd, at) != 0) return fail(dosErrorOf(errno));
@@ -245,7 +255,7 @@ DosResult HostDos::remove(const char* path) {
     // DOS deletes no directory and no read-only file through this call.
     if (a & (attr::directory | attr::readOnly)) return fail(dosErrAccessDenied);
     if (::unlink(hostPath.c_str()) != 0) return fail(dosErrorOf(errno));
-    m_.noteActivity();
+    filesChanged();
     return succeed();
 }
 
@@ -311,7 +321,7 @@ DosResult HostDos::setFileTime(uint16_t h, uint16_t time, uint16_t date) {
     if (f->fd < 0) return succeed();
     timespec times[2] = {{0, UTIME_OMIT}, {hostTimeOf(time, date), 0}};
     if (::futimens(f->fd, times) != 0) return fail(dosErrorOf(errno));
-    m_.noteActivity();
+    filesChanged();
     return succeed();
 }
 

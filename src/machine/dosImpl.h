@@ -205,6 +205,8 @@ private:
     uint8_t* dta();
 
     // ---- dosFiles.cpp ----
+    // The program changed a file: activity, and no details read before serve any more.
+    void filesChanged();
     struct OpenFile {
         int fd = -1;                 // -1: the virtual AUTOEXEC.BAT
         uint8_t access = 0;          // 0 read, 1 write, 2 both

@@ -355,6 +355,30 @@ TEST(DosFind, DetailsReadWhileTheListingIsMadeAreEachEntrysOwn) {
     EXPECT_EQ(some[42].size, 42u % 11);
 }
 
+// What the program itself writes shows in the next search at once, though the details read
+// for the last one would still serve: writing over a file leaves its directory as it was.
+TEST(DosFind, AFileTheProgramChangedShowsAtOnce) {
+    MachineOnDirs m;
+    for (int i = 0; i < 1000; ++i) m.write(numbered("H%04d.TXT", i), "abc");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // settled: its listing is kept
+    auto entryNamed = [&](const std::string& name) {
+        for (const MachineOnDirs::Entry& e : m.find("*.*", 0))
+            if (e.name == name) return e;
+        return MachineOnDirs::Entry{};
+    };
+    ASSERT_EQ(entryNamed("H0500.TXT").size, 3u);
+
+    DosResult r = m.dos().create("H0500.TXT", 0);
+    ASSERT_TRUE(r.ok());
+    uint16_t h = r.ax;
+    ASSERT_TRUE(m.dos().write(h, "twelve bytes", 12).ok());
+    ASSERT_TRUE(m.dos().setFileTime(h, 0, uint16_t((1990 - 1980) << 9 | 6 << 5 | 15)).ok());
+    ASSERT_TRUE(m.dos().close(h).ok());
+    MachineOnDirs::Entry e = entryNamed("H0500.TXT");
+    EXPECT_EQ(e.size, 12u);
+    EXPECT_EQ(e.date, uint16_t((1990 - 1980) << 9 | 6 << 5 | 15));
+}
+
 TEST(DosFind, Errors) {
     MachineOnDirs m({'C', 'D'});
     uint16_t error = 0;
