@@ -38,14 +38,13 @@ bool readEntryDetails(int dirFd, const char* hostName, bool readOnlyMount, Entry
 }
 
 ListingDetails::ListingDetails(int dirFd, std::string packed, size_t count, bool readOnlyMount)
-    : readOnlyMount_(readOnlyMount), packed_(std::move(packed)), details_(count),
-      chunkCount_((count + chunkSize - 1) / chunkSize) {
+    : readOnlyMount_(readOnlyMount), packed_(std::move(packed)) {
     ::clock_gettime(CLOCK_MONOTONIC, &started_);
     dir_ = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
     offsets_.reserve(count);
     for (size_t at = 0; offsets_.size() < count && at < packed_.size(); at += std::strlen(packed_.data() + at) + 1)
         offsets_.push_back(uint32_t(at));
-    details_.resize(offsets_.size());
+    details_.resize(offsets_.size());  // fewer than `count` only if `packed` holds fewer
     chunkCount_ = (offsets_.size() + chunkSize - 1) / chunkSize;
     chunks_ = std::make_unique<Chunk[]>(chunkCount_);
     if (dir_ < 0) {

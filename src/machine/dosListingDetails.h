@@ -76,7 +76,7 @@ private:
     std::vector<uint32_t> offsets_;  // of each name in packed_
     std::vector<EntryDetails> details_;
     std::unique_ptr<Chunk[]> chunks_;
-    size_t chunkCount_;
+    size_t chunkCount_ = 0;
     std::atomic<size_t> cursor_{0};  // the readers' next chunk to try
     std::atomic<bool> stop_{false};
     bool callerReadsNames_ = true;
