@@ -42,7 +42,7 @@ void HostDos::readAhead(Search& s, size_t at) {
     batch = std::min(batch, s.picks.size() - at);
     s.ahead.assign(batch, EntryDetails{});
     s.aheadFrom = at;
-    ::clock_gettime(CLOCK_MONOTONIC, &s.aheadAt);  // before the reads: the batch is no newer
+    readDetailsClock(s.aheadAt);  // before the reads: the batch is no newer
 
     const Listing& l = *s.listing;
     const size_t listed = l.entries.size();

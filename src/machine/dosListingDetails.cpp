@@ -21,9 +21,11 @@ constexpr unsigned maxReaders = 12;
 constexpr size_t leastPerReader = 2048;  // fewer entries are not worth a thread
 }
 
+void readDetailsClock(timespec& t) { ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t); }
+
 long long nsSince(const timespec& t) {
     timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    readDetailsClock(now);
     return (now.tv_sec - t.tv_sec) * 1'000'000'000LL + (now.tv_nsec - t.tv_nsec);
 }
 
@@ -39,7 +41,7 @@ bool readEntryDetails(int dirFd, const char* hostName, bool readOnlyMount, Entry
 
 ListingDetails::ListingDetails(int dirFd, std::string packed, size_t count, bool readOnlyMount)
     : readOnlyMount_(readOnlyMount), packed_(std::move(packed)) {
-    ::clock_gettime(CLOCK_MONOTONIC, &started_);
+    readDetailsClock(started_);
     dir_ = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
     offsets_.reserve(count);
     for (size_t at = 0; offsets_.size() < count && at < packed_.size(); at += std::strlen(packed_.data() + at) + 1)
@@ -69,7 +71,7 @@ ListingDetails::~ListingDetails() {
 
 void ListingDetails::readChunk(size_t c) {
     Chunk& chunk = chunks_[c];
-    ::clock_gettime(CLOCK_MONOTONIC, &chunk.at);  // before the reads: the chunk is no newer
+    readDetailsClock(chunk.at);  // before the reads: the chunk is no newer
     size_t from = c * chunkSize, to = std::min(offsets_.size(), from + chunkSize);
     for (size_t i = from; i < to; ++i) readEntryDetails(dir_, packed_.data() + offsets_[i], readOnlyMount_, details_[i]);
     std::lock_guard<std::mutex> lock(mutex_);

@@ -23,7 +23,7 @@ struct EntryDetails {
     bool present = false;  // there, and a file or directory
     uint8_t attribute = 0;
     uint32_t size = 0;
-    std::time_t mtime = 0;
+    std::time_t mtime = 0;  // stamped for DOS as it is handed out: localtime_r takes a lock
 };
 
 // How long details read ahead serve a search.
@@ -31,7 +31,10 @@ constexpr long long freshForNs = 250'000'000;
 // Directories of no more entries than this are read entry by entry as they are handed out.
 constexpr size_t worthReadingAhead = 256;
 
-// Nanoseconds since a CLOCK_MONOTONIC reading.
+// The clock details are stamped with: coarse (a few milliseconds), which is plenty for how
+// long they serve and costs next to nothing to read for every entry handed out.
+void readDetailsClock(timespec& t);
+// Nanoseconds since a reading of that clock.
 long long nsSince(const timespec& t);
 
 // Reads one entry's details relative to the directory open as `dirFd`; false when it is gone
@@ -63,7 +66,7 @@ private:
     enum : uint8_t { unclaimed, claimed, done };
     struct Chunk {
         std::atomic<uint8_t> state{unclaimed};
-        timespec at{};  // when its reading began (CLOCK_MONOTONIC)
+        timespec at{};  // when its reading began (readDetailsClock)
     };
     void readChunk(size_t c);
     void letGoOfNamesIfDone();  // under mutex_
