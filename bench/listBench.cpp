@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
     runCommand({"ls", "-U", big.string()});
     std::vector<double> ours, peer;
     ListTimes bigTimes, smallTimes;
-    for (int run = 0; run < 3; ++run) {
+    // Five runs each: both sides vary from run to run on a virtual machine; the medians less so.
+    for (int run = 0; run < 5; ++run) {
         ListTimes t = timeList(big, run == 0 ? 20 : 0, run == 0 ? 200 : 0, files / 114 + 5);
         if (!t.listed) break;
         if (run == 0) bigTimes = t;

@@ -211,7 +211,8 @@ int main(int argc, char** argv) {
     std::vector<double> pageMs, lsMs;
     long lsRss = 0, ourRss = 0;
     bool listed = true;
-    for (int run = 0; run < 3 && listed; ++run) {
+    // Five runs each: both sides vary from run to run on a virtual machine; the medians less so.
+    for (int run = 0; run < 5 && listed; ++run) {
         PtyChild c;
         c.start(quillmate(binary, root), bigDir);
         if (!c.waitFor("Press a key", 0, 10)) {
