@@ -22,11 +22,6 @@ namespace qm {
 namespace {
 constexpr size_t keptSearches = 16;  // older searches are forgotten, as DOS forgot them too
 constexpr size_t keptListings = 4;   // directories whose names are kept for the next search
-// A listing is kept for the next search only when it was read well after the directory last
-// changed: a change in the same step of the time stamps would leave them as they were. Stamps
-// with a part of a second come from a clock that steps every few milliseconds; stamps in whole
-// seconds may step by two (FAT).
-constexpr long long settledFineNs = 100'000'000, settledCoarseNs = 3'000'000'000;
 constexpr int recordDrive = 0, recordPattern = 1, recordMagic = 12, recordSearchId = 13;
 constexpr uint8_t magic = 0xA5;
 constexpr uint8_t volumeOnly = attr::volume;
@@ -41,15 +36,6 @@ void setName(char (&out)[13], std::string_view name) {
     std::memcpy(out, name.data(), std::min<size_t>(name.size(), 12));
 }
 
-long long nsOf(const timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; }
-
-bool settled(const struct stat& st, const timespec& now) {
-    bool fine = st.st_mtim.tv_nsec != 0 && st.st_ctim.tv_nsec != 0;
-    long long changed = std::max(nsOf(st.st_mtim), nsOf(st.st_ctim));  // the change time cannot be set back
-    return nsOf(now) - changed > (fine ? settledFineNs : settledCoarseNs);
-}
-
-bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 }
 
 uint8_t* HostDos::dta() { return dta_ ? dta_ : defaultDta_.data(); }
@@ -93,17 +79,12 @@ bool HostDos::handOut(Search& search) {
 
 uint16_t HostDos::listingOf(const std::string& hostDir, int dirFd, struct stat& st, const ListingNeeds& needs,
                             std::shared_ptr<const Listing>& out) {
-    // The clock before the directory's status: a change after this moment stamps the
-    // directory later than the time seen now.
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
     if (::fstat(dirFd, &st) != 0) return dosErrorOf(errno, dosErrPathNotFound);
     dosnames::NameTable& names = table(hostDir);
     for (auto it = listings_.begin(); it != listings_.end(); ++it) {
         const Listing& l = **it;
         if (l.hostDir != hostDir) continue;
-        if (l.dev == st.st_dev && l.ino == st.st_ino && sameTime(l.mtime, st.st_mtim) &&
-            sameTime(l.ctime, st.st_ctim) && l.namesVersion == names.version()) {
+        if (l.stamp.same(st) && l.namesVersion == names.version()) {
             out = *it;
             return 0;
         }
@@ -126,10 +107,7 @@ uint16_t HostDos::listingOf(const std::string& hostDir, int dirFd, struct stat& 
         std::string().swap(read.packed);
     }
     l->hostDir = hostDir;
-    l->dev = st.st_dev;
-    l->ino = st.st_ino;
-    l->mtime = st.st_mtim;
-    l->ctime = st.st_ctim;
+    l->stamp = read.stamp;
     l->namesVersion = names.version();
     l->names = &names;
     l->entries.reserve(read.entries.size());
@@ -156,7 +134,8 @@ uint16_t HostDos::listingOf(const std::string& hostDir, int dirFd, struct stat& 
         return std::memcmp(a.dosName + 8, b.dosName + 8, 5) < 0;
     });
     out = l;
-    if (settled(st, now)) {
+    // A listing of a directory still changing is not kept: the next change might not show.
+    if (l->stamp.settled) {
         listings_.push_front(std::move(l));
         if (listings_.size() > keptListings) listings_.pop_back();
     }

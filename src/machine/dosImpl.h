@@ -46,6 +46,22 @@ private:
     int fd_ = -1;
 };
 
+// What tells whether a directory changed since it was read: its identity and time stamps. A
+// state is `settled` when it was seen well after the directory last changed: a change in the
+// same step of the time stamps would leave them as they were. Stamps with a part of a second
+// come from a clock that steps every few milliseconds; stamps in whole seconds may step by
+// two (FAT).
+struct DirStamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    timespec mtime{}, ctime{};
+    bool settled = false;
+    // The stamp of a directory whose status `st` was read after the (real-time) clock said `now`.
+    static DirStamp of(const struct stat& st, const timespec& now);
+    // Whether `st` shows the directory as it was.
+    bool same(const struct stat& st) const;
+};
+
 // Function 36h's answer for a disk of this size.
 DiskFreeInfo dosFreeSpaceOf(uint64_t totalBytes, uint64_t freeBytes);
 
@@ -118,10 +134,13 @@ private:
         // The host names one after the other, each followed by a NUL, so a large directory
         // costs no string of its own per name; the name table keeps what is new to it.
         std::string packed;
+        DirStamp stamp;  // the directory's as it was read
         std::vector<unsigned char> types;
         std::vector<uint32_t> entries;
     };
     // Reads a host directory's names (through `dirFd` when it is open); 0 or a DOS error code.
+    // Its caller names them at once, so the directory's table then holds every name it has
+    // as of read.stamp, which readDirectory notes for lookup.
     uint16_t readDirectory(const std::string& hostDir, int dirFd, DirRead& read);
     // Reads a host directory and names its entries; 0 or a DOS error code.
     uint16_t list(const std::string& hostDir, DirRead* read = nullptr, int dirFd = -1);
@@ -149,9 +168,7 @@ private:
             uint32_t order;      // its place in the order the directory was read
         };
         std::string hostDir;
-        dev_t dev = 0;
-        ino_t ino = 0;
-        timespec mtime{}, ctime{};
+        DirStamp stamp;
         uint64_t namesVersion = 0;  // of the directory's name table when it was read
         // The directory's name table, which outlives every listing and keeps its entries' host
         // names for good.
@@ -228,6 +245,8 @@ private:
     uint16_t lastError_ = 0;
     CriticalErrorHandler handler_;
     std::unordered_map<std::string, dosnames::NameTable> tables_;  // by host directory
+    // By host directory: the settled state in which it was last read whole into its table.
+    std::unordered_map<std::string, DirStamp> readWhole_;
     std::array<std::optional<OpenFile>, handleCount> handles_{};
     uint8_t* dta_ = nullptr;
     std::array<uint8_t, 128> defaultDta_{};  // PSP:0080h until the program sets its own

@@ -61,6 +61,29 @@ std::string HostDos::dosPathOf(const std::vector<std::string>& names) const {
     return out;
 }
 
+namespace {
+constexpr long long settledFineNs = 100'000'000, settledCoarseNs = 3'000'000'000;
+
+long long nsOf(const timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; }
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+}
+
+DirStamp DirStamp::of(const struct stat& st, const timespec& now) {
+    DirStamp s;
+    s.dev = st.st_dev;
+    s.ino = st.st_ino;
+    s.mtime = st.st_mtim;
+    s.ctime = st.st_ctim;
+    bool fine = st.st_mtim.tv_nsec != 0 && st.st_ctim.tv_nsec != 0;
+    long long changed = std::max(nsOf(st.st_mtim), nsOf(st.st_ctim));  // the change time cannot be set back
+    s.settled = nsOf(now) - changed > (fine ? settledFineNs : settledCoarseNs);
+    return s;
+}
+
+bool DirStamp::same(const struct stat& st) const {
+    return dev == st.st_dev && ino == st.st_ino && sameTime(mtime, st.st_mtim) && sameTime(ctime, st.st_ctim);
+}
+
 uint16_t HostDos::readDirectory(const std::string& hostDir, int dirFd, DirRead& read) {
     DIR* d = nullptr;
     if (dirFd >= 0) {
@@ -72,6 +95,17 @@ uint16_t HostDos::readDirectory(const std::string& hostDir, int dirFd, DirRead& 
         d = ::opendir(hostDir.c_str());
     }
     if (!d) return dosErrorOf(errno, dosErrPathNotFound);
+    // The clock before the directory's status, and that before reading: a change after this
+    // moment stamps the directory later than the time seen now.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    struct stat st;
+    if (::fstat(::dirfd(d), &st) != 0) {
+        int error = errno;
+        ::closedir(d);
+        return dosErrorOf(error, dosErrPathNotFound);
+    }
+    read.stamp = DirStamp::of(st, now);
     read.types.clear();
     read.packed.clear();
     while (dirent* e = ::readdir(d)) {
@@ -84,6 +118,10 @@ uint16_t HostDos::readDirectory(const std::string& hostDir, int dirFd, DirRead& 
         read.types.push_back(t);
     }
     ::closedir(d);
+    if (read.stamp.settled)
+        readWhole_[hostDir] = read.stamp;
+    else
+        readWhole_.erase(hostDir);
     return 0;
 }
 
@@ -98,8 +136,12 @@ uint16_t HostDos::list(const std::string& hostDir, DirRead* read, int dirFd) {
 std::optional<std::string> HostDos::lookup(const std::string& hostDir, const std::string& dosName) {
     dosnames::NameTable& t = table(hostDir);
     struct stat st;
-    if (auto h = t.hostName(dosName))
+    if (auto h = t.hostName(dosName)) {
         if (std::string host(*h); ::lstat(join(hostDir, host).c_str(), &st) == 0) return host;
+    } else if (auto whole = readWhole_.find(hostDir); whole != readWhole_.end()) {
+        // Unknown to a table that holds the directory as it still is: there is no such name.
+        if (::stat(hostDir.c_str(), &st) == 0 && whole->second.same(st)) return std::nullopt;
+    }
     // Unknown, or its host entry went away (perhaps re-created in another case): read again.
     if (list(hostDir) != 0) return std::nullopt;
     if (auto h = t.hostName(dosName))

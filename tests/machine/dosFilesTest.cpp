@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "machine/dosImpl.h"
 #include "machine/machineFixture.h"
@@ -151,6 +153,28 @@ TEST(DosFiles, DeleteRemovesTheHostFile) {
     EXPECT_TRUE(m.dos().remove("SOMELO~1.TXT").ok());
     EXPECT_FALSE(fs::exists(m.root() / "Some Long Name.txt"));
     EXPECT_EQ(m.dos().remove("SOMELO~1.TXT").ax, 2);
+}
+
+// A name that is not there is not read for again and again while the directory stays as it
+// was; once anything comes or goes there, it is, so a file made on the host meanwhile, in any
+// case, is found.
+TEST(DosFiles, AMissingNameIsFoundOnceTheHostMakesIt) {
+    MachineOnDirs m;
+    m.write("OTHER.TXT", "x");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // settled
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(m.dos().open("LATER.TXT", 0).ax, 2);
+    m.write("Later.Txt", "made on the host");
+    DosResult r = m.dos().open("LATER.TXT", 0);
+    ASSERT_TRUE(r.ok());
+    EXPECT_TRUE(m.dos().close(r.ax).ok());
+    // Gone from the host, then back under another case while the directory had settled.
+    fs::remove(m.root() / "Later.Txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(m.dos().open("LATER.TXT", 0).ax, 2);
+    m.write("later.txt", "again");
+    r = m.dos().open("LATER.TXT", 0);
+    ASSERT_TRUE(r.ok());
+    EXPECT_TRUE(m.dos().close(r.ax).ok());
 }
 
 TEST(DosFiles, FileDateAndTimeBothWays) {
