@@ -1,4 +1,4 @@
 // quillmate-dosprint: prints through the DOS printer device, without a readiness test.
-#include "terminal/launcher.h"
+#include "launcher/launcher.h"
 
 int main(int argc, char** argv) { return qm::launch(argc, argv, qm::Build::dosPrinter); }

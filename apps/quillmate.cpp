@@ -1,4 +1,4 @@
 // quillmate: prints through the BIOS printer service with the readiness test.
-#include "terminal/launcher.h"
+#include "launcher/launcher.h"
 
 int main(int argc, char** argv) { return qm::launch(argc, argv, qm::Build::biosPrinter); }

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "benchReport.h"
-#include "testMachine.h"
+#include "support/testMachine.h"
 
 namespace fs = std::filesystem;
 using namespace qm;

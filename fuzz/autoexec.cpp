@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/frame.h"
 #include "common/fuzzMachine.h"
-#include "frame/program.h"
+#include "frame/frame.h"
+#include "program/program.h"
 
 namespace fs = std::filesystem;
 using namespace qm;

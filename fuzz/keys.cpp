@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "common/fuzzMachine.h"
-#include "frame/program.h"
-#include "machine/keyCodes.h"
+#include "frame/frame.h"
+#include "program/program.h"
+#include "machine/bios/keyCodes.h"
 
 namespace fs = std::filesystem;
 using namespace qm;

@@ -1,7 +1,7 @@
 // Cell helpers of the file list over the BIOS video calls and the screen writer.
 #include "filelist/cellIo.h"
 
-#include "frame/program.h"
+#include "program/program.h"
 #include "machine/machine.h"
 #include "screen/mouse.h"
 #include "screen/screenOutput.h"

@@ -6,7 +6,7 @@
 #include "filelist/cellIo.h"
 #include "filelist/driveServices.h"
 #include "filelist/fileList.h"
-#include "frame/program.h"
+#include "program/program.h"
 #include "machine/machine.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"

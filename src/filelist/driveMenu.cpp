@@ -3,7 +3,7 @@
 // and the selection of a drive by Enter or by its letter.
 #include "filelist/cellIo.h"
 #include "filelist/driveServices.h"
-#include "frame/program.h"
+#include "program/program.h"
 #include "machine/machine.h"
 #include "screen/keyboard.h"
 #include "screen/menus.h"

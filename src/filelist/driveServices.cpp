@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "frame/program.h"
+#include "program/program.h"
 #include "machine/machine.h"
 #include "screen/keyboard.h"
 

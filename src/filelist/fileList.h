@@ -21,6 +21,10 @@ constexpr uint8_t today = 0xFE, directory = 0xBA, marked = 0x11, markedToday = 0
 constexpr uint8_t deletedColour = 0x4E;   // yellow on red
 }
 
+// Clears the screen, rescans the directory from its first page and draws the whole list
+// screen around it (fullRedraw.cpp).
+void fullRedraw(Program& p);
+
 // ---- directory scan (directoryScan.cpp) ------------------------------------------------------
 void scanDirectory(Program& p);
 void nextPage(Program& p);                      // PgDn
@@ -42,6 +46,10 @@ void cellDown(Program& p);
 // From the cursor cell on to the next marked cell. Found: the name in nameBuffer and in
 // `secondBuffer` (may be null), the cursor on that cell. Not found: walkEnded set.
 bool findNextMarked(Program& p, char* secondBuffer);
+
+// ---- the Drive and Dir menus of the menu ring (driveMenu.cpp, dirMenu.cpp) --------------------
+void driveMenu(Program& p);     // 5
+void dirMenu(Program& p);       // 6
 
 // ---- frame and information display (listFrame.cpp, infoLine.cpp) -----------------------------
 void drawListFrame(Program& p);

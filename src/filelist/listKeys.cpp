@@ -3,8 +3,10 @@
 // action: a cursor move or toggle (a new pass) or a command for the command loop (return).
 #include "filelist/cellIo.h"
 #include "filelist/fileList.h"
-#include "filelist/laterScreens.h"
-#include "frame/program.h"
+#include "fileops/fileOps.h"
+#include "print/print.h"
+#include "program/program.h"
+#include "setup/setup.h"
 #include "machine/machine.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"

@@ -1,7 +1,7 @@
 // One-key toggles of saved settings that the list keys and the status line clicks share. Each
 // flips its byte in the settings block and redraws its own field or indicator on row 24.
 #include "filelist/fileList.h"
-#include "frame/program.h"
+#include "program/program.h"
 
 namespace qm {
 

@@ -4,13 +4,16 @@
 #include "filelist/cellIo.h"
 #include "filelist/fileList.h"
 #include "frame/frame.h"
-#include "frame/jobs.h"
-#include "frame/program.h"
+#include "fileops/fileOps.h"
+#include "print/print.h"
+#include "program/program.h"
 #include "machine/machine.h"
 #include "screen/keyboard.h"
 #include "screen/menus.h"
 #include "screen/mouse.h"
 #include "screen/screenOutput.h"
+#include "setup/setup.h"
+#include "viewer/viewer.h"
 
 namespace qm {
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "frame/program.h"
+#include "program/program.h"
 #include "machine/machine.h"
 #include "screen/keyboard.h"
 

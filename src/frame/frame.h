@@ -2,9 +2,12 @@
 // The program's spine: start-up, the title screen, the command loop with its menu ring, the
 // quit dialog and shut-down.
 
+#include "program/program.h"
+
 namespace qm {
 
-struct Program;
+// The program's entry: runs start-up, the command loop and shut-down; returns the exit code.
+int runProgram(Machine& machine, Build build);
 
 void startUp(Program& p);        // machine, settings and start directory, up to the title screen
 void titleScreen(Program& p);

@@ -1,7 +1,7 @@
 // The quit dialog: the pop-up under the Quit item of the menu bar, the only way out.
 #include "filelist/fileList.h"
 #include "frame/frame.h"
-#include "frame/program.h"
+#include "program/program.h"
 #include "screen/keyboard.h"
 #include "screen/menus.h"
 #include "screen/mouse.h"

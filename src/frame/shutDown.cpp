@@ -2,7 +2,7 @@
 // keyboard state come back and the settings are written.
 #include "frame/dataFile.h"
 #include "frame/frame.h"
-#include "frame/program.h"
+#include "program/program.h"
 #include "machine/machine.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"

@@ -2,8 +2,9 @@
 #include <memory>
 
 #include "frame/dataFile.h"
+#include "filelist/fileList.h"
 #include "frame/frame.h"
-#include "frame/program.h"
+#include "program/program.h"
 #include "machine/machine.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "machine/host.h"
-#include "machine/printerTarget.h"
+#include "machine/devices/printerTarget.h"
 
 namespace qm {
 

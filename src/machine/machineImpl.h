@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "machine/machine.h"
-#include "machine/printerPort.h"
+#include "machine/devices/printerPort.h"
 
 namespace qm {
 

@@ -1,7 +1,7 @@
 // Keys from the BIOS keyboard ring, the keyboard status flags, and waiting for a key or a click.
 #include "screen/keyboard.h"
 
-#include "frame/program.h"
+#include "program/program.h"
 #include "machine/machine.h"
 #include "screen/mouse.h"
 

@@ -1,6 +1,6 @@
 // The line editor of every prompt. The buffer is laid out as for the DOS buffered input:
 // [0] capacity, [1] result (count, or FFh after Esc), [2..] text, then 0Dh and 00h.
-#include "frame/program.h"
+#include "program/program.h"
 #include "screen/keyboard.h"
 #include "screen/screenOutput.h"
 

@@ -1,7 +1,7 @@
 // What every pop-up of the menu ring shares: the selection bar, the menu hit test, and the
 // life of a menu from opening (window, frame, tab, items, pointer area) through its keys and
 // clicks to closing.
-#include "frame/program.h"
+#include "program/program.h"
 #include "machine/machine.h"
 #include "screen/keyboard.h"
 #include "screen/menus.h"

@@ -1,21 +1,14 @@
 #pragma once
-// The menu bar's ring of nine pop-up menus. Each menu returns when it closes and leaves its
-// result in the command state (nextMenu, refreshRequested and the owning job's request).
+// The menu bar's ring of nine pop-up menus and the behaviour they share. Each menu returns
+// when it closes and leaves its result in the command state (nextMenu, refreshRequested and
+// the owning job's request). The menus themselves belong to their subsystems: View to the
+// viewer, Print and Redirect to print, File to fileops, Drive and Dir to the file list, Set
+// and Help to setup, the quit dialog (9) to the frame.
 #include <cstdint>
 
 namespace qm {
 
 struct Program;
-
-void viewMenu(Program& p);      // 1
-void printMenu(Program& p);     // 2
-void fileMenu(Program& p);      // 3
-void redirectMenu(Program& p);  // 4
-void driveMenu(Program& p);     // 5 (filelist/driveMenu.cpp)
-void dirMenu(Program& p);       // 6 (filelist/dirMenu.cpp)
-void setMenu(Program& p);       // 7
-void helpMenu(Program& p);      // 8
-// 9, the quit dialog, belongs to the frame (frame/frame.h).
 
 // The places of the menus in the ring; the bar wraps around (1's left neighbour is 9).
 namespace menuNumber {

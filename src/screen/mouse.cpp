@@ -2,7 +2,7 @@
 // between pointer pixels and screen cells. Without a driver every call returns at once.
 #include "screen/mouse.h"
 
-#include "frame/program.h"
+#include "program/program.h"
 #include "machine/machine.h"
 
 namespace qm {

@@ -3,7 +3,7 @@
 // link to the next record) followed by the saved cells; link 0 marks the free record.
 #include <cstring>
 
-#include "frame/program.h"
+#include "program/program.h"
 #include "machine/machine.h"
 #include "screen/mouse.h"
 #include "screen/screenOutput.h"

@@ -2,7 +2,7 @@
 // hardware cursor. The region stack behind pop-up windows is in regionStack.cpp.
 #include "screen/screenOutput.h"
 
-#include "frame/program.h"
+#include "program/program.h"
 #include "machine/machine.h"
 #include "screen/mouse.h"
 

@@ -1,5 +1,5 @@
 // The warning beep through the speaker port and the counted busy pauses.
-#include "frame/program.h"
+#include "program/program.h"
 #include "machine/machine.h"
 #include "screen/keyboard.h"
 

@@ -1,6 +1,6 @@
 #include "terminal/terminalKeys.h"
 
-#include "machine/keyCodes.h"
+#include "machine/bios/keyCodes.h"
 
 namespace qm {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "faultRun.h"
-#include "frame/settingsBlock.h"
+#include "program/settingsBlock.h"
 
 namespace qm::test {
 namespace {

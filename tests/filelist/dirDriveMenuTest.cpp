@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "filelist/listRun.h"
+#include "support/listRun.h"
 
 namespace qm::test {
 namespace {

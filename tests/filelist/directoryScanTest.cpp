@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "filelist/listRun.h"
-#include "screen/programOnMachine.h"
+#include "support/listRun.h"
+#include "support/programOnMachine.h"
 
 namespace qm::test {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "filelist/driveServices.h"
 #include "filelist/fileList.h"
-#include "filelist/listRun.h"
-#include "screen/programOnMachine.h"
+#include "support/listRun.h"
+#include "support/programOnMachine.h"
 
 namespace qm::test {
 namespace {

@@ -10,7 +10,7 @@
 
 #include <utime.h>
 
-#include "filelist/listRun.h"
+#include "support/listRun.h"
 
 namespace qm::test {
 namespace {

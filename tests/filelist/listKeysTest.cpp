@@ -10,8 +10,8 @@
 
 #include "filelist/cellIo.h"
 #include "filelist/fileList.h"
-#include "filelist/listRun.h"
-#include "screen/programOnMachine.h"
+#include "support/listRun.h"
+#include "support/programOnMachine.h"
 #include "screen/screenOutput.h"
 
 namespace qm::test {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "frame/frame.h"
-#include "frame/frameRun.h"
+#include "support/frameRun.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
-#include "screen/programOnMachine.h"
+#include "support/programOnMachine.h"
 
 namespace qm::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frame/dataFile.h"
-#include "screen/programOnMachine.h"
+#include "support/programOnMachine.h"
 
 namespace qm::test {
 namespace {

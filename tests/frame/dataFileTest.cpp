@@ -8,9 +8,9 @@
 #include <string>
 
 #include "frame/dataFile.h"
-#include "frame/frameRun.h"
-#include "frame/program.h"
-#include "screen/programOnMachine.h"
+#include "support/frameRun.h"
+#include "program/program.h"
+#include "support/programOnMachine.h"
 
 namespace qm::test {
 namespace {

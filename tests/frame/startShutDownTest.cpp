@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "frame/frame.h"
-#include "frame/frameRun.h"
-#include "frame/program.h"
+#include "support/frameRun.h"
+#include "program/program.h"
 #include "screen/screenOutput.h"
 
 namespace qm::test {

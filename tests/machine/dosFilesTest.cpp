@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "machine/dosImpl.h"
+#include "machine/dos/dosImpl.h"
 #include "machine/machineFixture.h"
 
 namespace qm::test {

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "machine/dosListingDetails.h"
+#include "machine/dos/dosListingDetails.h"
 #include "machine/machineFixture.h"
 
 namespace qm::test {

@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-#include "machine/dosNames.h"
+#include "machine/dos/dosNames.h"
 #include "machine/machineFixture.h"
 
 namespace qm::test {

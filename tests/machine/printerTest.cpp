@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "machine/machineFixture.h"
-#include "machine/printerPort.h"
-#include "testMachine.h"
+#include "machine/devices/printerPort.h"
+#include "support/testMachine.h"
 
 namespace qm::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "filelist/listRun.h"
+#include "support/listRun.h"
 
 namespace qm::test {
 namespace {

@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "machine/keyCodes.h"
+#include "machine/bios/keyCodes.h"
 #include "machine/machine.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
-#include "screen/programOnMachine.h"
+#include "support/programOnMachine.h"
 
 namespace qm::test {
 namespace {

@@ -4,9 +4,9 @@
 #include <array>
 #include <string>
 
-#include "machine/keyCodes.h"
+#include "machine/bios/keyCodes.h"
 #include "screen/keyboard.h"
-#include "screen/programOnMachine.h"
+#include "support/programOnMachine.h"
 
 namespace qm::test {
 namespace {

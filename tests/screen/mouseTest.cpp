@@ -4,7 +4,7 @@
 
 #include "machine/machine.h"
 #include "screen/mouse.h"
-#include "screen/programOnMachine.h"
+#include "support/programOnMachine.h"
 
 namespace qm::test {
 namespace {

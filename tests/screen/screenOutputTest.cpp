@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "screen/programOnMachine.h"
+#include "support/programOnMachine.h"
 
 namespace qm::test {
 namespace {

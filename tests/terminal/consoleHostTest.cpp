@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/keyCodes.h"
+#include "machine/bios/keyCodes.h"
 #include "machine/machine.h"
 #include "terminal/consoleHost.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "terminal/hostPlaces.h"
+#include "launcher/hostPlaces.h"
 
 namespace qm {
 namespace {

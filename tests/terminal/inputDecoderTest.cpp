@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/keyCodes.h"
+#include "machine/bios/keyCodes.h"
 #include "terminal/inputDecoder.h"
 
 namespace qm {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/launchOptions.h"
+#include "launcher/launchOptions.h"
 
 namespace qm {
 namespace {

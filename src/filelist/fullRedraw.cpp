@@ -1,0 +1,36 @@
+// The whole list screen, rebuilt: cleared, the directory scanned from its first page, the
+// frame, menu bar, path bar and status line drawn around it.
+#include "filelist/fileList.h"
+#include "program/program.h"
+#include "machine/machine.h"
+#include "screen/mouse.h"
+#include "screen/screenOutput.h"
+
+namespace qm {
+
+void fullRedraw(Program& p) {
+    ScreenState& s = p.screen;
+    do {
+        p.cmd.rescanRequested = 0;
+        p.fileList.foundCount = 0;
+        s.barColour = p.settings.markColour;
+
+        setWindow(p, 0, 0, 79, 24);
+        s.textAttr = p.settings.normalColour;
+        clearWindow(p);
+        setWindow(p, 0, 0, 79, 2);
+        drawFrame(p);
+
+        scanDirectory(p);  // after a drive error it asks for the whole redraw again
+    } while (p.cmd.rescanRequested);
+
+    drawListFrame(p);
+    if (!p.m.dos().currentDir(0, p.cmd.currentDirectory).ok()) p.cmd.currentDirectory[0] = 0;
+    drawPathBar(p);
+    if (p.fileList.pageFull) moreNotice(p);
+
+    placeListCursor(p);
+    mouseListArea(p);
+}
+
+} // namespace qm

@@ -1,0 +1,138 @@
+#include "launcher/hostPlaces.h"
+
+#include <dirent.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "machine/dos/dosNames.h"
+
+namespace qm {
+
+namespace {
+
+std::string upper(std::string_view s) {
+    std::string u(s);
+    for (char& c : u)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return u;
+}
+
+// The names of a directory whose upper-case form is `folded`.
+int countFolded(const std::string& dir, std::string_view folded) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return 0;
+    int n = 0;
+    while (struct dirent* e = ::readdir(d))
+        if (upper(e->d_name) == folded) ++n;
+    ::closedir(d);
+    return n;
+}
+
+std::string homeDir() {
+    const char* h = std::getenv("HOME");
+    if (h && h[0] == '/') return h;
+    if (struct passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return "/";
+}
+
+std::string xdgDir(const char* variable, const char* fallback) {
+    const char* v = std::getenv(variable);
+    if (v && v[0] == '/') return v;
+    std::string home = homeDir();
+    if (home.size() > 1 && home.back() == '/') home.pop_back();
+    return (home == "/" ? "" : home) + fallback;
+}
+
+bool isWritableCharDevice(const char* path) {
+    struct stat st;
+    return ::stat(path, &st) == 0 && S_ISCHR(st.st_mode) && ::access(path, W_OK) == 0;
+}
+
+} // namespace
+
+const DriveMapping* driveHolding(const std::vector<DriveMapping>& drives, const std::string& hostDir) {
+    const DriveMapping* best = nullptr;
+    for (const DriveMapping& d : drives) {
+        std::string root = d.hostDir;
+        while (root.size() > 1 && root.back() == '/') root.pop_back();
+        bool holds = root == "/" || hostDir == root ||
+                     (hostDir.size() > root.size() && hostDir.compare(0, root.size(), root) == 0 &&
+                      hostDir[root.size()] == '/');
+        if (holds && (!best || root.size() > best->hostDir.size())) best = &d;
+    }
+    return best;
+}
+
+std::optional<std::string> dosNameIn(const std::string& hostParent, const std::string& hostName) {
+    DIR* d = ::opendir(hostParent.c_str());
+    if (!d) return std::nullopt;
+    // The entries the machine lists: everything but "." and "..", pipes, sockets and devices.
+    std::vector<std::string> names;
+    while (struct dirent* e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        unsigned char t = e->d_type;
+        if (t == DT_FIFO || t == DT_SOCK || t == DT_CHR || t == DT_BLK) continue;
+        names.emplace_back(e->d_name);
+    }
+    ::closedir(d);
+    dosnames::NameTable table;
+    table.name(names);
+    std::optional<std::string_view> dos = table.dosName(hostName);
+    if (!dos) return std::nullopt;
+    return std::string(*dos);
+}
+
+std::optional<std::string> dosPathBelow(const std::string& root, const std::string& hostDir,
+                                        std::string& unnamed) {
+    std::string base = root;
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    std::string rest = base == "/" ? hostDir.substr(1) : hostDir.substr(base.size());
+    std::string dos, parent = base;
+    size_t pos = 0;
+    while (pos < rest.size()) {
+        while (pos < rest.size() && rest[pos] == '/') ++pos;
+        if (pos >= rest.size()) break;
+        size_t next = rest.find('/', pos);
+        std::string component = rest.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
+        pos = next == std::string::npos ? rest.size() : next;
+        std::optional<std::string> name = dosNameIn(parent, component);
+        if (!name) {
+            unnamed = component;
+            return std::nullopt;
+        }
+        dos += "\\" + *name;
+        parent += (parent == "/" ? "" : "/") + component;
+    }
+    return dos;
+}
+
+std::string configHome() { return xdgDir("XDG_CONFIG_HOME", "/.config"); }
+std::string dataHome() { return xdgDir("XDG_DATA_HOME", "/.local/share"); }
+
+bool makeDirectories(const std::string& dir) {
+    struct stat st;
+    if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    size_t slash = dir.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !makeDirectories(dir.substr(0, slash))) return false;
+    if (::mkdir(dir.c_str(), 0700) == 0) return true;
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string defaultPrinter() {
+    for (const char* device : {"/dev/usb/lp0", "/dev/lp0"})
+        if (isWritableCharDevice(device)) return device;
+    std::string dir = dataHome() + "/quillmate";
+    makeDirectories(dir);  // when this fails, printing reports the printer as not ready
+    return dir + "/printer-output.prn";
+}
+
+bool hasFileFolded(const std::string& hostDir, std::string_view upperName) {
+    return countFolded(hostDir, upperName) > 0;
+}
+
+} // namespace qm

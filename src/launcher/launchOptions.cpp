@@ -1,0 +1,170 @@
+#include "launcher/launchOptions.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace qm {
+
+namespace {
+
+bool takeDrive(std::string_view value, LaunchOptions& o, std::string& error) {
+    if (value.size() < 3 || value[1] != '=') {
+        error = "--drive wants L=DIR, for example --drive D=/home/me/docs (got '" +
+                std::string(value) + "')";
+        return false;
+    }
+    char letter = value[0];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter < 'A' || letter > 'Z') {
+        error = "--drive: '" + std::string(1, value[0]) + "' is not a drive letter (A to Z)";
+        return false;
+    }
+    for (const DriveMapping& d : o.drives) {
+        if (d.letter == letter) {
+            error = std::string("--drive: drive ") + letter + ": is given twice";
+            return false;
+        }
+    }
+    const std::string dir(value.substr(2));
+    char resolved[PATH_MAX];
+    struct stat st;
+    if (!::realpath(dir.c_str(), resolved) || ::stat(resolved, &st) != 0) {
+        error = "--drive " + std::string(1, letter) + ": cannot use '" + dir + "': " +
+                std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        error = "--drive " + std::string(1, letter) + ": '" + dir + "' is not a directory";
+        return false;
+    }
+    o.drives.push_back({letter, resolved});
+    return true;
+}
+
+bool takePrinter(std::string_view value, LaunchOptions& o, std::string& error) {
+    if (value.empty()) {
+        error = "--printer wants a device, a file or |command";
+        return false;
+    }
+    if (value[0] == '|') {
+        if (value.find_first_not_of(" \t", 1) == std::string_view::npos) {
+            error = "--printer: '|' must be followed by a command";
+            return false;
+        }
+        o.printer = std::string(value);
+        return true;
+    }
+    std::string path(value);
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            error = "--printer: '" + path + "' is a directory";
+            return false;
+        }
+    } else {
+        // A file that does not exist yet is created at the first printed byte; its directory
+        // must be there.
+        std::string parent = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/'));
+        if (parent.empty()) parent = "/";
+        if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            error = "--printer: the directory of '" + path + "' does not exist";
+            return false;
+        }
+    }
+    // Absolute, so the last line can say where the output went.
+    if (path[0] != '/') {
+        char cwd[PATH_MAX];
+        if (::getcwd(cwd, sizeof cwd)) path = std::string(cwd) + "/" + path;
+    }
+    o.printer = path;
+    return true;
+}
+
+} // namespace
+
+std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, std::string& error) {
+    LaunchOptions o;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        // "--drive=C=/x" and "--drive C=/x" are the same.
+        std::string_view name = arg, value;
+        bool inlineValue = false;
+        if (arg.starts_with("--")) {
+            size_t eq = arg.find('=');
+            if (eq != std::string_view::npos) {
+                name = arg.substr(0, eq);
+                value = arg.substr(eq + 1);
+                inlineValue = true;
+            }
+        }
+        auto needValue = [&]() -> bool {
+            if (inlineValue) return true;
+            if (i + 1 >= argc) {
+                error = std::string(name) + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+            return true;
+        };
+        auto noValue = [&]() -> bool {
+            if (!inlineValue) return true;
+            error = std::string(name) + " takes no value";
+            return false;
+        };
+        if (name == "--drive") {
+            if (!needValue() || !takeDrive(value, o, error)) return std::nullopt;
+        } else if (name == "--printer") {
+            if (!needValue() || !takePrinter(value, o, error)) return std::nullopt;
+        } else if (name == "--mono") {
+            if (!noValue()) return std::nullopt;
+            o.mono = true;
+        } else if (name == "--no-mouse") {
+            if (!noValue()) return std::nullopt;
+            o.mouse = false;
+        } else if (name == "--help" || name == "-h") {
+            if (!noValue()) return std::nullopt;
+            o.help = true;
+        } else if (name == "--version") {
+            if (!noValue()) return std::nullopt;
+            o.version = true;
+        } else if (arg.starts_with("-")) {
+            error = "unknown option '" + std::string(arg) + "'";
+            return std::nullopt;
+        } else {
+            error = "unexpected argument '" + std::string(arg) + "' (Quillmate takes no file names; "
+                    "start it in the directory to list)";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+std::string launchUsage(const char* programName) {
+    std::string p = programName;
+    return "Usage: " + p + " [--drive L=DIR]... [--printer TARGET] [--mono] [--no-mouse]\n"
+           "       " + p + " --help | --version\n"
+           "\n"
+           "A full-screen file lister and text printer for the terminal (80x25 or larger).\n"
+           "It lists the working directory, on the drive whose root holds it.\n"
+           "\n"
+           "  --drive L=DIR     map drive L: to the directory DIR (repeatable; default C: = /)\n"
+           "  --printer TARGET  where printed bytes go: a printer device (/dev/usb/lp0), a\n"
+           "                    file (bytes are appended) or '|command' (one pipe per job).\n"
+           "                    Default: the first writable of /dev/usb/lp0 and /dev/lp0, else\n"
+           "                    ~/.local/share/quillmate/printer-output.prn\n"
+           "  --mono            the monochrome display (own colours and data file quil5.mon)\n"
+           "  --no-mouse        run without a mouse\n"
+           "  --help            this text\n"
+           "  --version         the version\n"
+           "\n"
+           "Settings are kept in quil5.dat in the directory named by QUILDATA in C:\\AUTOEXEC.BAT;\n"
+           "with the default C: = / and no /AUTOEXEC.BAT, that is ~/.config/quillmate.\n"
+           "See quillmate(1) for the keys.\n";
+}
+
+} // namespace qm

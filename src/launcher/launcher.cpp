@@ -1,0 +1,190 @@
+#include "launcher/launcher.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+
+#include "frame/frame.h"
+#include "machine/machine.h"
+#include "machine/devices/printerPort.h"
+#include "terminal/consoleHost.h"
+#include "launcher/hostPlaces.h"
+#include "launcher/launchOptions.h"
+#include "terminal/terminalModes.h"
+
+namespace qm {
+
+namespace {
+
+const char* programName(char** argv) {
+    const char* name = argv && argv[0] ? argv[0] : "quillmate";
+    const char* slash = std::strrchr(name, '/');
+    return slash ? slash + 1 : name;
+}
+
+void restoreAtExit() { terminalModes::leave(); }
+
+// ESCDELAY (milliseconds, as curses programs read it) for terminals or links where the rest
+// of a key's sequence comes late; 0 to 1000.
+int escDelayMs() {
+    const char* v = std::getenv("ESCDELAY");
+    if (!v || !*v) return ConsoleOptions{}.escDelayMs;
+    char* end = nullptr;
+    long ms = std::strtol(v, &end, 10);
+    if (*end != '\0' || ms < 0) return ConsoleOptions{}.escDelayMs;
+    return static_cast<int>(ms > 1000 ? 1000 : ms);
+}
+
+bool trueColorTerminal() {
+    const char* c = std::getenv("COLORTERM");
+    return c && (std::strcmp(c, "truecolor") == 0 || std::strcmp(c, "24bit") == 0);
+}
+
+// The start drive and its directory: the working directory on the drive whose root holds it.
+bool startPlace(const std::vector<DriveMapping>& drives, MachineConfig& config, std::string& error) {
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd)) {
+        error = std::string("cannot read the working directory: ") + std::strerror(errno);
+        return false;
+    }
+    const DriveMapping* drive = driveHolding(drives, cwd);
+    if (!drive) {
+        error = std::string("the working directory ") + cwd +
+                " is on no drive; start in a mapped directory or map one with --drive L=DIR";
+        return false;
+    }
+    std::string unnamed;
+    std::optional<std::string> dos = dosPathBelow(drive->hostDir, cwd, unnamed);
+    if (!dos) {
+        error = std::string("the working directory ") + cwd + " has no DOS path: '" + unnamed +
+                "' cannot be read on the way; start elsewhere or map it as a drive";
+        return false;
+    }
+    if (dos->size() > maxDosDirectory + 1) {
+        error = std::string("the working directory ") + cwd + " is too deep: its DOS path " +
+                drive->letter + ":" + *dos + " is longer than DOS allows (64 characters)";
+        return false;
+    }
+    config.startDrive = drive->letter;
+    config.startDirectory = *dos;
+    return true;
+}
+
+// With C: the whole host and no AUTOEXEC.BAT of its own, the program is shown one that points
+// its settings to the user's configuration directory. When that directory cannot be named in
+// DOS form within the 65 characters the program reads, the program runs as on a bare C:.
+void virtualAutoexec(const std::vector<DriveMapping>& drives, MachineConfig& config) {
+    const DriveMapping* c = nullptr;
+    for (const DriveMapping& d : drives)
+        if (d.letter == 'C') c = &d;
+    if (!c || c->hostDir != "/" || hasFileFolded("/", "AUTOEXEC.BAT")) return;
+    std::string dir = configHome() + "/quillmate";
+    if (!makeDirectories(dir)) return;
+    char resolved[PATH_MAX];
+    if (!::realpath(dir.c_str(), resolved)) return;
+    std::string unnamed;
+    std::optional<std::string> dos = dosPathBelow("/", resolved, unnamed);
+    if (!dos || dos->empty()) return;
+    std::string value = "C:" + *dos;
+    if (value.size() > 65) return;
+    config.virtualAutoexec = "SET QUILDATA=" + value + "\r\n";
+}
+
+} // namespace
+
+int launch(int argc, char** argv, Build build) {
+    const char* name = programName(argv);
+    std::string error;
+    std::optional<LaunchOptions> options = parseLaunchOptions(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", name, error.c_str(), name);
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(launchUsage(name).c_str(), stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::printf("%s %s\n", name, QM_VERSION);
+        return 0;
+    }
+
+    std::vector<DriveMapping> drives = options->drives;
+    bool haveC = false;
+    for (const DriveMapping& d : drives) haveC |= d.letter == 'C';
+    if (!haveC) drives.insert(drives.begin(), DriveMapping{'C', "/"});
+
+    MachineConfig config;
+    if (!startPlace(drives, config, error)) {
+        std::fprintf(stderr, "%s: %s\n", name, error.c_str());
+        return 1;
+    }
+    virtualAutoexec(drives, config);
+    const std::string printer = options->printer ? *options->printer : defaultPrinter();
+    config.printer = makePrinterTarget(printer);
+    config.drives = drives;
+    config.mono = options->mono;
+    config.mouse = options->mouse;
+
+    ConsoleOptions consoleOptions;
+    consoleOptions.mono = options->mono;
+    consoleOptions.mouse = options->mouse;
+    consoleOptions.trueColor = trueColorTerminal();
+    consoleOptions.escDelayMs = escDelayMs();
+    ConsoleHost console(consoleOptions);
+    config.host = &console;
+    const char startDrive = config.startDrive;
+    const std::string startDirectory = config.startDirectory;
+    auto machine = std::make_unique<Machine>(std::move(config));
+
+    // The machine enters the start directory itself; a path it could not follow would leave
+    // it in the root, so say so rather than list another directory.
+    if (!startDirectory.empty()) {
+        char current[64] = {};
+        machine->dos().currentDir(0, current);
+        if ("\\" + std::string(current) != startDirectory) {
+            std::fprintf(stderr, "%s: cannot enter the working directory as %c:%s\n", name,
+                         startDrive, startDirectory.c_str());
+            return 1;
+        }
+    }
+
+    if (!console.open(error)) {
+        std::fprintf(stderr, "%s: %s\n", name, error.c_str());
+        return 1;
+    }
+    static bool atExitSet = false;
+    if (!atExitSet) {  // exit() from anywhere still gives the terminal back
+        std::atexit(restoreAtExit);
+        atExitSet = true;
+    }
+
+    int rc = 0;
+    std::string failure;
+    try {
+        rc = runProgram(*machine, build);
+    } catch (const MachineHalt&) {
+        rc = 128 + (console.haltSignal() ? console.haltSignal() : 1);
+    } catch (const std::exception& e) {
+        failure = e.what();
+        rc = 70;
+    }
+    console.close();
+
+    const uint64_t printed = machine->printerPort().accepted();
+    const std::string target =
+        machine->printerPort().target() ? machine->printerPort().target()->describe() : printer;
+    machine.reset();  // the last printed bytes reach the target here
+
+    if (!failure.empty()) std::fprintf(stderr, "%s: internal error: %s\n", name, failure.c_str());
+    if (printed > 0) std::printf("%s: printed output went to %s\n", name, target.c_str());
+    return rc;
+}
+
+} // namespace qm

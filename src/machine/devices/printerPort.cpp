@@ -1,0 +1,78 @@
+#include "machine/devices/printerPort.h"
+
+namespace qm {
+
+namespace {
+constexpr size_t deliverAt = 4096;          // hand over in blocks while a job runs
+constexpr size_t pendingLimit = 1 << 20;    // a target that takes nothing stalls the port
+constexpr uint8_t biosTimeOut = 0x01;
+constexpr uint8_t biosIoError = 0x08;
+}
+
+PrinterPort::PrinterPort(std::unique_ptr<PrinterTarget> target) : target_(std::move(target)) {}
+
+PrinterPort::~PrinterPort() {
+    try { flush(); } catch (...) {}
+}
+
+bool PrinterPort::registerReady(uint8_t reg) {
+    return (reg & lptStatus::notBusy) && (reg & lptStatus::select) && (reg & lptStatus::error) &&
+           !(reg & lptStatus::paperEnd);
+}
+
+uint8_t PrinterPort::statusRegister() {
+    if (!target_) return 0xFF;
+    uint8_t reg = target_->status(accepted_);
+    // Bytes the target refused stay here; the port shows a fault until they go through.
+    if (deliveryFailed_) reg = uint8_t(reg & ~(lptStatus::error | lptStatus::notBusy));
+    if (pending_.size() >= pendingLimit) reg = uint8_t(reg & ~lptStatus::notBusy);
+    return reg;
+}
+
+bool PrinterPort::take(uint8_t byte) {
+    if (!registerReady(statusRegister())) return false;
+    pending_.push_back(byte);
+    ++accepted_;
+    if (pending_.size() >= deliverAt) deliver();
+    return true;
+}
+
+uint8_t PrinterPort::biosOutput(uint8_t byte) {
+    if (!target_) return biosIoError | biosTimeOut;
+    bool taken = take(byte);
+    uint8_t status = biosFromRegister(statusRegister());
+    return taken ? status : uint8_t(status | biosTimeOut);
+}
+
+uint8_t PrinterPort::biosStatus() {
+    if (!target_) return biosIoError | biosTimeOut;
+    return biosFromRegister(statusRegister());
+}
+
+bool PrinterPort::deviceOutput(uint8_t byte) { return target_ && take(byte); }
+
+uint8_t PrinterPort::deviceErrorCode() {
+    if (!target_) return 0x02;
+    uint8_t reg = statusRegister();
+    if (reg & lptStatus::paperEnd) return 0x09;
+    if (deliveryFailed_) return 0x0A;
+    return 0x02;
+}
+
+void PrinterPort::deliver() {
+    if (!target_ || pending_.empty()) return;
+    if (target_->write(pending_.data(), pending_.size())) {
+        pending_.clear();
+        deliveryFailed_ = false;
+    } else {
+        deliveryFailed_ = true;
+    }
+}
+
+void PrinterPort::flush() {
+    if (!target_) return;
+    deliver();
+    target_->flush();
+}
+
+} // namespace qm

@@ -1,0 +1,52 @@
+#pragma once
+// The first parallel port: its status register, the BIOS print call and the DOS printer
+// device, over one buffer in front of the PrinterTarget so the bytes of both paths keep their
+// order. Bytes reach the target when the program waits for input and when the machine stops.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "machine/devices/printerTarget.h"
+
+namespace qm {
+
+class PrinterPort {
+public:
+    explicit PrinterPort(std::unique_ptr<PrinterTarget> target);
+    ~PrinterPort();
+
+    bool present() const { return target_ != nullptr; }
+    PrinterTarget* target() { return target_.get(); }
+
+    // The status register at base + 1 (FFh, a floating bus, when no printer is attached).
+    uint8_t statusRegister();
+    // INT 17h 00h: send a byte when the printer takes it; the BIOS status byte (AH).
+    uint8_t biosOutput(uint8_t byte);
+    // INT 17h 02h: the BIOS status byte without sending.
+    uint8_t biosStatus();
+    // The DOS printer device: true when the byte was taken, false when the printer cannot take
+    // it (the caller raises a critical error).
+    bool deviceOutput(uint8_t byte);
+    // Why deviceOutput refused: the critical-error code (9 out of paper, 2 not ready, 0Ah write fault).
+    uint8_t deviceErrorCode();
+
+    // Hand buffered bytes to the target and let it finish them.
+    void flush();
+    uint64_t accepted() const { return accepted_; }
+
+    // The BIOS turns the status register into its status byte: the five high bits with
+    // acknowledge and the active-low error line flipped. All well (DFh) gives 90h.
+    static uint8_t biosFromRegister(uint8_t reg) { return uint8_t((reg & 0xF8) ^ 0x48); }
+    static bool registerReady(uint8_t reg);
+
+private:
+    bool take(uint8_t byte);
+    void deliver();
+
+    std::unique_ptr<PrinterTarget> target_;
+    std::vector<uint8_t> pending_;
+    uint64_t accepted_ = 0;
+    bool deliveryFailed_ = false;
+};
+
+} // namespace qm

@@ -1,0 +1,328 @@
+// DOS file handles over host file descriptors: create, open, close, read, write, delete,
+// seek, attributes and file date and time. Only regular files are ever opened.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "machine/dos/dosImpl.h"
+
+namespace qm {
+
+namespace {
+constexpr uint32_t maxPosition = 0xFFFFFFFFu;
+
+bool hasWildcards(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+
+// Opened without blocking (a fifo swapped in after the check must not hang us) and checked
+// again on the descriptor itself.
+int openRegular(const std::string& path, int flags, mode_t mode = 0) {
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+}
+
+namespace {
+// Who this process writes as, asked once: the read-only attribute follows the kernel's rule
+// for the mode bits, so telling it costs no call per file (a listing of 100,000 files would
+// otherwise pay one more for each).
+struct Writer {
+    uid_t uid = ::geteuid();
+    gid_t gid = ::getegid();
+    std::vector<gid_t> groups;
+    Writer() {
+        int n = ::getgroups(0, nullptr);
+        if (n > 0) {
+            groups.resize(size_t(n));
+            n = ::getgroups(n, groups.data());
+            groups.resize(size_t(std::max(n, 0)));
+        }
+    }
+    bool mayWrite(const struct stat& st) const {
+        if (uid == 0) return true;  // root may write anything
+        if (st.st_uid == uid) return st.st_mode & S_IWUSR;
+        if (st.st_gid == gid || std::find(groups.begin(), groups.end(), st.st_gid) != groups.end())
+            return st.st_mode & S_IWGRP;
+        return st.st_mode & S_IWOTH;
+    }
+};
+
+const Writer& writer() {
+    static const Writer w;
+    return w;
+}
+}
+
+bool onReadOnlyMount(int fd) {
+    struct statvfs vfs{};
+    return ::fstatvfs(fd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY);
+}
+
+bool dosAttributes(int dirFd, const char* name, uint8_t& attributes, struct stat& st, int readOnlyMount) {
+    if (::fstatat(dirFd, name, &st, 0) != 0) return false;
+    const char* base = std::strrchr(name, '/');
+    base = base ? base + 1 : name;
+    uint8_t hidden = base[0] == '.' ? attr::hidden : 0;
+    if (S_ISDIR(st.st_mode)) {
+        attributes = uint8_t(attr::directory | hidden);
+        return true;
+    }
+    if (!S_ISREG(st.st_mode)) return false;
+    attributes = uint8_t(attr::archive | hidden);
+    if (!writer().mayWrite(st)) {
+        attributes |= attr::readOnly;
+    } else {
+        if (readOnlyMount < 0) {
+            struct statvfs vfs{};
+            readOnlyMount = dirFd == AT_FDCWD ? ::statvfs(name, &vfs) == 0 && (vfs.f_flag & ST_RDONLY)
+                                              : onReadOnlyMount(dirFd);
+        }
+        if (readOnlyMount) attributes |= attr::readOnly;
+    }
+    return true;
+}
+
+HostFd& HostFd::operator=(HostFd&& o) noexcept {
+    if (this != &o) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = o.fd_;
+        o.fd_ = -1;
+    }
+    return *this;
+}
+
+HostFd::~HostFd() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+HostDos::OpenFile* HostDos::handle(uint16_t h) {
+    if (h >= handleCount || !handles_[h]) return nullptr;
+    return &*handles_[h];
+}
+
+DosResult HostDos::newHandle(const OpenFile& file) {
+    for (int h = firstHandle; h < handleCount; ++h) {
+        if (!handles_[size_t(h)]) {
+            handles_[size_t(h)] = file;
+            return succeed(uint16_t(h));
+        }
+    }
+    if (file.fd >= 0) ::close(file.fd);
+    return fail(dosErrTooManyOpenFiles);
+}
+
+void HostDos::filesChanged() {
+    m_.noteActivity();
+    // Details read a moment ago may be of the file just changed: they serve no longer.
+    for (auto& l : listings_) l->details.reset();
+    for (Search& s : searches_) {
+        if (s.listing) s.listing->details.reset();
+        s.ahead.clear();
+    }
+}
+
+DosResult HostDos::create(const char* path, uint16_t attributes) {
+    Place place;
+    if (uint16_t e = resolve(path, place)) return fail(e == dosErrFileNotFound ? uint16_t(dosErrPathNotFound) : e);
+    if (place.isDirectoryItself || hasWildcards(place.dosName)) return fail(dosErrPathNotFound);
+    if (std::none_of(handles_.begin() + firstHandle, handles_.end(), [](auto& f) { return !f; }))
+        return fail(dosErrTooManyOpenFiles);
+    bool fresh = place.hostName.empty();
+    std::string hostName = fresh ? place.asGiven : place.hostName;
+    std::string hostPath = join(place.hostDir, hostName);
+    if (!fresh) {
+        uint8_t a = 0;
+        struct stat st;
+        if (!dosAttributes(AT_FDCWD, hostPath.c_str(), a, st) || (a & (attr::directory | attr::readOnly)))
+            return fail(dosErrAccessDenied);
+    }
+    mode_t mode = (attributes & attr::readOnly) ? 0444 : 0666;
+    int fd = openRegular(hostPath, O_RDWR | O_CREAT | O_TRUNC, mode);
+    if (fd < 0) return fail(dosErrorOf(errno, dosErrPathNotFound));
+    if (fresh) table(place.hostDir).add(hostName, place.dosName);
+    filesChanged();
+    return newHandle({fd, 2, 0});
+}
+
+DosResult HostDos::open(const char* path, uint8_t access) {
+    uint8_t mode = access & 0x07;  // the sharing bits above mean nothing to a single program
+    if (mode > 2) return fail(dosErrInvalidAccess);
+    Place place;
+    if (uint16_t e = resolve(path, place)) return fail(e);
+    if (place.isDirectoryItself) return fail(dosErrAccessDenied);
+    if (hasWildcards(place.dosName)) return fail(dosErrFileNotFound);
+    if (autoexecIsVirtual(place)) {
+        if (mode != 0) return fail(dosErrAccessDenied);
+        return newHandle({-1, 0, 0});
+    }
+    if (place.hostName.empty()) return fail(dosErrFileNotFound);
+    std::string hostPath = place.hostPath();
+    struct stat st;
+    if (::stat(hostPath.c_str(), &st) != 0) return fail(dosErrorOf(errno));
+    if (!S_ISREG(st.st_mode)) return fail(dosErrAccessDenied);
+    if (std::none_of(handles_.begin() + firstHandle, handles_.end(), [](auto& f) { return !f; }))
+        return fail(dosErrTooManyOpenFiles);
+    int fd = openRegular(hostPath, mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR);
+    if (fd < 0) return fail(dosErrorOf(errno));
+    return newHandle({fd, mode, 0});
+}
+
+DosResult HostDos::close(uint16_t h) {
+    OpenFile* f = handle(h);
+    if (!f) return fail(dosErrInvalidHandle);
+    int fd = f->fd;
+    handles_[h].reset();
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) return fail(dosErrAccessDenied);
+    return succeed();
+}
+
+DosResult HostDos::read(uint16_t h, void* buffer, uint16_t count) {
+    OpenFile* f = handle(h);
+    if (!f) return fail(dosErrInvalidHandle);
+    if (f->access == 1) return fail(dosErrAccessDenied);
+    if (f->fd < 0) {
+        const std::string& text = *m_.config().virtualAutoexec;
+        size_t n = f->position < text.size() ? std::min<size_t>(count, text.size() - f->position) : 0;
+        std::memcpy(buffer, text.data() + f->position, n);
+        f->position += uint32_t(n);
+        return succeed(uint16_t(n));
+    }
+    auto* out = static_cast<uint8_t*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::read(f->fd, out + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            if (done) break;
+            return fail(errno == EISDIR ? dosErrAccessDenied : dosErrReadFault);
+        }
+        if (n == 0) break;
+        done += size_t(n);
+    }
+    return succeed(uint16_t(done));
+}
+
+DosResult HostDos::write(uint16_t h, const void* buffer, uint16_t count) {
+    OpenFile* f = handle(h);
+    if (!f) return fail(dosErrInvalidHandle);
+    if (f->access == 0 || f->fd < 0) return fail(dosErrAccessDenied);
+    filesChanged();
+    if (count == 0) {  // DOS: a write of nothing sets the file's end at the position
+        off_t at = ::lseek(f->fd, 0, SEEK_CUR);
+        if (at < 0 || ::ftruncate(f->fd, at) != 0) return fail(dosErrorOf(errno));
+        return succeed(0);
+    }
+    const auto* in = static_cast<const uint8_t*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::write(f->fd, in + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            // A full disk is a short write, as DOS reports it; other errors fail the call.
+            if (done || errno == ENOSPC || errno == EDQUOT || errno == EFBIG) break;
+            return fail(errno == EIO ? uint16_t(dosErrWriteFault) : dosErrorOf(errno));
+        }
+        done += size_t(n);
+    }
+    return succeed(uint16_t(done));
+}
+
+DosResult HostDos::remove(const char* path) {
+    Place place;
+    if (uint16_t e = resolve(path, place)) return fail(e);
+    if (place.isDirectoryItself || autoexecIsVirtual(place)) return fail(dosErrAccessDenied);
+    if (hasWildcards(place.dosName) || place.hostName.empty()) return fail(dosErrFileNotFound);
+    std::string hostPath = place.hostPath();
+    uint8_t a = 0;
+    struct stat st;
+    if (!dosAttributes(AT_FDCWD, hostPath.c_str(), a, st)) {
+        if (::lstat(hostPath.c_str(), &st) != 0) return fail(dosErrorOf(errno));
+        return fail(dosErrAccessDenied);
+    }
+    // DOS deletes no directory and no read-only file through this call.
+    if (a & (attr::directory | attr::readOnly)) return fail(dosErrAccessDenied);
+    if (::unlink(hostPath.c_str()) != 0) return fail(dosErrorOf(errno));
+    filesChanged();
+    return succeed();
+}
+
+DosResult HostDos::seek(uint16_t h, uint8_t method, int32_t offset, uint32_t& position) {
+    OpenFile* f = handle(h);
+    if (!f) return fail(dosErrInvalidHandle);
+    if (method > 2) return fail(dosErrInvalidFunction);
+    int64_t base = 0;
+    if (f->fd < 0) {
+        if (method == 1) base = f->position;
+        if (method == 2) base = int64_t(m_.config().virtualAutoexec->size());
+    } else if (method != 0) {
+        off_t at = ::lseek(f->fd, 0, method == 1 ? SEEK_CUR : SEEK_END);
+        if (at < 0) return fail(dosErrInvalidHandle);
+        base = at;
+    }
+    // From the start, CX:DX is an unsigned position; from here or the end it is signed.
+    int64_t target = method == 0 ? int64_t(uint32_t(offset)) : base + offset;
+    if (target < 0) return fail(dosErrInvalidFunction);
+    if (f->fd >= 0 && ::lseek(f->fd, off_t(target), SEEK_SET) < 0) return fail(dosErrInvalidHandle);
+    if (f->fd < 0) f->position = uint32_t(std::min<int64_t>(target, maxPosition));
+    // Files beyond 4 GiB answer the largest position DX:AX can hold rather than wrap.
+    position = uint32_t(std::min<int64_t>(target, maxPosition));
+    return succeed(uint16_t(position));
+}
+
+DosResult HostDos::getAttributes(const char* path, uint16_t& attributes) {
+    Place place;
+    if (uint16_t e = resolve(path, place)) return fail(e);
+    if (place.isDirectoryItself) {
+        attributes = attr::directory;
+        return succeed(attributes);
+    }
+    if (hasWildcards(place.dosName)) return fail(dosErrFileNotFound);
+    if (autoexecIsVirtual(place)) {
+        attributes = attr::archive;
+        return succeed(attributes);
+    }
+    if (place.hostName.empty()) return fail(dosErrFileNotFound);
+    uint8_t a = 0;
+    struct stat st;
+    if (!dosAttributes(AT_FDCWD, place.hostPath().c_str(), a, st)) return fail(dosErrFileNotFound);
+    attributes = a;
+    return succeed(attributes);
+}
+
+DosResult HostDos::getFileTime(uint16_t h, uint16_t& time, uint16_t& date) {
+    OpenFile* f = handle(h);
+    if (!f) return fail(dosErrInvalidHandle);
+    std::time_t when = bootTime_;
+    if (f->fd >= 0) {
+        struct stat st;
+        if (::fstat(f->fd, &st) != 0) return fail(dosErrInvalidHandle);
+        when = st.st_mtime;
+    }
+    dosStamp(when, time, date);
+    return succeed(time);
+}
+
+DosResult HostDos::setFileTime(uint16_t h, uint16_t time, uint16_t date) {
+    OpenFile* f = handle(h);
+    if (!f) return fail(dosErrInvalidHandle);
+    if (f->fd < 0) return succeed();
+    timespec times[2] = {{0, UTIME_OMIT}, {hostTimeOf(time, date), 0}};
+    if (::futimens(f->fd, times) != 0) return fail(dosErrorOf(errno));
+    filesChanged();
+    return succeed();
+}
+
+} // namespace qm

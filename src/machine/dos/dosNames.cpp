@@ -1,0 +1,372 @@
+#include "machine/dos/dosNames.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qm::dosnames {
+
+namespace {
+char up(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+
+// The first eight bytes of a name as a number that sorts as the bytes do (shorter names
+// padded with zeros), so that most comparisons in a sort need not reach the strings.
+uint64_t bytePrefix(std::string_view s) {
+    uint64_t key = 0;
+    for (size_t i = 0; i < 8; ++i) key = key << 8 | (i < s.size() ? static_cast<unsigned char>(s[i]) : 0u);
+    return key;
+}
+
+// Length of the UTF-8 sequence that starts with this byte (1 for stray bytes).
+size_t sequenceLength(unsigned char c) {
+    if (c >= 0xF0 && c < 0xF8) return 4;
+    if (c >= 0xE0) return c < 0xF0 ? 3 : 1;
+    if (c >= 0xC0) return 2;
+    return 1;
+}
+
+// Characters of a host name part as they go into an alias: blanks and dots dropped, other
+// characters DOS does not allow (one per UTF-8 character) become '_'.
+std::string aliasChars(std::string_view part, size_t limit) {
+    std::string out;
+    for (size_t i = 0; i < part.size() && out.size() < limit;) {
+        unsigned char c = static_cast<unsigned char>(part[i]);
+        if (c >= 0x80) {
+            out += '_';
+            i += std::min(sequenceLength(c), part.size() - i);
+            continue;
+        }
+        ++i;
+        if (c == ' ' || c == '.') continue;
+        out += validChar(char(c)) ? up(char(c)) : '_';
+    }
+    return out;
+}
+}
+
+bool validChar(char ch) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c >= 'A' && c <= 'Z') return true;
+    if (c >= 'a' && c <= 'z') return true;
+    if (c >= '0' && c <= '9') return true;
+    return c != 0 && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+}
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = up(c);
+    return out;
+}
+
+bool isPlain83(std::string_view name) {
+    size_t dot = name.find('.');
+    std::string_view stem = name.substr(0, dot);
+    std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    if (stem.empty() || stem.size() > 8 || ext.size() > 3) return false;
+    if (dot != std::string_view::npos && ext.empty()) return false;  // "NAME." is no host 8.3 name
+    for (char c : stem) if (!validChar(c)) return false;
+    for (char c : ext) if (!validChar(c)) return false;
+    return true;
+}
+
+std::string normalize(std::string_view name, bool wildcards) {
+    if (name == "." || name == "..") return std::string(name);
+    size_t dot = name.find('.');
+    std::string_view stem = name.substr(0, dot);
+    std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    auto allowed = [&](char c) { return validChar(c) || (wildcards && (c == '*' || c == '?')); };
+    if (stem.empty()) return {};
+    for (char c : stem) if (!allowed(c)) return {};
+    for (char c : ext) if (!allowed(c)) return {};
+    std::string out = upper(stem.substr(0, 8));
+    if (!ext.empty()) out.append(".").append(upper(ext.substr(0, 3)));
+    return out;
+}
+
+void aliasParts(std::string_view hostName, std::string& stem, std::string& ext) {
+    std::string_view name = hostName;
+    while (!name.empty() && name.front() == '.') name.remove_prefix(1);
+    size_t dot = name.rfind('.');
+    std::string_view stemPart = dot == std::string_view::npos ? name : name.substr(0, dot);
+    std::string_view extPart = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    stem = aliasChars(stemPart, 8);
+    ext = aliasChars(extPart, 3);
+    if (stem.empty()) stem.push_back('_');
+}
+
+std::string aliasName(const std::string& stem, const std::string& ext, uint32_t n) {
+    std::string tail = std::string("~").append(std::to_string(n));
+    std::string name = stem.substr(0, tail.size() >= 8 ? 1 : 8 - tail.size()).append(tail);
+    if (!ext.empty()) name.append(".").append(ext);
+    return name;
+}
+
+namespace {
+// The 11-character "NNNNNNNNEEE" form of a mask or name, written into `out`.
+void expandInto(std::string_view mask, char* out) {
+    std::memset(out, ' ', 11);
+    if (mask == "." || mask == "..") {
+        for (size_t i = 0; i < mask.size(); ++i) out[i] = '.';
+        return;
+    }
+    size_t dot = mask.find('.');
+    std::string_view stem = mask.substr(0, dot);
+    std::string_view ext = dot == std::string_view::npos ? std::string_view() : mask.substr(dot + 1);
+    auto fill = [&](std::string_view part, size_t at, size_t width) {
+        for (size_t i = 0; i < part.size() && i < width; ++i) {
+            if (part[i] == '*') {
+                for (size_t j = i; j < width; ++j) out[at + j] = '?';
+                return;
+            }
+            out[at + i] = up(part[i]);
+        }
+    };
+    fill(stem, 0, 8);
+    fill(ext, 8, 3);
+}
+}
+
+std::string expandPattern(std::string_view mask) {
+    std::string out(11, ' ');
+    expandInto(mask, out.data());
+    return out;
+}
+
+bool matches(const std::string& pattern, std::string_view dosName) {
+    char name[11];
+    expandInto(dosName, name);  // a DOS name holds no wildcards
+    for (size_t i = 0; i < 11; ++i)
+        if (pattern[i] != '?' && pattern[i] != name[i]) return false;
+    return true;
+}
+
+bool matchesEverything(const std::string& pattern) {
+    return pattern.size() == 11 && pattern.find_first_not_of('?') == std::string::npos;
+}
+
+// ---- NameTable -------------------------------------------------------------------------------
+
+namespace {
+using Index = NameTable::Index;
+
+size_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+// The entry under `key`, or noEntry; `keyOf` gives an entry's key.
+template <class KeyOf>
+uint32_t findIn(const Index& index, std::string_view key, const KeyOf& keyOf) {
+    if (index.count == 0) return NameTable::noEntry;
+    const size_t mask = index.slots.size() - 1;
+    for (size_t i = hashOf(key) & mask;; i = (i + 1) & mask) {
+        uint32_t slot = index.slots[i];
+        if (slot == 0) return NameTable::noEntry;
+        if (keyOf(slot - 1) == key) return slot - 1;
+    }
+}
+
+template <class KeyOf>
+void place(std::vector<uint32_t>& slots, uint32_t entry, const KeyOf& keyOf) {
+    const size_t mask = slots.size() - 1;
+    size_t i = hashOf(keyOf(entry)) & mask;
+    while (slots[i] != 0) i = (i + 1) & mask;
+    slots[i] = entry + 1;
+}
+
+// Room for `count` keys at a load of at most a half; grown only when too small.
+template <class KeyOf>
+void reserveIn(Index& index, size_t count, const KeyOf& keyOf) {
+    if (count * 2 <= index.slots.size()) return;
+    size_t size = 16;
+    while (size < count * 2) size *= 2;
+    std::vector<uint32_t> slots(size, 0);
+    for (uint32_t slot : index.slots)
+        if (slot != 0) place(slots, slot - 1, keyOf);
+    index.slots = std::move(slots);
+}
+
+// Puts `entry` under its key, which no entry holds yet.
+template <class KeyOf>
+void insertIn(Index& index, uint32_t entry, const KeyOf& keyOf) {
+    if ((index.count + 1) * 2 > index.slots.size()) reserveIn(index, std::max<size_t>(8, index.slots.size()), keyOf);
+    place(index.slots, entry, keyOf);
+    ++index.count;
+}
+
+// Takes the entry under `key` out, if any: the entries after it in its run move back to
+// where a search for them would stop.
+template <class KeyOf>
+void eraseIn(Index& index, std::string_view key, const KeyOf& keyOf) {
+    if (index.count == 0) return;
+    const size_t mask = index.slots.size() - 1;
+    size_t hole = hashOf(key) & mask;
+    for (;; hole = (hole + 1) & mask) {
+        if (index.slots[hole] == 0) return;
+        if (keyOf(index.slots[hole] - 1) == key) break;
+    }
+    index.slots[hole] = 0;
+    --index.count;
+    for (size_t i = (hole + 1) & mask; index.slots[i] != 0; i = (i + 1) & mask) {
+        size_t home = hashOf(keyOf(index.slots[i] - 1)) & mask;
+        // The entry may fill the hole when its home is not within (hole, i], cyclically.
+        bool homeBetween = hole <= i ? (home > hole && home <= i) : (home > hole || home <= i);
+        if (homeBetween) continue;
+        index.slots[hole] = index.slots[i];
+        index.slots[i] = 0;
+        hole = i;
+    }
+}
+}
+
+std::optional<std::string_view> NameTable::dosName(std::string_view hostName) const {
+    uint32_t e = findIn(byHost_, hostName, hostKey());
+    if (e == noEntry || entries_[e].dosSize == 0) return std::nullopt;
+    return dosAt(e);
+}
+
+std::optional<std::string_view> NameTable::hostName(std::string_view dosName) const {
+    uint32_t e = findIn(byDos_, dosName, dosKey());
+    if (e == noEntry) return std::nullopt;
+    return hostOf(e);
+}
+
+uint32_t NameTable::newEntry(std::string_view hostName) {
+    Entry entry{};
+    entry.hostAt = uint32_t(hosts_.size());
+    entry.hostSize = uint32_t(hostName.size());
+    hosts_.append(hostName).push_back('\0');
+    entries_.push_back(entry);
+    uint32_t e = uint32_t(entries_.size() - 1);
+    insertIn(byHost_, e, hostKey());
+    return e;
+}
+
+void NameTable::setDos(uint32_t e, std::string_view dos) {
+    // A DOS name is at most "NNNNNNNN.EEE"; the table's callers never give longer ones.
+    size_t size = std::min(dos.size(), sizeof entries_[e].dos);
+    std::memcpy(entries_[e].dos, dos.data(), size);
+    entries_[e].dosSize = uint8_t(size);
+}
+
+void NameTable::add(std::string_view hostName, std::string_view dos) {
+    ++version_;
+    // A host name that held this DOS name but is gone gives it up for good.
+    uint32_t held = findIn(byDos_, dos, dosKey());
+    if (held != noEntry && hostOf(held) != hostName) {
+        eraseIn(byDos_, dos, dosKey());
+        eraseIn(byHost_, hostOf(held), hostKey());
+        held = noEntry;
+    }
+    uint32_t e = findIn(byHost_, hostName, hostKey());
+    if (e == noEntry) e = newEntry(hostName);
+    if (e == held) return;  // bound so already
+    if (entries_[e].dosSize != 0) eraseIn(byDos_, dosAt(e), dosKey());
+    setDos(e, dos);
+    insertIn(byDos_, e, dosKey());
+}
+
+void NameTable::name(const std::vector<std::string>& hostNames) {
+    std::string packed;
+    for (const std::string& h : hostNames) packed.append(h).push_back('\0');
+    name(packed);
+}
+
+void NameTable::name(std::string_view packed, std::vector<uint32_t>* entries) {
+    // Calls `f(name, offset of the name)` for every host name in `packed`.
+    auto forEach = [packed](auto&& f) {
+        for (size_t at = 0; at < packed.size();) {
+            size_t end = std::min(packed.find('\0', at), packed.size());
+            f(packed.substr(at, end - at), at);
+            at = end + 1;
+        }
+    };
+    size_t count = 0;
+    forEach([&](std::string_view, size_t) { ++count; });
+    if (entries) entries->assign(count, noEntry);
+    // Each host name not named yet gets its entry now, its DOS name below; the new entries are
+    // those from `firstFresh` on. Room first, so a large directory is not rehashed again and again.
+    reserveIn(byHost_, count, hostKey());
+    const uint32_t firstFresh = uint32_t(entries_.size());
+    size_t i = 0;
+    forEach([&](std::string_view hostName, size_t at) {
+        uint32_t e = findIn(byHost_, hostName, hostKey());
+        if (e == noEntry) {
+            if (entries_.size() == firstFresh) {
+                // The first new name of this reading: room for all of them at once.
+                size_t bytes = packed.size() - at;
+                if (hosts_.capacity() < hosts_.size() + bytes) hosts_.reserve(hosts_.size() + bytes);
+                if (entries_.capacity() < entries_.size() + count - i) entries_.reserve(entries_.size() + count - i);
+            }
+            e = newEntry(hostName);
+        }
+        if (entries) (*entries)[i] = e;
+        ++i;
+    });
+    const uint32_t freshEnd = uint32_t(entries_.size());
+    if (freshEnd == firstFresh) return;
+    ++version_;
+    reserveIn(byDos_, byDos_.count + (freshEnd - firstFresh), dosKey());
+    auto isFresh = [&](uint32_t e) { return e >= firstFresh; };
+
+    // Plain names, in any order: a name that nobody holds is taken at once. Of fresh names that
+    // fold to the same plain name the first in byte order keeps it, so that of "README.TXT"
+    // and "readme.txt" the upper-case one does; the others get aliases.
+    std::vector<bool> present;  // by entry: one of the names given; built only when a plain name is contested
+    std::vector<uint32_t> needAlias;
+    for (uint32_t f = firstFresh; f < freshEnd; ++f) {
+        const std::string_view h = hostOf(f);
+        if (!isPlain83(h)) {
+            needAlias.push_back(f);
+            continue;
+        }
+        const std::string dos = upper(h);
+        uint32_t holder = findIn(byDos_, dos, dosKey());
+        if (holder != noEntry) {
+            if (present.empty()) {
+                present.assign(entries_.size(), false);
+                forEach([&](std::string_view name, size_t) {
+                    uint32_t e = findIn(byHost_, name, hostKey());
+                    if (e != noEntry) present[e] = true;
+                });
+            }
+            if (isFresh(holder)) {
+                if (!(h < hostOf(holder))) {
+                    needAlias.push_back(f);
+                    continue;
+                }
+                // Named a moment ago: it gets an alias.
+                eraseIn(byDos_, dos, dosKey());
+                entries_[holder].dosSize = 0;
+                needAlias.push_back(holder);
+            } else if (present[holder] || upper(hostOf(holder)) != dos) {
+                needAlias.push_back(f);
+                continue;
+            } else {
+                // A host name that is gone gives its plain name up (a file re-created in another case).
+                eraseIn(byDos_, dos, dosKey());
+                eraseIn(byHost_, hostOf(holder), hostKey());  // not one of the names given
+            }
+        }
+        setDos(f, dos);
+        insertIn(byDos_, f, dosKey());
+    }
+
+    // Aliases in byte order of the host names, each the lowest free number of its stem.
+    std::vector<std::pair<uint64_t, uint32_t>> order;
+    order.reserve(needAlias.size());
+    for (uint32_t f : needAlias) order.emplace_back(bytePrefix(hostOf(f)), f);
+    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : hostOf(a.second) < hostOf(b.second);
+    });
+    std::string stem, ext;
+    for (const auto& [prefix, f] : order) {
+        aliasParts(hostOf(f), stem, ext);
+        std::string key = stem.substr(0, 6).append(".").append(ext);
+        uint32_t& n = nextAlias_[key];
+        if (n == 0) n = 1;
+        std::string dos;
+        do dos = aliasName(stem, ext, n++);
+        while (findIn(byDos_, dos, dosKey()) != noEntry);
+        setDos(f, dos);
+        insertIn(byDos_, f, dosKey());
+    }
+}
+
+} // namespace qm::dosnames

@@ -1,0 +1,220 @@
+// DOS paths resolved on the host: drive letter, current directory, "." and "..", and every
+// component looked up through its directory's name table, so a DOS name never reaches the
+// host as a raw path and ".." at a root stays at the root.
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "machine/dos/dosImpl.h"
+
+namespace qm {
+
+namespace {
+constexpr size_t maxPathLength = 128;
+
+bool separator(char c) { return c == '\\' || c == '/'; }
+
+std::vector<std::string_view> components(std::string_view p) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (size_t i = 0; i <= p.size(); ++i) {
+        if (i == p.size() || separator(p[i])) {
+            if (i > start) parts.push_back(p.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return parts;
+}
+
+bool isDirectory(const std::string& hostPath) {
+    struct stat st;
+    return ::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+}
+
+std::string HostDos::join(const std::string& dir, const std::string& name) {
+    return dir.size() && dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+std::string HostDos::Place::hostPath() const {
+    if (isDirectoryItself) return hostDir;
+    return hostName.empty() ? std::string() : join(hostDir, hostName);
+}
+
+std::vector<std::string> HostDos::Place::dirNames() const {
+    std::vector<std::string> names;
+    for (const Step& s : dirs) names.push_back(s.dosName);
+    return names;
+}
+
+std::string HostDos::dosPathOf(const std::vector<std::string>& names) const {
+    std::string out;
+    for (const std::string& n : names) {
+        if (!out.empty()) out += '\\';
+        out += n;
+    }
+    return out;
+}
+
+namespace {
+constexpr long long settledFineNs = 100'000'000, settledCoarseNs = 3'000'000'000;
+
+long long nsOf(const timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; }
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+}
+
+DirStamp DirStamp::of(const struct stat& st, const timespec& now) {
+    DirStamp s;
+    s.dev = st.st_dev;
+    s.ino = st.st_ino;
+    s.mtime = st.st_mtim;
+    s.ctime = st.st_ctim;
+    bool fine = st.st_mtim.tv_nsec != 0 && st.st_ctim.tv_nsec != 0;
+    long long changed = std::max(nsOf(st.st_mtim), nsOf(st.st_ctim));  // the change time cannot be set back
+    s.settled = nsOf(now) - changed > (fine ? settledFineNs : settledCoarseNs);
+    return s;
+}
+
+bool DirStamp::same(const struct stat& st) const {
+    return dev == st.st_dev && ino == st.st_ino && sameTime(mtime, st.st_mtim) && sameTime(ctime, st.st_ctim);
+}
+
+uint16_t HostDos::readDirectory(const std::string& hostDir, int dirFd, DirRead& read) {
+    DIR* d = nullptr;
+    if (dirFd >= 0) {
+        // A descriptor of its own, so reading leaves the caller's open; read from the start.
+        int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        d = fd < 0 ? nullptr : ::fdopendir(fd);
+        if (!d && fd >= 0) ::close(fd);
+    } else {
+        d = ::opendir(hostDir.c_str());
+    }
+    if (!d) return dosErrorOf(errno, dosErrPathNotFound);
+    // The clock before the directory's status, and that before reading: a change after this
+    // moment stamps the directory later than the time seen now.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    struct stat st;
+    if (::fstat(::dirfd(d), &st) != 0) {
+        int error = errno;
+        ::closedir(d);
+        return dosErrorOf(error, dosErrPathNotFound);
+    }
+    read.stamp = DirStamp::of(st, now);
+    read.types.clear();
+    read.packed.clear();
+    while (dirent* e = ::readdir(d)) {
+        const char* n = e->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+        // Pipes, sockets and devices are no files of a DOS disk.
+        unsigned char t = e->d_type;
+        if (t == DT_FIFO || t == DT_SOCK || t == DT_CHR || t == DT_BLK) continue;
+        read.packed.append(n).push_back('\0');
+        read.types.push_back(t);
+    }
+    ::closedir(d);
+    if (read.stamp.settled)
+        readWhole_[hostDir] = read.stamp;
+    else
+        readWhole_.erase(hostDir);
+    return 0;
+}
+
+uint16_t HostDos::list(const std::string& hostDir, DirRead* read, int dirFd) {
+    DirRead own;
+    DirRead& r = read ? *read : own;
+    if (uint16_t e = readDirectory(hostDir, dirFd, r)) return e;
+    table(hostDir).name(r.packed, read ? &r.entries : nullptr);
+    return 0;
+}
+
+std::optional<std::string> HostDos::lookup(const std::string& hostDir, const std::string& dosName) {
+    dosnames::NameTable& t = table(hostDir);
+    struct stat st;
+    if (auto h = t.hostName(dosName)) {
+        if (std::string host(*h); ::lstat(join(hostDir, host).c_str(), &st) == 0) return host;
+    } else if (auto whole = readWhole_.find(hostDir); whole != readWhole_.end()) {
+        // Unknown to a table that holds the directory as it still is: there is no such name.
+        if (::stat(hostDir.c_str(), &st) == 0 && whole->second.same(st)) return std::nullopt;
+    }
+    // Unknown, or its host entry went away (perhaps re-created in another case): read again.
+    if (list(hostDir) != 0) return std::nullopt;
+    if (auto h = t.hostName(dosName))
+        if (std::string host(*h); ::lstat(join(hostDir, host).c_str(), &st) == 0) return host;
+    return std::nullopt;
+}
+
+uint16_t HostDos::resolve(const char* path, Place& place, bool wildcards) {
+    place = Place{};
+    if (!path) return dosErrPathNotFound;
+    size_t length = ::strnlen(path, maxPathLength);
+    if (length >= maxPathLength) return dosErrPathNotFound;
+    std::string_view p(path, length);
+
+    Drive* drive = currentDrive();
+    if (p.size() >= 2 && p[1] == ':') {
+        char letter = char(std::toupper(static_cast<unsigned char>(p[0])));
+        drive = letter >= 'A' && letter <= 'Z' ? driveAt(letter - 'A') : nullptr;
+        p.remove_prefix(2);
+    }
+    if (!drive) return dosErrInvalidDrive;
+    if (p.empty()) return dosErrPathNotFound;  // "" and a bare "C:" name nothing
+    place.drive = drive;
+    place.hostDir = drive->root;
+
+    auto down = [&](const std::string& dosName) -> bool {
+        std::optional<std::string> host = lookup(place.hostDir, dosName);
+        if (!host) return false;
+        std::string next = join(place.hostDir, *host);
+        if (!isDirectory(next)) return false;
+        place.dirs.push_back({dosName, next});
+        place.hostDir = next;
+        return true;
+    };
+    auto up = [&] {
+        if (!place.dirs.empty()) place.dirs.pop_back();
+        place.hostDir = place.dirs.empty() ? drive->root : place.dirs.back().hostDir;
+    };
+
+    bool absolute = !p.empty() && separator(p[0]);
+    if (!absolute)
+        for (const std::string& name : drive->current)
+            if (!down(name)) return dosErrPathNotFound;
+
+    std::vector<std::string_view> parts = components(p);
+    bool trailingSeparator = !p.empty() && separator(p.back()) && !parts.empty();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        bool last = i + 1 == parts.size() && !trailingSeparator;
+        if (parts[i] == ".") { if (last) place.isDirectoryItself = true; continue; }
+        if (parts[i] == "..") { up(); if (last) place.isDirectoryItself = true; continue; }
+        std::string dosName = dosnames::normalize(parts[i], wildcards && last);
+        if (dosName.empty()) return last ? dosErrFileNotFound : dosErrPathNotFound;
+        if (!last) {
+            if (!down(dosName)) return dosErrPathNotFound;
+            continue;
+        }
+        place.dosName = dosName;
+        size_t dot = parts[i].find('.');
+        place.asGiven = std::string(parts[i].substr(0, std::min<size_t>(dot, 8)));
+        if (dot != std::string_view::npos && dot + 1 < parts[i].size())
+            place.asGiven.append(".").append(parts[i].substr(dot + 1, 3));
+        if (dosName.find_first_of("*?") == std::string::npos)
+            if (std::optional<std::string> host = lookup(place.hostDir, dosName)) place.hostName = *host;
+    }
+    if (parts.empty() || trailingSeparator) place.isDirectoryItself = true;
+    if (place.isDirectoryItself && !isDirectory(place.hostDir)) return dosErrPathNotFound;
+    return 0;
+}
+
+bool HostDos::autoexecIsVirtual(const Place& place) {
+    return m_.config().virtualAutoexec && place.drive && place.drive->letter == 'C' &&
+           place.dirs.empty() && !place.isDirectoryItself && place.dosName == "AUTOEXEC.BAT" &&
+           place.hostName.empty();
+}
+
+} // namespace qm

@@ -1,0 +1,39 @@
+#pragma once
+// The program's data area: every variable that the program keeps in fixed globals lives in one
+// Program object, grouped by the subsystem that owns it. One run = one object, so tests can run
+// many programs side by side. Subsystems are free functions or small classes that take it.
+#include <cstdint>
+
+#include "program/commandState.h"
+#include "program/settingsBlock.h"
+#include "program/screenState.h"
+#include "program/inputState.h"
+#include "program/mouseState.h"
+#include "program/menuState.h"
+#include "program/fileListState.h"
+
+namespace qm {
+
+class Machine;
+
+// The two deliverables differ only in this value, chosen in main().
+enum class Build : uint8_t {
+    biosPrinter,  // quillmate: BIOS printer service, readiness test, printer error dialog
+    dosPrinter,   // quillmate-dosprint: DOS printer device, no readiness test
+};
+
+struct Program {
+    Program(Machine& machine, Build variant) : m(machine), build(variant) {}
+    Machine& m;
+    Build build;
+
+    SettingsBlock settings = defaultSettings();  // program/settingsBlock.h: the data file's 198 bytes
+    CommandState cmd;         // program/commandState.h: start drive, flags, nextMenu ...
+    ScreenState screen;       // program/screenState.h: cursor, rectangle, attribute, region stack
+    InputState input;         // program/inputState.h: saved keyboard flags, line input result
+    MouseState mouse;         // program/mouseState.h
+    MenuState menu;           // program/menuState.h: selectedItem, highlightRow
+    FileListState fileList;   // program/fileListState.h: find record, nameBuffer, counters
+};
+
+} // namespace qm
