@@ -11,6 +11,7 @@
 #include "program/mouseState.h"
 #include "program/menuState.h"
 #include "program/fileListState.h"
+#include "program/printState.h"
 
 namespace qm {
 
@@ -34,6 +35,12 @@ struct Program {
     MouseState mouse;         // program/mouseState.h
     MenuState menu;           // program/menuState.h: selectedItem, highlightRow
     FileListState fileList;   // program/fileListState.h: find record, nameBuffer, counters
+    PrintState print;         // program/printState.h: currentFileName, pass counters, page range
+
+    // The one large file buffer, used in turn by the viewer, printing, the preview, redirect
+    // and copying; each overwrites what the last one left.
+    static constexpr uint16_t fileBufferSize = 46000;
+    uint8_t fileBuffer[fileBufferSize] = {};
 };
 
 } // namespace qm

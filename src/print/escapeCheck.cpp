@@ -1,0 +1,13 @@
+// Stand-in for the Esc dialog of a print pass until the print job lands: keys are thrown away.
+#include "print/print.h"
+#include "program/program.h"
+#include "screen/keyboard.h"
+
+namespace qm {
+
+EscapeAnswer escapeCheck(Program& p) {
+    flushKeyboard(p);
+    return EscapeAnswer::continuePrinting;
+}
+
+} // namespace qm

@@ -1,0 +1,41 @@
+#include "print/outputTranslation.h"
+
+#include "program/program.h"
+
+namespace qm {
+
+namespace {
+
+// The line-drawing classes of code page 437, in the order they are tested; a byte from 7Fh
+// up in none of them takes the last replacement (index 11).
+constexpr uint8_t boxClasses[11][4] = {
+    {0xDA, 0xD5, 0xC9, 0xD6},  // top-left corners
+    {0xBF, 0xB8, 0xBB, 0xB7},  // top-right corners
+    {0xC0, 0xD4, 0xC8, 0xD3},  // bottom-left corners
+    {0xD9, 0xBE, 0xBC, 0xBD},  // bottom-right corners
+    {0xC5, 0xD8, 0xCE, 0xD7},  // crossings
+    {0xB3, 0xBA, 0xB3, 0xBA},  // vertical lines (two, repeated)
+    {0xC4, 0xCD, 0xC4, 0xCD},  // horizontal lines (two, repeated)
+    {0xC3, 0xC6, 0xCC, 0xC7},  // tees opening to the right
+    {0xB4, 0xB5, 0xB9, 0xB6},  // tees opening to the left
+    {0xC2, 0xD1, 0xCB, 0xD2},  // tees opening downwards
+    {0xC1, 0xCF, 0xCA, 0xD0},  // tees opening upwards
+};
+constexpr int otherClass = 11;
+
+} // namespace
+
+uint8_t translateBoxChar(const Program& p, uint8_t b) {
+    if (b < textByte::firstTranslated) return b;
+    for (int c = 0; c < otherClass; ++c)
+        for (uint8_t member : boxClasses[c])
+            if (member == b) return p.settings.userBoxChars[c];
+    return p.settings.userBoxChars[otherClass];
+}
+
+bool filterDrops(const Program& p, uint8_t b) {
+    return p.settings.filterControls == 1 && b < 0x20 && b != textByte::tab &&
+           b != textByte::lf && b != textByte::cr;
+}
+
+} // namespace qm

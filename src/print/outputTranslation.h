@@ -1,0 +1,37 @@
+#pragma once
+// The two transformations a text byte passes on its way to the printer or a redirected file:
+// the box-character translation (IBM line drawing and everything from 7Fh up to one of twelve
+// user-chosen characters) and the control-character filter; and the blank-line rule of print
+// modes 2 and 3, which the engine, the preview and redirect share.
+#include <cstdint>
+
+namespace qm {
+
+struct Program;
+
+namespace textByte {
+constexpr uint8_t tab = 0x09, lf = 0x0A, formFeed = 0x0C, cr = 0x0D, space = 0x20;
+constexpr uint8_t firstTranslated = 0x7F;  // bytes below pass the translation unchanged
+}
+
+// The byte to print in place of `b` with user-defined box graphics: `b` itself below 7Fh,
+// else the userBoxChars entry of its class. Callers apply it only while userBoxGraphics is 1.
+uint8_t translateBoxChar(const Program& p, uint8_t b);
+
+// The filter: true when `b` is dropped, that is filterControls is 1 and `b` is a control
+// character other than TAB, LF and CR. The form feed is dropped before this, whatever it says.
+bool filterDrops(const Program& p, uint8_t b);
+
+// The blank-line rule. A byte other than CR, LF and space ends a run of blank lines.
+inline bool endsBlankRun(uint8_t b) {
+    return b != textByte::cr && b != textByte::lf && b != textByte::space;
+}
+// True when the line end that has just made the run `blankRun` long is dropped in `printMode`:
+// mode 2 keeps the first two line ends of a run (one blank line), mode 3 only the first.
+inline bool blankLineDropped(uint8_t printMode, uint8_t blankRun) {
+    if (printMode == 2) return blankRun > 2;
+    if (printMode == 3) return blankRun > 1;
+    return false;
+}
+
+} // namespace qm

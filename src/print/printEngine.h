@@ -1,0 +1,47 @@
+#pragma once
+// One print pass over one text file: read in chunks into the file buffer, every byte
+// translated, filtered, thinned by the print mode's blank-line rule, counted into lines and
+// pages, sent to the printer with the header, line numbers and page ends, pages before the
+// start page of a range suppressed, the progress shown at the top of the screen.
+#include <cstdint>
+
+namespace qm {
+
+struct Program;
+
+namespace printPage {
+constexpr uint16_t chunkSize = 46000;        // bytes requested per read
+constexpr uint16_t linesPerPage = 60;
+constexpr uint8_t lineWidth = 80;            // the 81st byte counted on a line wraps
+constexpr uint16_t headerLinesAtStart = 5;   // pageLine after the header at the file's top
+constexpr uint16_t headerLinesAtRange = 6;   // pageLine when the first page of a range begins
+constexpr uint8_t lineNumberDigits = 5;      // then one blank
+}
+
+enum class PassResult : uint8_t {
+    endOfFile,        // the whole file went out; file closed, one form feed sent
+    rangeComplete,    // the range's last page is finished; file closed, no form feed
+    fileAborted,      // Esc, then T: one form feed sent, file closed
+    jobAborted,       // Esc, then Esc: one form feed sent, file closed
+    printerDeclined,  // printer error dialog answered No (main build); file closed
+    reprint,          // answered Yes (main build): startPage and suppressOutput set anew
+    openFailed,       // open or read failed: message shown and acknowledged, file closed
+};
+
+// Prints the file named by print.currentFileName from its first byte, using the job's
+// suppressOutput, startPage, lastPage, rangeDone and cmd.pageRangeMode.
+PassResult printFile(Program& p);
+
+// The column and line count shared with the page-count preview. countLineByte counts one
+// byte that reached the sending step into lineColumn and answers whether it completed a
+// line (an LF, or the 81st byte: a wrap); countLine counts a completed line into pageLine
+// and answers whether it filled the page (pageLine is back at 0).
+bool countLineByte(Program& p, uint8_t b);
+bool countLine(Program& p);
+
+// A number on screen at (row, col) in the current textAttr as `digits` digits, leading zeros
+// kept or shown as blanks (the page counters of the progress window and the preview).
+void showNumber(Program& p, uint8_t row, uint8_t col, uint16_t value, uint8_t digits,
+                bool keepLeadingZeros);
+
+} // namespace qm

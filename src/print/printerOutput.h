@@ -1,0 +1,48 @@
+#pragma once
+// The program's only path to the printer: single bytes, decimal numbers, the printer code
+// slots of the settings, the readiness test before a job and the dialog after a failed byte.
+// The main build prints through the BIOS printer service and reads the status back; the DOS
+// printer build writes to the DOS printer device and learns nothing of the printer's state.
+#include <cstdint>
+
+namespace qm {
+
+struct Program;
+
+// Code slots of SettingsBlock::printerCodes.
+namespace codeSlot {
+constexpr int initialize = 0, formLength = 1, skipPerforation = 2, releaseSkip = 3, pica = 4,
+              compress = 5, nlq = 6, end = 7;
+constexpr int maxCodes = 9;       // bytes a slot sends at most
+constexpr uint8_t endMark = 0xFF; // ends a slot's code; first byte FFh: deselected
+}
+
+// Sends one byte unless suppressOutput is set. Clears printerError first; in the main build a
+// failed byte (time-out, paper out or I/O error in the BIOS status) sets it to outOfPaper or
+// offLine.
+void sendPrinterByte(Program& p, uint8_t byte);
+void sendFormFeed(Program& p);
+// `value` as exactly `digits` decimal characters (5, 4, 2 or 1), a leading 0 shown as a blank
+// unless `keepLeadingZeros`; through the DOS printer device in both builds, with no status and
+// whatever suppressOutput says.
+void sendPrinterNumber(Program& p, uint16_t value, uint8_t digits, bool keepLeadingZeros = false);
+// The slot's bytes, at most nine, up to its first FFh; they reach the printer also while
+// output is suppressed.
+void sendCodeSlot(Program& p, int slot);
+// Initialize, form length, skip perforation or its release (imitateSkip), then the pitch code.
+void sendStartCodes(Program& p);
+void sendEndCode(Program& p);
+
+// Main build: reads the first parallel port's status register; sets and returns
+// printerNotReady (0 ready, 1 the printer signals an error, 2 paper out) and notes a paper
+// out in cmd.paperOutAtLastTest. A machine without a first parallel port is not ready (1).
+uint8_t testPrinterReady(Program& p);
+// Main build: "PRINTER NOT READY or Serial Printer." until a key or a click.
+void showNotReadyBox(Program& p);
+
+enum class ErrorDialogAnswer : uint8_t { resume, declined };
+// Main build: after a failed byte, asks whether to go on. On resume it has asked for the page
+// to start at and set startPage and suppressOutput; on declined printerError is declined.
+ErrorDialogAnswer printerErrorDialog(Program& p);
+
+} // namespace qm
