@@ -16,7 +16,6 @@ namespace qm {
 
 namespace {
 
-constexpr uint8_t esc = 0x1B;
 constexpr uint8_t promptColour = 0x07;  // grey on black
 constexpr uint8_t pathCapacity = 70;
 
@@ -84,7 +83,7 @@ void askForPath(Program& p) {
     uint16_t key = 0;
     while (!peekKey(p, key)) {}
     bool changed = false;
-    if (charOf(key) == esc) {
+    if (charOf(key) == key::chr::esc) {
         flushKeyboard(p);
     } else {
         uint8_t buffer[2 + pathCapacity + 2] = {pathCapacity};

@@ -14,8 +14,6 @@ namespace qm {
 
 namespace {
 
-constexpr uint8_t esc = 0x1B, enter = 0x0D;
-constexpr uint8_t upScan = 0x48, downScan = 0x50, leftScan = 0x4B, rightScan = 0x4D;
 constexpr uint8_t firstLetterRow = 7, letterCol = 43;
 constexpr uint8_t shownRows = 17;       // rows 7 to 23
 constexpr uint8_t left = 32, right = 55;
@@ -164,11 +162,7 @@ void driveMenu(Program& p) {
                 // The buttons repeat while held, at the scroll pace.
                 scrollPause(p);
                 unsigned col = ms.pointerX / 8;
-                if (col == left) {
-                    p.cmd.nextMenu = menuNumber::leftOf(menuNumber::drive);
-                    step = Step::close;
-                } else if (col == right) {
-                    p.cmd.nextMenu = menuNumber::rightOf(menuNumber::drive);
+                if (hop(p, menuNumber::drive, columnSide(col, left, right))) {
                     step = Step::close;
                 } else if (col >= 33 && col <= 37) {
                     moveHighlight(p, list, true);
@@ -191,28 +185,22 @@ void driveMenu(Program& p) {
         uint16_t key = 0;
         if (!takeKey(p, key)) continue;
         uint8_t ch = upcase(charOf(key));
-        if (ch == esc) {
+        if (ch == key::chr::esc) {
             step = Step::close;
-        } else if (ch == enter) {
+        } else if (ch == key::chr::enter) {
             chosen = list.chosen;
             step = Step::chosen;
         } else if (ch >= 'A' && ch <= 'Z') {
             chosen = uint8_t(ch - 'A');
             step = Step::chosen;
         } else if (ch == 0 || ch == 0xE0) {
-            switch (scanOf(key)) {
-            case downScan: moveHighlight(p, list, true); break;
-            case upScan: moveHighlight(p, list, false); break;
-            case leftScan:
-                p.cmd.nextMenu = menuNumber::leftOf(menuNumber::drive);
+            uint8_t scan = scanOf(key);
+            if (hop(p, menuNumber::drive, arrowSide(scan)))
                 step = Step::close;
-                break;
-            case rightScan:
-                p.cmd.nextMenu = menuNumber::rightOf(menuNumber::drive);
-                step = Step::close;
-                break;
-            default: break;
-            }
+            else if (scan == key::scan::down)
+                moveHighlight(p, list, true);
+            else if (scan == key::scan::up)
+                moveHighlight(p, list, false);
         }
     }
     if (step == Step::chosen)

@@ -32,14 +32,6 @@ bool driveValid(Program& p, uint8_t drive) {
     return p.m.dos().freeSpace(uint8_t(drive + 1)).sectorsPerCluster != 0xFFFF;
 }
 
-void selectDataDrive(Program& p) {
-    selectDrive(p, p.cmd.dataDrive);
-    if (!driveValid(p, p.cmd.dataDrive)) {
-        beep(p);
-        selectDrive(p, p.cmd.startDrive);
-    }
-}
-
 bool driveFreeSpace(Program& p, uint8_t drive) {
     DiskFreeInfo info = p.m.dos().freeSpace(uint8_t(drive + 1));
     if (info.sectorsPerCluster == 0xFFFF) {

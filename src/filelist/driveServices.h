@@ -12,7 +12,6 @@ void selectDrive(Program& p, uint8_t drive);           // 0Eh; refreshes the dri
 void readCurrentDirectory(Program& p, char* buffer64); // 47h, default drive, no leading '\'
 bool changeDirectory(Program& p, const char* path);    // 3Bh; beeps on failure
 bool driveValid(Program& p, uint8_t drive);            // 36h: drive (0 = A) is not FFFFh
-void selectDataDrive(Program& p);
 // Free space of `drive` (0 = A) into freeBytes and totalBytes. An invalid drive beeps twice
 // and keeps the last values.
 bool driveFreeSpace(Program& p, uint8_t drive);

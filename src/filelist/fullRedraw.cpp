@@ -25,7 +25,6 @@ void fullRedraw(Program& p) {
     } while (p.cmd.rescanRequested);
 
     drawListFrame(p);
-    if (!p.m.dos().currentDir(0, p.cmd.currentDirectory).ok()) p.cmd.currentDirectory[0] = 0;
     drawPathBar(p);
     if (p.fileList.pageFull) moreNotice(p);
 

@@ -16,15 +16,9 @@ namespace qm {
 
 namespace {
 
-namespace scan {
-constexpr uint8_t f1 = 0x3B, f2 = 0x3C, f3 = 0x3D, f10 = 0x44;
-constexpr uint8_t altA = 0x1E, altB = 0x30, altC = 0x2E, altD = 0x20, altF = 0x21, altI = 0x17,
-                  altM = 0x32, altP = 0x19, altS = 0x1F;
-constexpr uint8_t pgDn = 0x51, right = 0x4D, left = 0x4B, up = 0x48, down = 0x50, home = 0x47,
-                  end = 0x4F;
-}
-
-constexpr uint8_t esc = 0x1B, enter = 0x0D, space = 0x20;
+using key::chr::enter;
+using key::chr::esc;
+using key::chr::space;
 
 // What a key or click asks of the handler.
 struct Outcome {
@@ -187,32 +181,32 @@ void endKey(Program& p) {
 Outcome extendedKey(Program& p, uint8_t scanCode) {
     const SettingsBlock& s = p.settings;
     switch (scanCode) {
-    case scan::f1:
-    case scan::f2:
-    case scan::f3:
-        p.settings.printMode = uint8_t(scanCode - scan::f1 + 1);
+    case key::scan::f(1):
+    case key::scan::f(2):
+    case key::scan::f(3):
+        p.settings.printMode = uint8_t(scanCode - key::scan::f(1) + 1);
         drawListFrame(p);
         return newPass;
-    case scan::f10: showHelpScreen(p, HelpScreen::mouse); return leaveWith(0);
-    case scan::altA: showHelpScreen(p, HelpScreen::altKeys); return newPass;
-    case scan::altB: toggleBoxGraphics(p); return leaveWith(0);
-    case scan::altC:
+    case key::scan::f(10): showHelpScreen(p, HelpScreen::mouse); return leaveWith(0);
+    case key::letterScan('A'): showHelpScreen(p, HelpScreen::altKeys); return newPass;
+    case key::letterScan('B'): toggleBoxGraphics(p); return leaveWith(0);
+    case key::letterScan('C'):
         p.cmd.refreshRequested = 0;
         colourSetup(p);
         return leaveWith(0);
-    case scan::altD:
+    case key::letterScan('D'):
         beep(p);
         deleteFileUnderCursor(p);
         return leaveWith(0);
-    case scan::altF: toggleCursorBlink(p); return newPass;
-    case scan::altI:
+    case key::letterScan('F'): toggleCursorBlink(p); return newPass;
+    case key::letterScan('I'):
         p.fileList.infoDisplayOn = p.fileList.infoDisplayOn ? 0 : 1;
         if (!p.fileList.infoDisplayOn) clearRow(p, 1, 1, 78, s.listColour);
         return newPass;
-    case scan::altM: toggleAutoMark(p); return leaveWith(0);
-    case scan::altP: previewFromList(p); return leaveWith(0);
-    case scan::altS: toggleSound(p); return leaveWith(0);
-    case scan::pgDn:
+    case key::letterScan('M'): toggleAutoMark(p); return leaveWith(0);
+    case key::letterScan('P'): previewFromList(p); return leaveWith(0);
+    case key::letterScan('S'): toggleSound(p); return leaveWith(0);
+    case key::scan::pgDn:
         // A fresh page puts the cursor on its first cell; a PgDn that cannot page leaves it
         // where it stood.
         nextPage(p);
@@ -220,17 +214,17 @@ Outcome extendedKey(Program& p, uint8_t scanCode) {
         p.fileList.listCol = p.screen.cursorCol;
         drawListFrame(p);
         return leaveWith(0);
-    case scan::right: cellRight(p); return newPass;
-    case scan::left: cellLeft(p); return newPass;
-    case scan::up:
+    case key::scan::right: cellRight(p); return newPass;
+    case key::scan::left: cellLeft(p); return newPass;
+    case key::scan::up:
         if (p.screen.cursorRow > fileTable::firstRow) cellUp(p);
         return newPass;
-    case scan::down: cellDown(p); return newPass;
-    case scan::home:
+    case key::scan::down: cellDown(p); return newPass;
+    case key::scan::home:
         paintCell(p, s.normalColour);
         placeListCursor(p);
         return newPass;
-    case scan::end: endKey(p); return newPass;
+    case key::scan::end: endKey(p); return newPass;
     default: return newPass;
     }
 }

@@ -19,11 +19,13 @@ namespace qm {
 
 namespace {
 
-constexpr uint8_t esc = 0x1B, enter = 0x0D;
 constexpr uint8_t directoryOnly = 0x10;  // an entry is a directory only with exactly this
-constexpr uint8_t viewerRequest = 10;
 
-enum Menu : uint8_t { none = 0, view = 1, print, file, redirect, drive, dir, set, help, quit };
+enum Menu : uint8_t {
+    none = 0, view = menuNumber::view, print = menuNumber::print, file = menuNumber::file,
+    redirect = menuNumber::redirect, drive = menuNumber::drive, dir = menuNumber::dir,
+    set = menuNumber::set, help = menuNumber::help, quit = menuNumber::quit
+};
 
 Menu menuForCode(uint8_t code) {
     switch (code) {
@@ -35,7 +37,7 @@ Menu menuForCode(uint8_t code) {
     case 'D': return dir;
     case 'S': return set;
     case 'H': return help;
-    case esc: return quit;
+    case key::chr::esc: return quit;
     default: return none;
     }
 }
@@ -60,7 +62,7 @@ Menu runMenu(Program& p, Menu menu, bool& quitting) {
     switch (menu) {
     case view:
         viewMenu(p);
-        if (c.nextMenu == viewerRequest) {
+        if (c.nextMenu == menuNumber::viewer) {
             runViewer(p);
             return none;
         }
@@ -160,7 +162,7 @@ void commandLoop(Program& p) {
             continue;
         }
         Menu menu = menuForCode(code);
-        if (code == enter) {
+        if (code == key::chr::enter) {
             // The information display for the entry, which also takes its name; a directory
             // opens the Dir menu, anything else the View menu. Drawn here in the normal
             // colour, the attribute the list's pass ends with (its row 1 divider).

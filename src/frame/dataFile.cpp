@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "filelist/driveServices.h"
 #include "program/program.h"
 #include "machine/machine.h"
 #include "screen/keyboard.h"
@@ -48,10 +49,6 @@ void takeValue(Program& p, const uint8_t* area, int start) {
     c.dataPath[length] = 0;
 }
 
-bool driveValid(Program& p, uint8_t drive) {
-    return p.m.dos().freeSpace(uint8_t(drive + 1)).sectorsPerCluster != 0xFFFF;
-}
-
 } // namespace
 
 void locateDataDirectory(Program& p) {
@@ -77,19 +74,17 @@ const char* dataFileName(const Program& p) {
 }
 
 void enterDataDirectory(Program& p) {
-    Dos& dos = p.m.dos();
-    dos.selectDisk(p.cmd.dataDrive);
+    selectDrive(p, p.cmd.dataDrive);
     if (!driveValid(p, p.cmd.dataDrive)) {
         beep(p);
-        dos.selectDisk(p.cmd.startDrive);
+        selectDrive(p, p.cmd.startDrive);
     }
-    if (p.cmd.dataPath[0] == 0 || !dos.changeDir(p.cmd.dataPath).ok()) beep(p);
+    if (p.cmd.dataPath[0] == 0 || !p.m.dos().changeDir(p.cmd.dataPath).ok()) beep(p);
 }
 
 void returnToStartDirectory(Program& p) {
-    Dos& dos = p.m.dos();
-    dos.selectDisk(p.cmd.startDrive);
-    dos.changeDir(p.cmd.startDirectory);
+    selectDrive(p, p.cmd.startDrive);
+    p.m.dos().changeDir(p.cmd.startDirectory);
 }
 
 void loadSettings(Program& p) {

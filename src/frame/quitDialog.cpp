@@ -11,10 +11,8 @@ namespace qm {
 
 namespace {
 
-constexpr uint8_t esc = 0x1B, enter = 0x0D;
-constexpr uint8_t upScan = 0x48, downScan = 0x50, leftScan = 0x4B, rightScan = 0x4D;
+constexpr uint8_t esc = key::chr::esc;
 constexpr uint8_t yesRow = 7, noRow = 9;
-constexpr uint8_t viewMenuNumber = 1, helpMenuNumber = 8, quitMenuNumber = 9;
 
 void setDialogWindow(Program& p) { setWindow(p, 56, 4, 79, 11); }
 
@@ -38,14 +36,7 @@ uint8_t clickAnswer(Program& p) {
     if (ms.leftDown != 1) return 0;
     mouseWaitRelease(p);  // so that the click does not act again in the list
     unsigned col = ms.pointerX / 8, row = ms.pointerY / 8;
-    if (col == 56) {
-        p.cmd.nextMenu = helpMenuNumber;
-        return esc;
-    }
-    if (col == 79) {
-        p.cmd.nextMenu = viewMenuNumber;
-        return esc;
-    }
+    if (hop(p, menuNumber::quit, columnSide(col, 56, 79))) return esc;
     return row == yesRow ? 'Y' : esc;
 }
 
@@ -54,7 +45,7 @@ uint8_t clickAnswer(Program& p) {
 void quitDialog(Program& p) {
     ScreenState& s = p.screen;
     const SettingsBlock& set = p.settings;
-    p.cmd.nextMenu = quitMenuNumber;
+    p.cmd.nextMenu = menuNumber::quit;
     uint8_t savedRow = s.cursorRow, savedCol = s.cursorCol;
 
     mouseHide(p);
@@ -98,17 +89,13 @@ void quitDialog(Program& p) {
         uint8_t scan = scanOf(key);
         if (ch == esc || ch == 'N' || ch == 'Y') {
             answer = ch;
-        } else if (ch == enter) {
+        } else if (ch == key::chr::enter) {
             answer = currentRow == yesRow ? 'Y' : esc;
-        } else if (scan == downScan || scan == upScan) {
+        } else if (scan == key::scan::down || scan == key::scan::up) {
             mouseHide(p);
             showCurrent(p, currentRow, currentRow == yesRow ? noRow : yesRow);
             mouseShow(p);
-        } else if (scan == rightScan) {
-            p.cmd.nextMenu = viewMenuNumber;
-            answer = esc;
-        } else if (scan == leftScan) {
-            p.cmd.nextMenu = helpMenuNumber;
+        } else if (hop(p, menuNumber::quit, arrowSide(scan))) {
             answer = esc;
         }
     }

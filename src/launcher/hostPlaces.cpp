@@ -8,9 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-
-#include "machine/dos/dosNames.h"
-
 namespace qm {
 
 namespace {
@@ -66,49 +63,6 @@ const DriveMapping* driveHolding(const std::vector<DriveMapping>& drives, const 
         if (holds && (!best || root.size() > best->hostDir.size())) best = &d;
     }
     return best;
-}
-
-std::optional<std::string> dosNameIn(const std::string& hostParent, const std::string& hostName) {
-    DIR* d = ::opendir(hostParent.c_str());
-    if (!d) return std::nullopt;
-    // The entries the machine lists: everything but "." and "..", pipes, sockets and devices.
-    std::vector<std::string> names;
-    while (struct dirent* e = ::readdir(d)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        unsigned char t = e->d_type;
-        if (t == DT_FIFO || t == DT_SOCK || t == DT_CHR || t == DT_BLK) continue;
-        names.emplace_back(e->d_name);
-    }
-    ::closedir(d);
-    dosnames::NameTable table;
-    table.name(names);
-    std::optional<std::string_view> dos = table.dosName(hostName);
-    if (!dos) return std::nullopt;
-    return std::string(*dos);
-}
-
-std::optional<std::string> dosPathBelow(const std::string& root, const std::string& hostDir,
-                                        std::string& unnamed) {
-    std::string base = root;
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
-    std::string rest = base == "/" ? hostDir.substr(1) : hostDir.substr(base.size());
-    std::string dos, parent = base;
-    size_t pos = 0;
-    while (pos < rest.size()) {
-        while (pos < rest.size() && rest[pos] == '/') ++pos;
-        if (pos >= rest.size()) break;
-        size_t next = rest.find('/', pos);
-        std::string component = rest.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
-        pos = next == std::string::npos ? rest.size() : next;
-        std::optional<std::string> name = dosNameIn(parent, component);
-        if (!name) {
-            unnamed = component;
-            return std::nullopt;
-        }
-        dos += "\\" + *name;
-        parent += (parent == "/" ? "" : "/") + component;
-    }
-    return dos;
 }
 
 std::string configHome() { return xdgDir("XDG_CONFIG_HOME", "/.config"); }

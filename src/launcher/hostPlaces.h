@@ -17,19 +17,6 @@ constexpr size_t maxDosDirectory = 63;
 // The mapped drive whose root holds `hostDir` (both absolute); the longest root wins.
 const DriveMapping* driveHolding(const std::vector<DriveMapping>& drives, const std::string& hostDir);
 
-// The DOS name the machine gives the host name `hostName` in the host directory `hostParent`:
-// its upper-case form when it is a valid 8.3 name that no other entry holds, else its
-// `BASE~N.EXT` alias. The machine names a directory's entries all at once when it first reads
-// it, in a fixed order, so naming the same listing here gives the same names. None when the
-// directory cannot be read or holds no such entry.
-std::optional<std::string> dosNameIn(const std::string& hostParent, const std::string& hostName);
-
-// The DOS path ("" for the root, else "\\DIR\\SUB", no trailing backslash) of the host
-// directory `hostDir` below the drive root `root`. When a component cannot be named, returns
-// none and names it in `unnamed`.
-std::optional<std::string> dosPathBelow(const std::string& root, const std::string& hostDir,
-                                        std::string& unnamed);
-
 // $XDG_CONFIG_HOME or ~/.config, $XDG_DATA_HOME or ~/.local/share (relative values are ignored,
 // as the XDG rules say).
 std::string configHome();

@@ -25,6 +25,15 @@ struct DriveMapping {
     std::string hostDir;  // absolute host directory that is the drive's root
 };
 
+// Host directory to DOS path, for setting a machine up (its start directory): the DOS path
+// ("" for the root, else "\\DIR\\SUB", no trailing backslash) of the host directory `hostDir`
+// below the drive root `root`, each component named as the machine's DOS names a directory's
+// entries when it first reads it (the upper-case form of a valid 8.3 name no other entry
+// holds, else its `BASE~N.EXT` alias). When a component cannot be named (its directory cannot
+// be read or holds no such entry), returns none and names it in `unnamed`.
+std::optional<std::string> dosPathBelow(const std::string& root, const std::string& hostDir,
+                                        std::string& unnamed);
+
 struct MachineConfig {
     std::vector<DriveMapping> drives;  // default: C: = "/"
     char startDrive = 'C';             // drive current at power-on

@@ -18,15 +18,8 @@ bool printAct(Program& p, uint8_t item) {
 
 // Its pointer area reaches up to the pitch row (row 5); the items stand from row 8.
 uint8_t printClick(Program& p) {
+    if (hop(p, menuNumber::print, edgeSide(p))) return closeMenu;
     const MouseState& ms = p.mouse;
-    if (ms.pointerX == ms.limitLeft) {
-        p.cmd.nextMenu = menuNumber::leftOf(menuNumber::print);
-        return closeMenu;
-    }
-    if (ms.pointerX == ms.limitRight) {
-        p.cmd.nextMenu = menuNumber::rightOf(menuNumber::print);
-        return closeMenu;
-    }
     unsigned row = ms.pointerY / 8;
     if (ms.pointerY % 8 || row < 8 || row > 22 || row % 2) return 0;
     uint8_t item = uint8_t((row - 8) / 2 + 1);

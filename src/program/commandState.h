@@ -9,7 +9,6 @@ struct CommandState {
     uint8_t startDrive = 0;
     char startDirectory[66] = {};   // "\" + DOS function 47h's answer, NUL-terminated
     uint8_t currentDrive = 0;
-    char currentDirectory[65] = {}; // as the last fullRedraw read it (DOS 47h, no leading "\")
     uint8_t dataDrive = 0;
     char dataPath[66] = {};         // from AUTOEXEC.BAT, up to 65 characters + NUL
     uint16_t savedKeyboardFlags = 0;

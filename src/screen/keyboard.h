@@ -2,6 +2,8 @@
 // Keyboard, sound, pauses and line input, over the BIOS keyboard ring and the speaker port.
 #include <cstdint>
 
+#include "machine/bios/keyCodes.h"
+
 namespace qm {
 
 struct Program;
@@ -21,8 +23,5 @@ void saveKeyboardFlags(Program& p);
 void restoreKeyboardFlags(Program& p);
 // buffer: [0] capacity, [1] result, [2..] text, 0Dh, 00h.
 void lineInput(Program& p, uint8_t* buffer);
-
-inline uint8_t scanOf(uint16_t key) { return uint8_t(key >> 8); }
-inline uint8_t charOf(uint16_t key) { return uint8_t(key & 0xFF); }
 
 } // namespace qm

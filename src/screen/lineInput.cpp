@@ -8,7 +8,6 @@ namespace qm {
 
 namespace {
 
-constexpr uint8_t leftArrowScan = 0x4B;
 
 bool typeable(uint8_t ch) { return ch == 0x1A || (ch >= 0x1C && ch <= 0x1F) || ch >= 0x20; }
 
@@ -31,15 +30,15 @@ void lineInput(Program& p, uint8_t* buffer) {
     for (;;) {
         uint16_t key = readKey(p);  // one by one: keys typed ahead all count
         uint8_t ch = charOf(key);
-        if (ch == 0x0D) break;
-        if (ch == 0x1B) {
+        if (ch == key::chr::enter) break;
+        if (ch == key::chr::esc) {
             escaped = true;
             break;
         }
-        if (ch == 0x08) {
+        if (ch == key::chr::backspace) {
             rubOut(p, count);
         } else if (ch == 0x00) {
-            if (scanOf(key) == leftArrowScan) rubOut(p, count);
+            if (scanOf(key) == key::scan::left) rubOut(p, count);
         } else if (typeable(ch)) {
             if (count < capacity) {
                 buffer[2 + count] = ch;

@@ -12,9 +12,6 @@ namespace qm {
 
 namespace {
 
-constexpr uint8_t esc = 0x1B, enter = 0x0D;
-constexpr uint8_t upScan = 0x48, downScan = 0x50, leftScan = 0x4B, rightScan = 0x4D;
-
 uint8_t itemRow(const PopupMenu& m, uint8_t item) {
     return uint8_t(m.firstItemRow + 2 * (item - 1));
 }
@@ -60,12 +57,8 @@ bool leftClick(Program& p, const PopupMenu& m) {
         return actOn(p, m, item);
     }
     switch (menuHitTest(p)) {
-    case MenuHit::leftEdge:
-        p.cmd.nextMenu = menuNumber::leftOf(m.number);
-        return true;
-    case MenuHit::rightEdge:
-        p.cmd.nextMenu = menuNumber::rightOf(m.number);
-        return true;
+    case MenuHit::leftEdge: return hop(p, m.number, Side::left);
+    case MenuHit::rightEdge: return hop(p, m.number, Side::right);
     case MenuHit::item: return actOn(p, m, p.menu.selectedItem);
     case MenuHit::miss: break;
     }
@@ -75,21 +68,21 @@ bool leftClick(Program& p, const PopupMenu& m) {
 // A key; true when the menu closes.
 bool keyAction(Program& p, const PopupMenu& m, uint16_t key) {
     uint8_t ch = upcase(charOf(key));
-    if (ch == esc) return true;
-    if (ch == enter) return actOn(p, m, p.menu.selectedItem);
+    if (ch == key::chr::esc) return true;
+    if (ch == key::chr::enter) return actOn(p, m, p.menu.selectedItem);
     if (ch == 0 || ch == 0xE0) {
         uint8_t item = p.menu.selectedItem;
-        switch (scanOf(key)) {
-        case downScan:
+        uint8_t scan = scanOf(key);
+        if (hop(p, m.number, arrowSide(scan))) return true;
+        switch (scan) {
+        case key::scan::down:
             item = item >= m.itemCount ? 1 : uint8_t(item + 1);
             selectItem(p, item, itemRow(m, item));
             return false;
-        case upScan:
+        case key::scan::up:
             item = item <= 1 ? m.itemCount : uint8_t(item - 1);
             selectItem(p, item, itemRow(m, item));
             return false;
-        case leftScan: p.cmd.nextMenu = menuNumber::leftOf(m.number); return true;
-        case rightScan: p.cmd.nextMenu = menuNumber::rightOf(m.number); return true;
         default: return false;
         }
     }
@@ -98,6 +91,31 @@ bool keyAction(Program& p, const PopupMenu& m, uint16_t key) {
 }
 
 } // namespace
+
+Side arrowSide(uint8_t scan) {
+    if (scan == key::scan::left) return Side::left;
+    if (scan == key::scan::right) return Side::right;
+    return Side::none;
+}
+
+Side edgeSide(const Program& p) {
+    const MouseState& ms = p.mouse;
+    if (ms.pointerX == ms.limitLeft) return Side::left;
+    if (ms.pointerX == ms.limitRight) return Side::right;
+    return Side::none;
+}
+
+Side columnSide(unsigned col, unsigned leftCol, unsigned rightCol) {
+    if (col == leftCol) return Side::left;
+    if (col == rightCol) return Side::right;
+    return Side::none;
+}
+
+bool hop(Program& p, uint8_t menu, Side side) {
+    if (side == Side::none) return false;
+    p.cmd.nextMenu = side == Side::left ? menuNumber::leftOf(menu) : menuNumber::rightOf(menu);
+    return true;
+}
 
 void paintRow(Program& p, uint8_t row, uint8_t attribute) {
     const ScreenState& s = p.screen;
@@ -120,8 +138,11 @@ void selectItem(Program& p, uint8_t item, uint8_t row) {
 
 MenuHit menuHitTest(Program& p) {
     const MouseState& ms = p.mouse;
-    if (ms.pointerX == ms.limitLeft) return MenuHit::leftEdge;
-    if (ms.pointerX == ms.limitRight) return MenuHit::rightEdge;
+    switch (edgeSide(p)) {
+    case Side::left: return MenuHit::leftEdge;
+    case Side::right: return MenuHit::rightEdge;
+    case Side::none: break;
+    }
     for (uint8_t k = 1; k <= 8; ++k) {
         if (ms.pointerY != ms.limitTop + 16 * (k - 1)) continue;
         selectItem(p, k, uint8_t(ms.limitTop / 8 + 2 * (k - 1)));

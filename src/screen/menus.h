@@ -19,6 +19,15 @@ constexpr uint8_t leftOf(uint8_t n) { return n == 1 ? 9 : uint8_t(n - 1); }
 constexpr uint8_t rightOf(uint8_t n) { return n == 9 ? 1 : uint8_t(n + 1); }
 }
 
+// Leaving a menu sideways: the side of the ring a key or the pointer asks for, and the hop that
+// names the neighbour on that side in nextMenu.
+enum class Side : uint8_t { none, left, right };
+Side arrowSide(uint8_t scan);      // the Left and Right arrows' scan codes
+Side edgeSide(const Program& p);   // the pointer on the pointer area's left or right limit
+Side columnSide(unsigned col, unsigned leftCol, unsigned rightCol);  // a menu's frame columns
+// Sets nextMenu to the neighbour of `menu` on `side`; false (nothing set) for Side::none.
+bool hop(Program& p, uint8_t menu, Side side);
+
 // Repaints one row of the current window's inside (inner left column up to, not including,
 // the right frame column) with `attribute`, keeping the characters. Rows 0 to 3 are never
 // painted.

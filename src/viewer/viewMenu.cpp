@@ -15,15 +15,8 @@ bool viewAct(Program& p, uint8_t item) {
 }
 
 uint8_t viewClick(Program& p) {
+    if (hop(p, menuNumber::view, edgeSide(p))) return closeMenu;
     const MouseState& ms = p.mouse;
-    if (ms.pointerX == ms.limitLeft) {
-        p.cmd.nextMenu = menuNumber::leftOf(menuNumber::view);
-        return closeMenu;
-    }
-    if (ms.pointerX == ms.limitRight) {
-        p.cmd.nextMenu = menuNumber::rightOf(menuNumber::view);
-        return closeMenu;
-    }
     return ms.pointerY / 8 == 6 ? 1 : 2;
 }
 

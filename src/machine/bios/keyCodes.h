@@ -8,6 +8,8 @@
 namespace qm::key {
 
 constexpr uint16_t word(uint8_t scan, uint8_t ch) { return uint16_t(scan << 8 | ch); }
+constexpr uint8_t scanOf(uint16_t key) { return uint8_t(key >> 8); }
+constexpr uint8_t charOf(uint16_t key) { return uint8_t(key & 0xFF); }
 
 // Main keys.
 constexpr uint16_t esc = 0x011B, enter = 0x1C0D, backspace = 0x0E08, tab = 0x0F09,
@@ -32,8 +34,27 @@ constexpr uint16_t shiftF(int n) { return n <= 10 ? word(uint8_t(0x53 + n), 0) :
 constexpr uint16_t ctrlF(int n) { return n <= 10 ? word(uint8_t(0x5D + n), 0) : word(uint8_t(0x89 + n - 11), 0); }
 constexpr uint16_t altF(int n) { return n <= 10 ? word(uint8_t(0x67 + n), 0) : word(uint8_t(0x8B + n - 11), 0); }
 
+// The two bytes of the words above, for code that tests a key's character code and, for an
+// extended key (character 0 or E0h), its scan code.
+namespace chr {
+constexpr uint8_t esc = charOf(key::esc), enter = charOf(key::enter),
+                  backspace = charOf(key::backspace), space = charOf(key::space);
+}
+namespace scan {
+constexpr uint8_t home = scanOf(key::home), up = scanOf(key::up), pgUp = scanOf(key::pgUp),
+                  left = scanOf(key::left), right = scanOf(key::right), end = scanOf(key::end),
+                  down = scanOf(key::down), pgDn = scanOf(key::pgDn);
+constexpr uint8_t f(int n) { return scanOf(key::f(n)); }
+}
+
 // Scan code of a letter key ('A'..'Z' or 'a'..'z'); 0 for anything else.
-uint8_t letterScan(char letter);
+constexpr uint8_t letterScan(char letter) {
+    constexpr uint8_t scans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                   0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                   0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+    if (letter >= 'a' && letter <= 'z') letter = char(letter - 'a' + 'A');
+    return letter >= 'A' && letter <= 'Z' ? scans[letter - 'A'] : 0;
+}
 // Ctrl+letter: the letter's scan code with control code 1..26.
 uint16_t ctrlLetter(char letter);
 // Alt+letter: the letter's scan code, character 0.
@@ -44,6 +65,9 @@ uint16_t altDigit(char digit);
 } // namespace qm::key
 
 namespace qm {
+
+using key::charOf;
+using key::scanOf;
 
 // The word of a key by name: "F1", "Shift-F3", "Ctrl-F10", "Alt-C", "Ctrl-P", "Alt-1", "PgDn",
 // "Ctrl-PgUp", "Enter", "Esc", "Up", "Left", "Home", "Backspace", "Tab", "Space", and single
