@@ -229,5 +229,44 @@ TEST(DriveMenu, MouseColumns) {
     EXPECT_EQ(shownPath(t), "C:\\");
 }
 
+TEST(DriveMenu, HeldLeftButtonRepeatsDownAndUp) {
+    // Five drives A: to E: on rows 7 to 11; A: is highlighted when the menu opens. Each repeat
+    // waits one scroll pause first: (101 - 75) loops of 2000 at the default speed.
+    struct Case { int col; unsigned repeats; int row; } cases[] = {
+        {33, 1, 8}, {37, 3, 10}, {35, 7, 9},    // Down, wrapping from E: to A:
+        {39, 1, 11}, {43, 4, 8}, {41, 6, 11},   // Up, wrapping from A: to E:
+        {38, 3, 7}, {44, 3, 7},                 // the gaps do nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << c.col << ", " << c.repeats << " repeats");
+        TestMachine t(drives('E'));
+        startList(t);
+        t.type("x");
+        t.mouseMoveCell(6, c.col);
+        uint64_t spins = t.spinIterations();
+        t.holdButton(0, c.repeats);
+        EXPECT_EQ(highlightedRow(t), c.row);
+        EXPECT_EQ(t.spinIterations() - spins, uint64_t(c.repeats) * 26 * 2000);
+        EXPECT_EQ(openMenu(t), 5) << "the menu stays open once the button is let go";
+        t.press("enter");
+        EXPECT_EQ(shownPath(t), std::string(1, char('A' + c.row - 7)) + ":\\");
+    }
+}
+
+TEST(DriveMenu, HeldButtonScrollsTheLetters) {
+    TestMachine t(drives('Z'));
+    startList(t);
+    t.type("x");
+    t.mouseMoveCell(6, 34);
+    t.holdButton(0, 17);  // A: to R:, which comes in at the foot
+    EXPECT_EQ(textAt(t, 7, 43, 2), "B:");
+    EXPECT_EQ(textAt(t, 23, 43, 2), "R:");
+    EXPECT_EQ(highlightedRow(t), 23);
+    t.mouseMoveCell(6, 40);
+    t.holdButton(0, 18);  // back up past A: to Z:
+    EXPECT_EQ(textAt(t, 23, 43, 2), "Z:");
+    EXPECT_EQ(highlightedRow(t), 23);
+}
+
 } // namespace
 } // namespace qm::test

@@ -82,6 +82,40 @@ TEST(ListMarks, AutoAdvanceMovesOnAfterEachMark) {
     EXPECT_EQ(listCursor(t), (Cell{5, 27}));
 }
 
+TEST(ListMarks, HeldRightButtonWithAutoAdvanceMarksOneFilePerRepeat) {
+    struct Case { unsigned repeats; Cell from; int marked; Cell at; } cases[] = {
+        {1, {5, 1}, 1, {5, 14}},
+        {3, {5, 1}, 3, {5, 40}},
+        {8, {5, 1}, 8, {6, 27}},     // on along the row, then to the next one
+        {2, {6, 66}, 2, {7, 14}},    // from a cell in the middle of the page
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.repeats << " repeats from " << c.from.first << ","
+                                        << c.from.second);
+        TestMachine t;
+        files(t, 30);
+        ageAll(t);
+        startList(t);
+        t.press("Alt-M");
+        t.mouseMoveCell(c.from.first, c.from.second + 2);
+        uint64_t spins = t.spinIterations();
+        t.holdButton(1, c.repeats);
+        EXPECT_EQ(t.spinIterations() - spins, uint64_t(c.repeats) * 26 * 2000)
+            << "one scroll pause per repeat";
+        int marked = 0;
+        for (int row = 5; row <= 9; ++row)
+            for (int col = 1; col <= 66; col += 13) marked += cellMark(t, row, col) == 0x11;
+        EXPECT_EQ(marked, c.marked);
+        int first = (c.from.first - 5) * 6 + (c.from.second - 1) / 13;
+        for (int i = first; i < first + c.marked; ++i)
+            EXPECT_EQ(cellMark(t, 5 + i / 6, 1 + 13 * (i % 6)), 0x11) << "entry " << i;
+        EXPECT_EQ(listCursor(t), c.at);
+        int row = 0, col = 0;
+        t.machine().mouse().pointerCell(row, col);
+        EXPECT_EQ((Cell{row, col}), c.at) << "the pointer follows the cursor";
+    }
+}
+
 TEST(ListMarks, SpaceStillMarksWhenTheEntriesFoundCountPastAMultipleOf256) {
     // The directory pass meets all 142 files and the file pass 114 before the page fills:
     // 256 entries found, which an 8-bit count would take for none.

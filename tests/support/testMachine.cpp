@@ -197,6 +197,42 @@ void TestMachine::click(int row, int col, int button) {
     mouseUp(button);
 }
 
+void TestMachine::holdButton(int button, unsigned repeats) {
+    Mouse& mouse = machine_->mouse();
+    const auto bit = uint16_t(1u << button);
+    const uint64_t start = mouse.heldReads(button);
+    // A program that stops reading the mouse (waiting for a key) must not keep the test here.
+    constexpr uint64_t stallLimit = 100000;
+    uint64_t last = start, pollsSinceRead = 0;
+    bool stalled = false;
+    mouse.hostButtons(uint16_t(mouse.buttons() | bit));
+    duringPolls([&](Machine& m) {
+        uint64_t reads = m.mouse().heldReads(button);
+        if (reads != last) {
+            last = reads;
+            pollsSinceRead = 0;
+        } else if (++pollsSinceRead > stallLimit) {
+            stalled = true;
+        }
+        if (reads - start < repeats && !stalled) return true;
+        m.mouse().hostButtons(uint16_t(m.mouse().buttons() & ~bit));
+        return false;
+    });
+    if (stalled)
+        ADD_FAILURE() << "the program stopped reading the held button after "
+                      << last - start << " of " << repeats << " repeats";
+}
+
+void TestMachine::duringPolls(std::function<bool(Machine&)> step) {
+    {
+        std::lock_guard lock(mutex_);
+        pollStep_ = std::move(step);
+    }
+    runUntilQuiet();
+    std::lock_guard lock(mutex_);
+    pollStep_ = nullptr;  // the program ended with the step still wanting polls
+}
+
 std::string TestMachine::rowText(int row) const {
     std::string s(80, ' ');
     if (row < 0 || row > 24) return s;
@@ -297,7 +333,17 @@ void TestMachine::checkHalt() {
     if (halt) throw MachineHalt{};
 }
 
-void TestMachine::idle(Machine&) {
+// The step of duringPolls. The test thread waits meanwhile, so no lock is held around it.
+void TestMachine::runPollStep(Machine& m) {
+    checkHalt();
+    if (!pollStep_(m)) pollStep_ = nullptr;
+}
+
+void TestMachine::idle(Machine& m) {
+    if (pollStep_) {
+        runPollStep(m);
+        return;
+    }
     std::unique_lock lock(mutex_);
     ++idles_;
     programTurn_ = false;
@@ -306,9 +352,10 @@ void TestMachine::idle(Machine&) {
     if (halt_) throw MachineHalt{};
 }
 
-void TestMachine::busy(Machine&) {
+void TestMachine::busy(Machine& m) {
     ++busies_;
     checkHalt();
+    if (pollStep_) runPollStep(m);
 }
 
 void TestMachine::spin(Machine&, uint32_t iterations) {

@@ -60,6 +60,14 @@ public:
     void mouseDown(int button = 0);          // 0 left, 1 right, 2 middle (physical)
     void mouseUp(int button = 0);
     void click(int row, int col, int button = 0);  // move, press, release
+    // Holds `button` down until the program has read it held `repeats` times (a loop that
+    // repeats while a button is held reads it once per repeat), then lets it go and settles.
+    // Counted in the program's own reads, so no clock is involved.
+    void holdButton(int button, unsigned repeats);
+    // While the program runs: `step` is called on the program's thread at each of its input
+    // polls, busy or quiet (a quiet one does not hand control back meanwhile), until it returns
+    // false; then the program runs on until it waits. It may move the mouse or push keys.
+    void duringPolls(std::function<bool(Machine&)> step);
 
     // The screen as the program wrote it (video memory, without the mouse pointer).
     std::string rowText(int row) const;      // 80 characters, code page 437 bytes as they are
@@ -95,6 +103,7 @@ public:
 private:
     void runUntilQuiet();
     void checkHalt();
+    void runPollStep(Machine& m);
 
     TestMachineOptions options_;
     std::vector<std::pair<char, std::filesystem::path>> roots_;
@@ -111,6 +120,7 @@ private:
     bool ended_ = false;
     bool halt_ = false;
     int exitCode_ = -1;
+    std::function<bool(Machine&)> pollStep_;  // set by duringPolls, run on the program's thread
     uint64_t spins_ = 0, idles_ = 0, busies_ = 0;
 };
 
