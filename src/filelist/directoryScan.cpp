@@ -100,7 +100,11 @@ PassEnd scanPass(Program& p, uint16_t attribute, bool resume) {
     if (!resume) {
         blankName(fl);
         dos.setDta(fl.findRecord);
-        r = dos.findFirst(p.settings.fileMask, attribute);
+        // The mask as a text: a data file may fill all 68 bytes of the field without an end
+        // byte, and the field itself stays as it was read.
+        char mask[sizeof p.settings.fileMask + 1] = {};
+        std::memcpy(mask, p.settings.fileMask, sizeof p.settings.fileMask);
+        r = dos.findFirst(mask, attribute);
     }
     PassEnd end;
     for (;;) {

@@ -95,9 +95,6 @@ void loadSettings(Program& p) {
         // A short file fills only its length; the defaults stay behind it.
         dos.read(opened.ax, &p.settings, sizeof(SettingsBlock));
         p.settings.listColour = p.settings.normalColour;
-        // The scan takes fileMask as a NUL-terminated text; a file without a NUL in the
-        // field must not make it read past the field.
-        p.settings.fileMask[sizeof p.settings.fileMask - 1] = 0;
         dos.close(opened.ax);
     }
     returnToStartDirectory(p);
@@ -106,17 +103,13 @@ void loadSettings(Program& p) {
 void saveSettings(Program& p) {
     Dos& dos = p.m.dos();
     enterDataDirectory(p);
-    // An existing data file is written over in place and then cut behind the block, so that a
-    // full disk cannot leave it emptied (creating it first would truncate it before the
-    // write). A missing file is created.
-    DosResult opened = dos.open(dataFileName(p), 2);
-    if (!opened.ok()) opened = dos.create(dataFileName(p), 0);
+    // Created anew over the old file; DOS puts the new file in the old one's place at the
+    // close only when it was written whole, so a full disk leaves the old file as it was.
+    DosResult opened = dos.create(dataFileName(p), 0);
     if (opened.ok()) {
         uint32_t position = 0;
         if (dos.seek(opened.ax, 0, 0, position).ok()) {
-            DosResult written = dos.write(opened.ax, &p.settings, sizeof(SettingsBlock));
-            if (written.ok() && written.ax == sizeof(SettingsBlock))
-                dos.write(opened.ax, &p.settings, 0);  // count 0: the file ends here
+            dos.write(opened.ax, &p.settings, sizeof(SettingsBlock));
         }
         dos.close(opened.ax);
     }

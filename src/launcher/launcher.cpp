@@ -16,6 +16,7 @@
 #include "terminal/consoleHost.h"
 #include "launcher/hostPlaces.h"
 #include "launcher/launchOptions.h"
+#include "launcher/shownText.h"
 #include "terminal/terminalModes.h"
 
 namespace qm {
@@ -99,11 +100,14 @@ void virtualAutoexec(const std::vector<DriveMapping>& drives, MachineConfig& con
 } // namespace
 
 int launch(int argc, char** argv, Build build) {
-    const char* name = programName(argv);
+    // Every message names host things (paths, the program's own name, a printer command) that
+    // may hold control characters: they are shown written out, never sent to the terminal.
+    const std::string shownName = shownText(programName(argv));
+    const char* name = shownName.c_str();
     std::string error;
     std::optional<LaunchOptions> options = parseLaunchOptions(argc, argv, error);
     if (!options) {
-        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", name, error.c_str(), name);
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", name, shownText(error).c_str(), name);
         return 2;
     }
     if (options->help) {
@@ -122,7 +126,7 @@ int launch(int argc, char** argv, Build build) {
 
     MachineConfig config;
     if (!startPlace(drives, config, error)) {
-        std::fprintf(stderr, "%s: %s\n", name, error.c_str());
+        std::fprintf(stderr, "%s: %s\n", name, shownText(error).c_str());
         return 1;
     }
     virtualAutoexec(drives, config);
@@ -150,13 +154,13 @@ int launch(int argc, char** argv, Build build) {
         machine->dos().currentDir(0, current);
         if ("\\" + std::string(current) != startDirectory) {
             std::fprintf(stderr, "%s: cannot enter the working directory as %c:%s\n", name,
-                         startDrive, startDirectory.c_str());
+                         startDrive, shownText(startDirectory).c_str());
             return 1;
         }
     }
 
     if (!console.open(error)) {
-        std::fprintf(stderr, "%s: %s\n", name, error.c_str());
+        std::fprintf(stderr, "%s: %s\n", name, shownText(error).c_str());
         return 1;
     }
     static bool atExitSet = false;
@@ -182,8 +186,9 @@ int launch(int argc, char** argv, Build build) {
         machine->printerPort().target() ? machine->printerPort().target()->describe() : printer;
     machine.reset();  // the last printed bytes reach the target here
 
-    if (!failure.empty()) std::fprintf(stderr, "%s: internal error: %s\n", name, failure.c_str());
-    if (printed > 0) std::printf("%s: printed output went to %s\n", name, target.c_str());
+    if (!failure.empty())
+        std::fprintf(stderr, "%s: internal error: %s\n", name, shownText(failure).c_str());
+    if (printed > 0) std::printf("%s: printed output went to %s\n", name, shownText(target).c_str());
     return rc;
 }
 

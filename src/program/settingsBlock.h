@@ -44,25 +44,10 @@ struct SettingsBlock {
     const uint8_t* printerCodeSlot(int slot) const { return printerCodes + slotOffset[slot]; }
 };
 
+// The offset of every field is pinned by the tests against the data file's layout.
 static_assert(sizeof(SettingsBlock) == 198);
-static_assert(offsetof(SettingsBlock, normalColour) == 0);
-static_assert(offsetof(SettingsBlock, todayColour) == 5);
-static_assert(offsetof(SettingsBlock, imitateSkip) == 8);
-static_assert(offsetof(SettingsBlock, fileMask) == 9);
-static_assert(offsetof(SettingsBlock, reserved77) == 77);
-static_assert(offsetof(SettingsBlock, reserved78) == 78);
-static_assert(offsetof(SettingsBlock, reserved80) == 80);
-static_assert(offsetof(SettingsBlock, userBoxChars) == 82);
-static_assert(offsetof(SettingsBlock, userBoxGraphics) == 94);
-static_assert(offsetof(SettingsBlock, soundOff) == 96);
-static_assert(offsetof(SettingsBlock, printerCodes) == 97);
-static_assert(offsetof(SettingsBlock, imitateFormLines) == 188);
-static_assert(offsetof(SettingsBlock, picaOn) == 190);
-static_assert(offsetof(SettingsBlock, filterControls) == 193);
-static_assert(offsetof(SettingsBlock, mouseScrollSpeed) == 196);
-static_assert(offsetof(SettingsBlock, newCopyDate) == 197);
 
-// The built-in defaults (frame/settingsBlock.cpp).
+// The built-in defaults (program/settingsBlock.cpp).
 SettingsBlock defaultSettings();
 
 } // namespace qm

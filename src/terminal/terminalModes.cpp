@@ -41,7 +41,13 @@ volatile sig_atomic_t haltSig = 0;
 volatile sig_atomic_t resized = 0;
 int wakePipe[2] = {-1, -1};
 
-constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// Every signal whose default ends the program and that can be caught: the terminal is given
+// back on each. A write to a closed pipe and one beyond the file-size limit fail instead of
+// ending the program; the caller handles the failed write.
+constexpr int endingSignals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT,  SIGUSR1,
+                                 SIGUSR2, SIGALRM, SIGXCPU,   SIGVTALRM, SIGPROF};
+constexpr int ignoredSignals[] = {SIGPIPE, SIGXFSZ};
+constexpr int backgroundSignals[] = {SIGTTOU, SIGTTIN};
 constexpr int crashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction oldActions[65];
 bool installed = false;
@@ -58,10 +64,19 @@ void writeAll(int fd, const char* s, size_t n) {
     }
 }
 
+// Whether this process group owns the terminal. From the background the shell has it, with
+// its own settings, and every touch of it would stop us again. A terminal that is not our
+// controlling one has no foreground to lose.
+bool inForeground() {
+    pid_t owner = ::tcgetpgrp(ttyIn);
+    return owner < 0 || owner == ::getpgrp();
+}
+
 // Async-signal-safe: write, tcflush and tcsetattr only.
 void restoreNow() {
     if (!entered) return;
     entered = 0;
+    if (!inForeground()) return;
     writeAll(ttyOut, restoreModes, sizeof restoreModes - 1);
     ::tcflush(ttyIn, TCIFLUSH);
     ::tcsetattr(ttyIn, TCSANOW, &savedTermios);
@@ -92,24 +107,30 @@ void onResize(int) {
     wake();
 }
 
+// Stops the process as `sig` does by default, until SIGCONT, then catches it with `handler`
+// again.
+void stopAsByDefault(int sig, void (*handler)(int)) {
+    ::signal(sig, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, sig);
+    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // blocked while its handler runs
+    ::raise(sig);  // stops here until SIGCONT
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = handler;
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(sig, &sa, nullptr);
+}
+
 // Stopped from outside (kill -TSTP; Ctrl-Z itself is a key): the shell gets its terminal back
 // while we are stopped, and on continuing the modes come back and the screen is drawn anew.
 void onStop(int) {
     int saved = errno;
     const bool wasEntered = entered;
     restoreNow();
-    ::signal(SIGTSTP, SIG_DFL);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // blocked while its handler runs
-    ::raise(SIGTSTP);  // stops here until SIGCONT
-    struct sigaction sa;
-    std::memset(&sa, 0, sizeof sa);
-    sigemptyset(&sa.sa_mask);
-    sa.sa_handler = onStop;
-    sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGTSTP, &sa, nullptr);
+    stopAsByDefault(SIGTSTP, onStop);
     if (wasEntered) {
         ::tcsetattr(ttyIn, TCSANOW, &rawTermios);
         writeAll(ttyOut, enterModes, sizeof enterModes - 1);
@@ -118,6 +139,21 @@ void onStop(int) {
         resized = 1;  // the screen was cleared: everything is drawn again
         wake();
     }
+    errno = saved;
+}
+
+// The terminal touched from the background (SIGTTOU, SIGTTIN): stop, as by default, until
+// continued; the call that touched the terminal then tries again. Asked to end meanwhile, the
+// program ends here instead: stopped again on every try, it would never reach its own way out.
+void onBackground(int sig) {
+    if (haltSig != 0) {
+        entered = 0;
+        ::signal(haltSig, SIG_DFL);
+        ::raise(haltSig);
+        ::_exit(128 + haltSig);
+    }
+    int saved = errno;
+    stopAsByDefault(sig, onBackground);
     errno = saved;
 }
 
@@ -164,6 +200,10 @@ bool enter(int inFd, int outFd, bool mouse, std::string& error) {
 
 void leave() {
     if (!entered) return;
+    if (!inForeground()) {
+        entered = 0;
+        return;
+    }
     writeAll(ttyOut, restoreModes, sizeof restoreModes - 1);
     // Reports the terminal sent before it saw "mouse off" are still on their way: read until
     // the line has been quiet a moment, so they do not land on the shell's prompt.
@@ -197,6 +237,10 @@ int installSignals() {
     for (int s : endingSignals) ::sigaction(s, &sa, &oldActions[s]);
     sa.sa_handler = onStop;
     ::sigaction(SIGTSTP, &sa, &oldActions[SIGTSTP]);
+    sa.sa_handler = onBackground;
+    for (int s : backgroundSignals) ::sigaction(s, &sa, &oldActions[s]);
+    sa.sa_handler = SIG_IGN;
+    for (int s : ignoredSignals) ::sigaction(s, &sa, &oldActions[s]);
     sa.sa_handler = onCrash;
     sa.sa_flags = SA_RESETHAND | SA_NODEFER;
     for (int s : crashSignals) ::sigaction(s, &sa, &oldActions[s]);
@@ -209,6 +253,8 @@ void removeSignals() {
     ::sigaction(SIGWINCH, &oldActions[SIGWINCH], nullptr);
     ::sigaction(SIGTSTP, &oldActions[SIGTSTP], nullptr);
     for (int s : endingSignals) ::sigaction(s, &oldActions[s], nullptr);
+    for (int s : backgroundSignals) ::sigaction(s, &oldActions[s], nullptr);
+    for (int s : ignoredSignals) ::sigaction(s, &oldActions[s], nullptr);
     for (int s : crashSignals) ::sigaction(s, &oldActions[s], nullptr);
     ::close(wakePipe[0]);
     ::close(wakePipe[1]);

@@ -16,8 +16,11 @@ bool enter(int inFd, int outFd, bool mouse, std::string& error);
 // flight) is read and dropped, and the terminal's own settings come back. Safe to call twice.
 void leave();
 
-// Signals: SIGWINCH and the ending signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT) write a byte into
-// the returned descriptor, which the console watches in the same poll() as the terminal.
+// Signals: SIGWINCH and the ending signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2,
+// SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF) write a byte into the returned descriptor, which the
+// console watches in the same poll() as the terminal. SIGPIPE and SIGXFSZ are ignored: the
+// write fails instead. The terminal is restored only while the program is in the foreground;
+// an ending signal that comes while it is stopped in the background ends it once continued.
 // SIGTSTP from outside gives the terminal back while stopped and takes it again on SIGCONT,
 // reported as a resize so that everything is drawn again. A
 // crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) restores the terminal, then dies as it would

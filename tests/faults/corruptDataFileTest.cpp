@@ -26,12 +26,11 @@ std::string randomBytes(size_t n, unsigned seed) {
 }
 
 // What the program keeps of a file's bytes: the first 198 over the defaults, then the list
-// colour set from the normal colour and the file mask ended inside its field.
+// colour set from the normal colour; every other byte, the file mask included, as it was read.
 std::string loaded(const std::string& file) {
     std::string block = defaultsBytes();
     block.replace(0, std::min(file.size(), block.size()), file.substr(0, block.size()));
     block[1] = block[0];
-    block[9 + 67] = 0;
     return block;
 }
 

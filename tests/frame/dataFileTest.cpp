@@ -116,32 +116,33 @@ TEST(DataFile, MonochromeRunWithoutItsFileCreatesIt) {
     EXPECT_EQ(t.readFile("quil5.dat"), dataFileWithNormal(0x1E));
 }
 
-// A mask that fills all 68 bytes without an end byte is cut at the field's last byte, so that
-// nothing reads it past the field; the program runs and leaves as usual.
-TEST(DataFile, MaskWithoutEndByteStaysInsideItsField) {
-    SettingsBlock b = defaultSettings();
-    std::memset(b.fileMask, 'A', sizeof b.fileMask);
-    b.reserved77 = 'B';
-    b.reserved78[0] = b.reserved78[1] = 'C';
-    b.reserved80[0] = b.reserved80[1] = 'D';
-    {
-        TestMachine t;
-        t.writeFile("quil5.dat", blockBytes(b));
-        size_t length = 99;
-        runOnProgram(t, [&](Program& p) {
-            loadSettings(p);
-            length = strnlen(p.settings.fileMask, sizeof p.settings.fileMask);
-        });
-        EXPECT_EQ(length, 67u);
+// A mask that fills all 68 bytes of its field without an end byte: the scan takes exactly
+// those 68 characters, never the bytes behind the field (here they would name a directory that
+// does not exist), and the field goes back to the file as it was read.
+TEST(DataFile, MaskWithoutEndByteIsScannedWithinItsFieldAndKept) {
+    std::string mask = "SUBB\\";
+    std::string host = "SUBB/";
+    while (mask.size() + 4 <= 65) {
+        mask += "SUB\\";
+        host += "SUB/";
     }
+    mask += "*.*";
+    ASSERT_EQ(mask.size(), 68u);
+    SettingsBlock b = defaultSettings();
+    std::memcpy(b.fileMask, mask.data(), sizeof b.fileMask);
+    b.reserved77 = '\\';
+    b.reserved78[0] = 'Q';
     TestMachine t;
     t.writeFile("quil5.dat", blockBytes(b));
-    RunResult r = runAndQuit(t);
+    t.writeFile(host + "DEEP.TXT", "found");
+    t.writeFile("SHALLOW.TXT", "not in the mask's directory");
+    RunResult r = runAndQuit(t, [&] {
+        EXPECT_NE(t.screenText().find("DEEP.TXT"), std::string::npos) << t.screenText();
+        EXPECT_EQ(t.screenText().find("SHALLOW.TXT"), std::string::npos) << t.screenText();
+    });
     ASSERT_TRUE(r.ended);
     EXPECT_EQ(r.exitCode, 0);
-    SettingsBlock want = b;
-    want.fileMask[67] = 0;
-    EXPECT_EQ(t.readFile("quil5.dat"), blockBytes(want));
+    EXPECT_EQ(t.readFile("quil5.dat"), blockBytes(b)) << "the data file is not given back byte for byte";
 }
 
 // A data file that can be neither read nor created (a directory of that name): the defaults,

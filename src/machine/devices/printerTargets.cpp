@@ -165,12 +165,14 @@ private:
         posix_spawn_file_actions_adddup2(&actions, pipeFds[0], 0);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        // The child starts with SIGPIPE at its default, whatever this process does with it.
+        // The child starts with SIGPIPE and SIGXFSZ at their defaults, whatever this process
+        // does with them.
         posix_spawnattr_t attr;
         posix_spawnattr_init(&attr);
         sigset_t defaults;
         sigemptyset(&defaults);
         sigaddset(&defaults, SIGPIPE);
+        sigaddset(&defaults, SIGXFSZ);
         posix_spawnattr_setsigdefault(&attr, &defaults);
         sigset_t none;
         sigemptyset(&none);

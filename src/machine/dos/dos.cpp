@@ -61,8 +61,11 @@ HostDos::HostDos(Machine& m) : m_(m), bootTime_(std::time(nullptr)) {
 }
 
 HostDos::~HostDos() {
-    for (auto& f : handles_)
+    for (auto& f : handles_) {
         if (f && f->fd >= 0) ::close(f->fd);
+        // A file created and never closed replaces nothing.
+        if (f && !f->temp.empty()) ::unlink(f->temp.c_str());
+    }
 }
 
 HostDos::Drive* HostDos::driveAt(int index) {

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "machine/dos/dosImpl.h"
@@ -32,6 +34,62 @@ int openRegular(const std::string& path, int flags, mode_t mode = 0) {
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
+}
+
+std::string directoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A link that another user planted in a directory that others may write and only owners may
+// clean (sticky, world-writable, as /tmp): the host's protected-links rule follows it only for
+// the link's owner or the directory's, and so does everything the program writes.
+bool plantedLink(const std::string& link, const struct stat& linkStat) {
+    struct stat dir;
+    if (::stat(directoryOf(link).c_str(), &dir) != 0) return true;
+    if (!(dir.st_mode & S_ISVTX) || !(dir.st_mode & S_IWOTH)) return false;
+    return linkStat.st_uid != ::geteuid() && linkStat.st_uid != dir.st_uid;
+}
+
+// Where a write to `path` lands: the path itself, or through symbolic links the file they
+// lead to (which need not exist yet). False, with errno set, for a planted link or a loop.
+bool writeTarget(std::string path, std::string& target) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            target = path;
+            return true;
+        }
+        if (plantedLink(path, st)) {
+            errno = EACCES;
+            return false;
+        }
+        char buffer[4096];
+        ssize_t n = ::readlink(path.c_str(), buffer, sizeof buffer - 1);
+        if (n < 0) return false;
+        std::string to(buffer, size_t(n));
+        path = to[0] == '/' ? to : directoryOf(path) + "/" + to;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// A new file in `dir` to write into, named so that it stays out of the way: hidden, with the
+// name of the file it will replace and a random part. -1 with errno set when none can be made.
+int newFileBeside(const std::string& target, mode_t mode, std::string& temp) {
+    const std::string dir = directoryOf(target);
+    const std::string base = target.substr(target.rfind('/') + 1);
+    static uint32_t seed = uint32_t(::getpid()) * 2654435761u ^ uint32_t(::time(nullptr));
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        seed = seed * 1103515245u + 12345u;
+        char tail[16];
+        std::snprintf(tail, sizeof tail, ".%08x", seed);
+        temp = dir + "/." + base + tail;
+        int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
 }
 
@@ -142,19 +200,50 @@ DosResult HostDos::create(const char* path, uint16_t attributes) {
         return fail(dosErrTooManyOpenFiles);
     bool fresh = place.hostName.empty();
     std::string hostName = fresh ? place.asGiven : place.hostName;
-    std::string hostPath = join(place.hostDir, hostName);
-    if (!fresh) {
+    std::string target;
+    if (!writeTarget(join(place.hostDir, hostName), target)) return fail(dosErrAccessDenied);
+    struct stat old;
+    bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists) {
         uint8_t a = 0;
-        struct stat st;
-        if (!dosAttributes(AT_FDCWD, hostPath.c_str(), a, st) || (a & (attr::directory | attr::readOnly)))
+        if (!dosAttributes(AT_FDCWD, target.c_str(), a, old) || (a & (attr::directory | attr::readOnly)))
             return fail(dosErrAccessDenied);
     }
-    mode_t mode = (attributes & attr::readOnly) ? 0444 : 0666;
-    int fd = openRegular(hostPath, O_RDWR | O_CREAT | O_TRUNC, mode);
-    if (fd < 0) return fail(dosErrorOf(errno, dosErrPathNotFound));
-    if (fresh) table(place.hostDir).add(hostName, place.dosName);
+    // The new content goes into a file of its own that replaces the old one at the close, so
+    // that a full disk or a write cut short leaves the old file as it was. A file with other
+    // names (hard links) is written in place, as is one in a directory we may not write.
+    OpenFile file{-1, 2, 0};
+    mode_t mode = exists ? (old.st_mode & 07777) : (attributes & attr::readOnly) ? 0444 : 0666;
+    if (!exists || old.st_nlink == 1) {
+        file.fd = newFileBeside(target, mode, file.temp);
+        if (file.fd >= 0) {
+            file.target = target;
+            if (exists) {
+                // The old file's owner and mode (the creation mask cut the mode).
+                if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+                    (void)!::fchown(file.fd, old.st_uid, old.st_gid);
+                ::fchmod(file.fd, mode);
+            }
+        } else if (errno != EACCES && errno != EPERM) {
+            return fail(dosErrorOf(errno, dosErrPathNotFound));
+        }
+    }
+    if (file.fd < 0) {
+        file.temp.clear();
+        file.fd = openRegular(target, O_RDWR | O_CREAT | O_TRUNC, mode);
+        if (file.fd < 0) return fail(dosErrorOf(errno, dosErrPathNotFound));
+    }
+    if (fresh) {
+        if (file.temp.empty()) {
+            table(place.hostDir).add(hostName, place.dosName);
+        } else {
+            file.tableDir = place.hostDir;
+            file.hostName = hostName;
+            file.dosName = place.dosName;
+        }
+    }
     filesChanged();
-    return newHandle({fd, 2, 0});
+    return newHandle(file);
 }
 
 DosResult HostDos::open(const char* path, uint8_t access) {
@@ -170,6 +259,7 @@ DosResult HostDos::open(const char* path, uint8_t access) {
     }
     if (place.hostName.empty()) return fail(dosErrFileNotFound);
     std::string hostPath = place.hostPath();
+    if (mode != 0 && !writeTarget(hostPath, hostPath)) return fail(dosErrAccessDenied);
     struct stat st;
     if (::stat(hostPath.c_str(), &st) != 0) return fail(dosErrorOf(errno));
     if (!S_ISREG(st.st_mode)) return fail(dosErrAccessDenied);
@@ -183,9 +273,18 @@ DosResult HostDos::open(const char* path, uint8_t access) {
 DosResult HostDos::close(uint16_t h) {
     OpenFile* f = handle(h);
     if (!f) return fail(dosErrInvalidHandle);
-    int fd = f->fd;
+    OpenFile file = std::move(*f);
     handles_[h].reset();
-    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) return fail(dosErrAccessDenied);
+    bool closed = file.fd < 0 || ::close(file.fd) == 0 || errno == EINTR;
+    if (file.temp.empty()) return closed ? succeed() : fail(dosErrAccessDenied);
+    // A created file takes the old one's place only once it was written whole.
+    if (!closed || file.writeFailed || ::rename(file.temp.c_str(), file.target.c_str()) != 0) {
+        ::unlink(file.temp.c_str());
+        filesChanged();
+        return closed && file.writeFailed ? succeed() : fail(dosErrAccessDenied);
+    }
+    if (!file.tableDir.empty()) table(file.tableDir).add(file.hostName, file.dosName);
+    filesChanged();
     return succeed();
 }
 
@@ -231,6 +330,7 @@ DosResult HostDos::write(uint16_t h, const void* buffer, uint16_t count) {
         ssize_t n = ::write(f->fd, in + done, count - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
+            f->writeFailed = true;
             // A full disk is a short write, as DOS reports it; other errors fail the call.
             if (done || errno == ENOSPC || errno == EDQUOT || errno == EFBIG) break;
             return fail(errno == EIO ? uint16_t(dosErrWriteFault) : dosErrorOf(errno));

@@ -228,6 +228,11 @@ private:
         int fd = -1;                 // -1: the virtual AUTOEXEC.BAT
         uint8_t access = 0;          // 0 read, 1 write, 2 both
         uint32_t position = 0;       // of the virtual file
+        // A created file is written beside the file it replaces (`temp`) and takes its place
+        // (`target`) at the close, unless a write failed: then the old file stays as it was.
+        std::string temp, target;
+        bool writeFailed = false;
+        std::string tableDir, hostName, dosName;  // a new name, told to the name table at the close
     };
     static constexpr int firstHandle = 5, handleCount = 20;  // 0-4 are the standard devices
     DosResult newHandle(const OpenFile& file);
