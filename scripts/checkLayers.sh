@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Fails when a file under src/ includes a header of a higher layer. The layers, from the bottom:
+# machine, terminal, program, screen, the subsystems (filelist, print, viewer, fileops, setup,
+# which may include each other), frame, launcher. The build holds the same order with a view of
+# src/ per layer; this check names every offending line at once and covers headers that no
+# source includes.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+declare -A rank=([machine]=0 [terminal]=1 [program]=2 [screen]=3 [filelist]=4 [print]=4
+                 [viewer]=4 [fileops]=4 [setup]=4 [frame]=5 [launcher]=6)
+status=0
+while IFS= read -r file; do
+    folder=${file#src/}; folder=${folder%%/*}
+    own=${rank[$folder]:-}
+    if [ -z "$own" ]; then
+        echo "$file: src/$folder is in no layer (add it to scripts/checkLayers.sh and CMakeLists.txt)"
+        status=1
+        continue
+    fi
+    while IFS=: read -r line target; do
+        if [ -n "${rank[$target]:-}" ] && [ "${rank[$target]}" -gt "$own" ]; then
+            echo "$file:$line: includes $target/, a higher layer than $folder/"
+            status=1
+        fi
+    done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z]+/' "$file" |
+             sed -E 's/^([0-9]+):[^"]*"([a-z]+)\/.*/\1:\2/' || true)
+done < <(find src -name '*.cpp' -o -name '*.h' | sort)
+[ $status -eq 0 ] && echo "layers: every include goes to the same or a lower layer"
+exit $status
