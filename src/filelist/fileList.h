@@ -76,5 +76,6 @@ void toggleHeaderQuiet(Program& p);
 void toggleBoxGraphics(Program& p);
 void toggleFilter(Program& p);
 void toggleCursorBlink(Program& p);
+void stepPrintMode(Program& p);                 // 1, 2, 3, 1 ...; the status line redrawn
 
 } // namespace qm

@@ -63,13 +63,6 @@ void indicator(Program& p, uint8_t col, uint8_t ch, bool on) {
     mouseShow(p);
 }
 
-void writeCodedAt(Program& p, uint8_t row, uint8_t col, const char* text, uint8_t attr) {
-    p.screen.winLeft = col;
-    p.screen.textAttr = attr;
-    gotoCell(p, row, col);
-    writeCoded(p, text);
-}
-
 } // namespace
 
 void drawPrintModeField(Program& p) {

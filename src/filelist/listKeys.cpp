@@ -101,12 +101,6 @@ Hit fileListHit(Program& p) {
     return hit;
 }
 
-void stepPrintMode(Program& p) {
-    uint8_t& mode = p.settings.printMode;
-    mode = mode == 1 ? 2 : mode == 2 ? 3 : 1;
-    drawStatusLine(p);
-}
-
 // A left click on row 24 switches the field or indicator under the pointer.
 void statusLineClick(Program& p) {
     uint16_t x = p.mouse.pointerX;
@@ -145,7 +139,7 @@ Outcome characterKey(Program& p, uint8_t ch) {
     if (ch == 'Q') ch = esc;
     switch (ch) {
     case esc: return leaveWith(esc);
-    case 0x01: showHelpScreen(p, HelpScreen::ctrlKeys); break;
+    case 0x01: keyHelpScreen(p, KeyScreen::ctrlKeys); break;
     case 0x02: toggleMouseButtons(p); break;
     case 0x06: toggleFilter(p); break;
     case 0x0E: toggleLineNumbers(p); break;
@@ -187,8 +181,8 @@ Outcome extendedKey(Program& p, uint8_t scanCode) {
         p.settings.printMode = uint8_t(scanCode - key::scan::f(1) + 1);
         drawListFrame(p);
         return newPass;
-    case key::scan::f(10): showHelpScreen(p, HelpScreen::mouse); return leaveWith(0);
-    case key::letterScan('A'): showHelpScreen(p, HelpScreen::altKeys); return newPass;
+    case key::scan::f(10): keyHelpScreen(p, KeyScreen::mouse); return leaveWith(0);
+    case key::letterScan('A'): keyHelpScreen(p, KeyScreen::altKeys); return newPass;
     case key::letterScan('B'): toggleBoxGraphics(p); return leaveWith(0);
     case key::letterScan('C'):
         p.cmd.refreshRequested = 0;

@@ -5,13 +5,6 @@
 
 namespace qm {
 
-namespace {
-// "1 becomes 0, anything else 1": a stray value from an edited data file counts as off.
-uint8_t flipOne(uint8_t v) { return v == 1 ? 0 : 1; }
-// "non-zero becomes 0, 0 becomes 1".
-uint8_t flipAny(uint8_t v) { return v != 0 ? 0 : 1; }
-} // namespace
-
 void toggleSound(Program& p) {
     p.settings.soundOff = flipOne(p.settings.soundOff);
     drawSoundIndicator(p);
@@ -42,6 +35,12 @@ void toggleFilter(Program& p) {
 void toggleCursorBlink(Program& p) {
     p.settings.cursorColour = uint8_t(p.settings.cursorColour ^ 0x80);
     drawBlinkIndicator(p);
+}
+
+void stepPrintMode(Program& p) {
+    uint8_t& mode = p.settings.printMode;
+    mode = mode == 1 ? 2 : mode == 2 ? 3 : 1;
+    drawStatusLine(p);
 }
 
 } // namespace qm

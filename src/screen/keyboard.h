@@ -23,5 +23,8 @@ void saveKeyboardFlags(Program& p);
 void restoreKeyboardFlags(Program& p);
 // buffer: [0] capacity, [1] result, [2..] text, 0Dh, 00h.
 void lineInput(Program& p, uint8_t* buffer);
+// The typed text of a line-input buffer read as a decimal number. False when the line is
+// empty or holds anything but the digits 0 to 9.
+bool lineInputNumber(const uint8_t* buffer, unsigned& value);
 
 } // namespace qm

@@ -55,4 +55,16 @@ void lineInput(Program& p, uint8_t* buffer) {
     p.input.lineInputResult = result;
 }
 
+bool lineInputNumber(const uint8_t* buffer, unsigned& value) {
+    unsigned count = buffer[1];
+    if (count == 0 || count == 0xFF) return false;
+    value = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        uint8_t ch = buffer[2 + i];
+        if (ch < '0' || ch > '9') return false;
+        value = value * 10 + unsigned(ch - '0');
+    }
+    return true;
+}
+
 } // namespace qm

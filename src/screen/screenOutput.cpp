@@ -80,6 +80,13 @@ void putCellWord(Program& p, uint16_t cell) { storeCell(p, cell); }
 void writeCoded(Program& p, const char* coded) { writeString(p, coded, false); }
 void writeShaded(Program& p, const char* coded) { writeString(p, coded, true); }
 
+void writeCodedAt(Program& p, uint8_t row, uint8_t col, const char* coded, uint8_t attr) {
+    p.screen.winLeft = col;
+    p.screen.textAttr = attr;
+    gotoCell(p, row, col);
+    writeCoded(p, coded);
+}
+
 void writeTextChar(Program& p, const uint8_t* text, uint32_t length, uint32_t& pos) {
     ScreenState& s = p.screen;
     s.winLeft = 0;

@@ -16,6 +16,8 @@ void putCell(Program& p, uint8_t ch);          // with textAttr at writePos, wri
 void putCellWord(Program& p, uint16_t cell);   // character low byte, attribute high byte
 void writeCoded(Program& p, const char* coded);
 void writeShaded(Program& p, const char* coded);
+// A coded string from (row, col) in `attr`, its line breaks returning to `col`.
+void writeCodedAt(Program& p, uint8_t row, uint8_t col, const char* coded, uint8_t attr);
 // One byte of a plain text file, text[pos]; `pos` is the caller's position in its text and
 // may move on by one at a wrap. Only the `length` bytes of the text are ever read.
 void writeTextChar(Program& p, const uint8_t* text, uint32_t length, uint32_t& pos);

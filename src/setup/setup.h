@@ -11,10 +11,20 @@ struct Program;
 void setMenu(Program& p);    // 7 in the menu ring
 void helpMenu(Program& p);   // 8 in the menu ring
 
-enum class HelpScreen : uint8_t { main, altKeys, ctrlKeys, mouse };
-void showHelpScreen(Program& p, HelpScreen which);
-void defaultSettingsScreen(Program& p);    // may set refreshRequested (after the colour setup)
+// The help screens: the whole-screen key summary and the three smaller key screens. Each
+// stays until a key or a mouse button and then gives back what it covered.
+void mainHelpScreen(Program& p);
+enum class KeyScreen : uint8_t { altKeys, ctrlKeys, mouse };
+void keyHelpScreen(Program& p, KeyScreen which);
+
+// The default settings screen and the three editors it opens. After the colour setup
+// refreshRequested is set, so that the whole screen is rebuilt in the new colours.
+void defaultSettingsScreen(Program& p);
+void printerCodesEditor(Program& p);
+void userBoxEditor(Program& p);
 void colourSetup(Program& p);              // sets refreshRequested on entry
+
+// The mouse settings and line numbering (Ctrl-S, Ctrl-B, Ctrl-N in the list).
 void mouseSpeedPrompt(Program& p);
 void toggleMouseButtons(Program& p);
 void toggleLineNumbers(Program& p);

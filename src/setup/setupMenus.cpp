@@ -28,9 +28,13 @@ const PopupMenu setPopup{
 // ---- Help (8): the main help screen and the three key screens; Q closes. ----
 
 bool helpAct(Program& p, uint8_t item) {
-    static const HelpScreen screens[] = {HelpScreen::main, HelpScreen::altKeys,
-                                         HelpScreen::ctrlKeys, HelpScreen::mouse};
-    if (item >= 1 && item <= 4) showHelpScreen(p, screens[item - 1]);
+    switch (item) {
+    case 1: mainHelpScreen(p); break;
+    case 2: keyHelpScreen(p, KeyScreen::altKeys); break;
+    case 3: keyHelpScreen(p, KeyScreen::ctrlKeys); break;
+    case 4: keyHelpScreen(p, KeyScreen::mouse); break;
+    default: break;
+    }
     return false;
 }
 

@@ -169,6 +169,7 @@ TEST(MenuMouse, ClickOnAnItemRowSelectsAndActsOnIt) {
     startList(t);
     t.type("h");
     t.click(12, 62);  // [M]ouse help: its screen, then the menu again
+    t.press("space");
     EXPECT_EQ(openMenu(t), 8);
     EXPECT_TRUE(rowPainted(t, 12, 55, 78, c.hiliteColour));
     EXPECT_TRUE(rowPainted(t, 6, 55, 78, c.markColour));
