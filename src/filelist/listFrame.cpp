@@ -8,6 +8,7 @@
 #include "filelist/driveServices.h"
 #include "filelist/fileList.h"
 #include "program/program.h"
+#include "program/shownVersion.h"
 #include "machine/machine.h"
 #include "screen/mouse.h"
 #include "screen/screenOutput.h"
@@ -170,7 +171,7 @@ void drawPathBar(Program& p) {
         writePlain(p, 0, pathCol + 6, dir + (length - (pathRoom - 3)), s.markColour);
     }
     p.screen.transparentSpaces = 0;
-    writeCodedAt(p, 0, 1, " QUILLMATE V5.01", s.markColour);
+    writeCodedAt(p, 0, 1, titleBarText, s.markColour);
     mouseShow(p);
 }
 

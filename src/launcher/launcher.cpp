@@ -17,6 +17,9 @@
 #include "launcher/hostPlaces.h"
 #include "launcher/launchOptions.h"
 #include "launcher/shownText.h"
+#include "launcher/settingsFolder.h"
+#include "launcher/terminalCheck.h"
+#include "program/shownVersion.h"
 #include "terminal/terminalModes.h"
 
 namespace qm {
@@ -77,26 +80,6 @@ bool startPlace(const std::vector<DriveMapping>& drives, MachineConfig& config, 
     return true;
 }
 
-// With C: the whole host and no AUTOEXEC.BAT of its own, the program is shown one that points
-// its settings to the user's configuration directory. When that directory cannot be named in
-// DOS form within the 65 characters the program reads, the program runs as on a bare C:.
-void virtualAutoexec(const std::vector<DriveMapping>& drives, MachineConfig& config) {
-    const DriveMapping* c = nullptr;
-    for (const DriveMapping& d : drives)
-        if (d.letter == 'C') c = &d;
-    if (!c || c->hostDir != "/" || hasFileFolded("/", "AUTOEXEC.BAT")) return;
-    std::string dir = configHome() + "/quillmate";
-    if (!makeDirectories(dir)) return;
-    char resolved[PATH_MAX];
-    if (!::realpath(dir.c_str(), resolved)) return;
-    std::string unnamed;
-    std::optional<std::string> dos = dosPathBelow("/", resolved, unnamed);
-    if (!dos || dos->empty()) return;
-    std::string value = "C:" + *dos;
-    if (value.size() > 65) return;
-    config.virtualAutoexec = "SET QUILDATA=" + value + "\r\n";
-}
-
 } // namespace
 
 int launch(int argc, char** argv, Build build) {
@@ -115,8 +98,14 @@ int launch(int argc, char** argv, Build build) {
         return 0;
     }
     if (options->version) {
-        std::printf("%s %s\n", name, QM_VERSION);
+        std::printf("%s %s (the screen shows version %.*s)\n", name, QM_VERSION,
+                    int(shownVersion.size()), shownVersion.data());
         return 0;
+    }
+    // Before anything reaches the terminal, so a refused one is left as it was.
+    if (std::optional<std::string> refusal = terminalRefusal(std::getenv("TERM"))) {
+        std::fprintf(stderr, "%s: %s\n", name, shownText(*refusal).c_str());
+        return 1;
     }
 
     std::vector<DriveMapping> drives = options->drives;
@@ -129,7 +118,14 @@ int launch(int argc, char** argv, Build build) {
         std::fprintf(stderr, "%s: %s\n", name, shownText(error).c_str());
         return 1;
     }
-    virtualAutoexec(drives, config);
+    const SettingsFolder settings =
+        settingsFolderFor(drives, configHome() + "/quillmate", hasFileFolded("/", "AUTOEXEC.BAT"));
+    struct RemoveScratch {
+        const SettingsFolder& s;
+        ~RemoveScratch() { removeScratch(s); }
+    } removeAtReturn{settings};
+    if (settings.drive) drives.push_back(*settings.drive);
+    config.virtualAutoexec = settings.autoexec;
     const std::string printer = options->printer ? *options->printer : defaultPrinter();
     config.printer = makePrinterTarget(printer);
     config.drives = drives;
@@ -188,6 +184,8 @@ int launch(int argc, char** argv, Build build) {
 
     if (!failure.empty())
         std::fprintf(stderr, "%s: internal error: %s\n", name, shownText(failure).c_str());
+    if (!settings.notice.empty())
+        std::fprintf(stderr, "%s: %s\n", name, shownText(settings.notice).c_str());
     if (printed > 0) std::printf("%s: printed output went to %s\n", name, shownText(target).c_str());
     return rc;
 }
