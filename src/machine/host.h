@@ -3,6 +3,7 @@
 // (tests/). The machine calls it at the few points where time passes or the outside
 // world may speak: input polls, busy loops and the speaker.
 #include <cstdint>
+#include <ctime>
 
 namespace qm {
 
@@ -27,6 +28,10 @@ public:
 
     // The speaker sounded one beep.
     virtual void beep(Machine& m) = 0;
+
+    // The wall clock in local time, for the DOS date and time: the real clock unless the
+    // host keeps its own (the test machine can be set to any moment).
+    virtual void localNow(std::tm& local, int& hundredths);
 };
 
 // Thrown out of a machine call when the host switches the machine off (tests ending a

@@ -26,6 +26,11 @@ bool filterDrops(const Program& p, uint8_t b);
 inline bool endsBlankRun(uint8_t b) {
     return b != textByte::cr && b != textByte::lf && b != textByte::space;
 }
+// One more line end in the run. The count stays at its top instead of wrapping to 0, so that
+// a very long run of blank lines never lets a blank line through.
+inline uint8_t lengthenBlankRun(uint8_t blankRun) {
+    return blankRun == 0xFF ? blankRun : uint8_t(blankRun + 1);
+}
 // True when the line end that has just made the run `blankRun` long is dropped in `printMode`:
 // mode 2 keeps the first two line ends of a run (one blank line), mode 3 only the first.
 inline bool blankLineDropped(uint8_t printMode, uint8_t blankRun) {

@@ -1,15 +1,163 @@
+// One print pass. The file is read chunk by chunk into the start of the shared file buffer
+// and each byte goes through translation, the form-feed drop, the filter and the print mode's
+// blank-line rule before it is counted and sent. After every input byte the printer's state
+// and the keyboard are looked at, so that a failed byte or Esc stops the pass at once.
 #include "print/printEngine.h"
 
+#include "machine/machine.h"
+#include "print/outputTranslation.h"
+#include "print/pageHeader.h"
+#include "print/print.h"
+#include "print/printerOutput.h"
 #include "program/program.h"
+#include "screen/keyboard.h"
+#include "screen/mouse.h"
+#include "screen/screenOutput.h"
 
 namespace qm {
+
+namespace {
+
+constexpr uint8_t progressRow = 2;
+constexpr uint8_t pageCounterCol = 30;
+constexpr uint8_t openFailedAttr = 0x40;
+
+// What processing one byte asks of the pass.
+enum class ByteOutcome { goOn, rangeEnded };
+
+void progressArea(Program& p, uint8_t attribute) {
+    setWindow(p, 1, 1, 78, 3);
+    p.screen.textAttr = attribute;
+    clearWindow(p);
+}
+
+void showPageNumber(Program& p) {
+    p.screen.textAttr = p.settings.hiliteColour;
+    showNumber(p, progressRow, pageCounterCol, p.print.pageNumber, 5, true);
+}
+
+void drawProgressWindow(Program& p) {
+    progressArea(p, p.settings.hiliteColour);
+    gotoCell(p, progressRow, 45);
+    writeCoded(p, " Printing.. Press [Esc] to abort");
+    gotoCell(p, progressRow, 1);
+    writeCoded(p, " ");
+    writeCoded(p, p.print.currentFileName);
+    gotoCell(p, progressRow, 20);
+    writeCoded(p, " PAGE # : ");
+    p.print.pageNumber = 1;
+    showPageNumber(p);
+}
+
+void closeInput(Program& p) {
+    if (!p.print.inputOpen) return;
+    p.m.dos().close(p.print.inputHandle);
+    p.print.inputOpen = 0;
+}
+
+// The file cannot be opened or read: its name and the message in the progress area, a beep,
+// and a key or a click.
+PassResult openFailure(Program& p) {
+    progressArea(p, openFailedAttr);
+    p.screen.winLeft = 2;  // the message's CR starts row 3 at column 2
+    gotoCell(p, progressRow, 2);
+    writeCoded(p, p.print.currentFileName);
+    writeCoded(p, "\rFile not found!  Press a key");
+    beep(p);
+    mouseWaitRelease(p);
+    waitKeyOrClick(p);
+    mouseWaitRelease(p);
+    flushKeyboard(p);
+    closeInput(p);
+    return PassResult::openFailed;
+}
+
+// The due number of the line that begins now: sent as five digits and a blank, or, on a
+// suppressed page, only counted.
+void lineNumberDue(Program& p) {
+    PrintState& s = p.print;
+    if (!s.suppressOutput) {
+        sendPrinterNumber(p, s.lineNumber, printPage::lineNumberDigits);
+        sendPrinterByte(p, textByte::space);
+    }
+    ++s.lineNumber;
+}
+
+// pageLine has just gone back to 0. True when the range's last page is done.
+bool pageEnd(Program& p) {
+    PrintState& s = p.print;
+    const SettingsBlock& st = p.settings;
+    bool wasSuppressed = s.suppressOutput;
+    if (uint32_t(s.pageNumber) + 1 >= s.startPage) s.suppressOutput = 0;
+    if (p.cmd.pageRangeMode && s.lastPage <= s.pageNumber) s.rangeDone = 1;
+    ++s.pageNumber;
+    showPageNumber(p);
+    if (wasSuppressed && !s.suppressOutput) {
+        // The first printed page of a range: it goes on the sheet below the header that the
+        // file's top put out, so no form feed.
+        if (st.headerOff == 0) s.pageLine = printPage::headerLinesAtRange;
+    } else if (st.imitateSkip == 1 && !s.suppressOutput) {
+        sendFormFeed(p);
+    }
+    return s.rangeDone;
+}
+
+// The byte reaches the sending step: sent (a CR at column 0 is withheld), counted, and the
+// line and page it completes are dealt with.
+ByteOutcome sendAndCount(Program& p, uint8_t b) {
+    PrintState& s = p.print;
+    if (!(b == textByte::cr && s.lineColumn == 0)) sendPrinterByte(p, b);
+    if (countLineByte(p, b) && countLine(p) && pageEnd(p)) return ByteOutcome::rangeEnded;
+    if (b == textByte::lf && p.settings.lineNumbers == 1) lineNumberDue(p);
+    return ByteOutcome::goOn;
+}
+
+ByteOutcome processByte(Program& p, uint8_t b) {
+    PrintState& s = p.print;
+    const SettingsBlock& st = p.settings;
+    if (st.userBoxGraphics == 1) b = translateBoxChar(p, b);
+    if (b == textByte::formFeed || filterDrops(p, b)) return ByteOutcome::goOn;
+    if (st.printMode == 2 || st.printMode == 3) {
+        if (b == textByte::lf) {
+            s.lineColumn = 0;
+            s.blankRun = lengthenBlankRun(s.blankRun);
+            if (blankLineDropped(st.printMode, s.blankRun)) return ByteOutcome::goOn;
+        }
+        if (endsBlankRun(b)) s.blankRun = 0;
+    }
+    return sendAndCount(p, b);
+}
+
+// After every input byte: a failed byte asks the user (main build), then a waiting Esc.
+// Answers that end the pass give its result.
+bool checksEndPass(Program& p, PassResult& result) {
+    PrintState& s = p.print;
+    if (p.build == Build::biosPrinter && s.printerError != PrinterError::none) {
+        ErrorDialogAnswer answer = printerErrorDialog(p);
+        closeInput(p);
+        result = answer == ErrorDialogAnswer::resume ? PassResult::reprint
+                                                     : PassResult::printerDeclined;
+        return true;
+    }
+    // The pass is busy, not waiting: the keyboard poll must not count as idle.
+    p.m.noteActivity();
+    switch (escapeCheck(p)) {
+    case EscapeAnswer::continuePrinting: return false;
+    case EscapeAnswer::thisFile: result = PassResult::fileAborted; break;
+    case EscapeAnswer::abortAll: result = PassResult::jobAborted; break;
+    }
+    sendFormFeed(p);
+    closeInput(p);
+    return true;
+}
+
+} // namespace
 
 bool countLineByte(Program& p, uint8_t b) {
     PrintState& s = p.print;
     ++s.lineColumn;
     bool wrap = s.lineColumn > printPage::lineWidth;
-    if (wrap) s.lineColumn = 0;
-    if (b == 0x0A || wrap) {
+    if (b == textByte::lf || wrap) {
         s.lineColumn = 0;
         return true;
     }
@@ -23,8 +171,70 @@ bool countLine(Program& p) {
     return true;
 }
 
-void showNumber(Program&, uint8_t, uint8_t, uint16_t, uint8_t, bool) {}
+void showNumber(Program& p, uint8_t row, uint8_t col, uint16_t value, uint8_t digits,
+                bool keepLeadingZeros) {
+    char text[6] = {};
+    unsigned rest = value;
+    for (int i = digits - 1; i >= 0; --i) {
+        text[i] = char('0' + rest % 10);
+        rest /= 10;
+    }
+    for (int i = 0; !keepLeadingZeros && i < digits && text[i] == '0'; ++i) text[i] = ' ';
+    gotoCell(p, row, col);
+    for (int i = 0; i < digits; ++i) putCell(p, uint8_t(text[i]));
+}
 
-PassResult printFile(Program&) { return PassResult::endOfFile; }
+PassResult printFile(Program& p) {
+    PrintState& s = p.print;
+    const SettingsBlock& st = p.settings;
+    Dos& dos = p.m.dos();
+
+    flushKeyboard(p);
+    s.lineColumn = 0;
+    s.lineNumber = 1;
+    s.blankRun = 0;
+    s.rangeDone = 0;
+    DosResult opened = dos.open(s.currentFileName, 0);
+    if (!opened.ok()) return openFailure(p);
+    s.inputHandle = opened.ax;
+    s.inputOpen = 1;
+    DosDate date = dos.getDate();
+    DosTime time = dos.getTime();
+    s.passYear = date.year;
+    s.passMonth = date.month;
+    s.passDay = date.day;
+    s.passHour = time.hour;
+    s.passMinute = time.minute;
+    drawProgressWindow(p);
+
+    s.pageLine = 0;
+    if (st.headerOff == 0) {
+        // The header reaches the paper also while the first pages of a range are suppressed.
+        uint8_t saved = s.suppressOutput;
+        s.suppressOutput = 0;
+        printHeader(p);
+        s.suppressOutput = saved;
+        s.pageLine = printPage::headerLinesAtStart;
+    }
+    if (st.lineNumbers == 1) lineNumberDue(p);
+
+    for (;;) {
+        DosResult got = dos.read(s.inputHandle, p.fileBuffer, printPage::chunkSize);
+        if (!got.ok()) return openFailure(p);
+        uint16_t count = got.ax;
+        for (uint16_t i = 0; i < count; ++i) {
+            if (processByte(p, p.fileBuffer[i]) == ByteOutcome::rangeEnded) {
+                closeInput(p);
+                return PassResult::rangeComplete;
+            }
+            PassResult ended;
+            if (checksEndPass(p, ended)) return ended;
+        }
+        if (count < printPage::chunkSize) break;
+    }
+    closeInput(p);
+    sendFormFeed(p);
+    return PassResult::endOfFile;
+}
 
 } // namespace qm

@@ -96,9 +96,92 @@ void showNotReadyBox(Program& p) {
     closeWindow(p);
 }
 
+namespace {
+
+constexpr uint8_t escChar = 0x1B;
+constexpr uint8_t startPageDigits = 3;
+
+// The dialog's area, rows 1 to 5 across the screen, cleared and framed anew for each step.
+void freshDialogArea(Program& p) {
+    setWindow(p, 0, 1, 79, 5);
+    p.screen.textAttr = p.settings.cursorColour;
+    clearWindow(p);
+    drawFrame(p);
+}
+
+uint8_t waitDialogKey(Program& p) {
+    uint16_t key = 0;
+    while (!takeKey(p, key)) {}
+    return upcase(charOf(key));
+}
+
+// "Page number to start at: " until the answer is empty or a number; sets startPage and
+// suppressOutput.
+void askRestartPage(Program& p) {
+    PrintState& s = p.print;
+    for (;;) {
+        freshDialogArea(p);
+        gotoCell(p, 3, 1);
+        writeCoded(p, "Page number to start at: ");
+        setHardwareCursor(p);
+        showCursor(p);
+        uint8_t buffer[2 + startPageDigits + 2] = {startPageDigits};
+        lineInput(p, buffer);
+        hideCursor(p);
+        bool escaped = buffer[1] == 0xFF;
+        unsigned count = 0;
+        while (buffer[2 + count] != 0x0D) ++count;
+        if (count == 0) {  // empty, also Esc before anything was typed: page 1
+            s.startPage = 1;
+            s.suppressOutput = 0;
+            return;
+        }
+        bool valid = !escaped;
+        unsigned page = 0;
+        for (unsigned i = 0; valid && i < count; ++i) {
+            uint8_t ch = buffer[2 + i];
+            if (ch < '0' || ch > '9') valid = false;
+            page = page * 10 + unsigned(ch - '0');
+        }
+        if (valid) {
+            s.startPage = uint16_t(page);
+            s.suppressOutput = s.startPage > 1;
+            return;
+        }
+        beep(p);
+    }
+}
+
+} // namespace
+
 ErrorDialogAnswer printerErrorDialog(Program& p) {
-    p.print.printerError = PrinterError::declined;
-    return ErrorDialogAnswer::declined;
+    PrintState& s = p.print;
+    setWindow(p, 0, 1, 79, 5);
+    p.screen.textAttr = p.settings.cursorColour;
+    openWindow(p);
+    drawFrame(p);
+    gotoCell(p, 3, 2);
+    writeCoded(p, s.printerError == PrinterError::outOfPaper ? "Out of Paper! Continue?  (y/n)"
+                                                              : "OFF Line!     Continue?  (y/n)");
+    beep(p);
+    for (;;) {
+        uint8_t answer = waitDialogKey(p);
+        if (answer == 'Y') break;
+        if (answer == 'N' || answer == escChar) {
+            s.printerError = PrinterError::declined;
+            closeWindow(p);
+            return ErrorDialogAnswer::declined;
+        }
+    }
+    s.printerError = PrinterError::none;
+    askRestartPage(p);
+    freshDialogArea(p);
+    gotoCell(p, 3, 1);
+    writeCoded(p, "Make sure printer is ready! Set printer paper to top of page & press a key");
+    uint16_t key = 0;
+    while (!peekKey(p, key)) {}  // left in the buffer: the next pass empties it
+    closeWindow(p);
+    return ErrorDialogAnswer::resume;
 }
 
 } // namespace qm

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <string>
 
-#include <utime.h>
 
 #include "support/listRun.h"
 
@@ -88,20 +87,6 @@ TEST(StatusLine, ClicksByColumn) {
     EXPECT_EQ(t.attrAt(24, 70), uint8_t(colours().cursorColour ^ 0x80)) << "column 70 blinks";
 }
 
-// A local time as the file's modification time.
-void setLocalTime(const fs::path& path, int year, int month, int day, int hour, int minute) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_isdst = -1;
-    struct utimbuf times{};
-    times.actime = times.modtime = std::mktime(&tm);
-    ASSERT_EQ(utime(path.c_str(), &times), 0);
-}
-
 TEST(InfoLine, FileSizeDateAndTime) {
     struct Case { uintmax_t size; int month, hour, minute; const char* sizeText; const char* when; } cases[] = {
         {0, 3, 14, 7, "     0000", "Mar. 05 01991  02:07 PM"},
@@ -115,7 +100,7 @@ TEST(InfoLine, FileSizeDateAndTime) {
         TestMachine t;
         t.writeFile("FILE.DAT", "");
         fs::resize_file(t.root() / "FILE.DAT", c.size);
-        setLocalTime(t.root() / "FILE.DAT", 1991, c.month, 5, c.hour, c.minute);
+        t.setFileTime("FILE.DAT", 1991, c.month, 5, c.hour, c.minute);
         startList(t);
         std::string row = t.rowText(1);
         EXPECT_EQ(row.substr(1, 8), "FILE.DAT");

@@ -1,5 +1,8 @@
 #include "support/testMachine.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -364,5 +367,48 @@ void TestMachine::spin(Machine&, uint32_t iterations) {
 }
 
 void TestMachine::beep(Machine&) {}
+
+namespace {
+std::tm localMoment(int year, int month, int day, int hour, int minute) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_isdst = -1;
+    std::time_t t = std::mktime(&tm);  // normalises and fills in the weekday
+    std::tm out{};
+    localtime_r(&t, &out);
+    return out;
+}
+}
+
+void TestMachine::setClock(int year, int month, int day, int hour, int minute) {
+    std::lock_guard lock(mutex_);
+    clock_ = localMoment(year, month, day, hour, minute);
+}
+
+void TestMachine::localNow(std::tm& local, int& hundredths) {
+    {
+        std::lock_guard lock(mutex_);
+        if (clock_) {
+            local = *clock_;
+            hundredths = 0;
+            return;
+        }
+    }
+    Host::localNow(local, hundredths);
+}
+
+void TestMachine::setFileTime(const std::string& relative, int year, int month, int day,
+                              int hour, int minute, char drive) {
+    std::tm tm = localMoment(year, month, day, hour, minute);
+    std::time_t t = std::mktime(&tm);
+    timespec times[2] = {{t, 0}, {t, 0}};
+    fs::path path = root(drive) / relative;
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
+        throw std::runtime_error("cannot set the time of " + path.string());
+}
 
 } // namespace qm::test

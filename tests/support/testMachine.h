@@ -7,6 +7,7 @@
 // counted. The printer is a capture with scriptable faults.
 #include <condition_variable>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -80,6 +81,13 @@ public:
     std::string printed();
     void printerFault(PrinterFault fault, uint64_t afterBytes = 0);
 
+    // The DOS date and time from now on: this moment in local time, standing still (seconds
+    // and hundredths 0). Until it is set the machine reads the real clock.
+    void setClock(int year, int month, int day, int hour, int minute);
+    // A file's modification time as a local date and time (what DOS reports as its stamp).
+    void setFileTime(const std::string& relative, int year, int month, int day, int hour,
+                     int minute, char drive = 'C');
+
     uint64_t beeps() const;
     uint64_t spinIterations() const;         // busy-loop iterations since the start
     uint64_t idles() const;                  // times the program handed control back
@@ -99,6 +107,7 @@ public:
     void busy(Machine& m) override;
     void spin(Machine& m, uint32_t iterations) override;
     void beep(Machine& m) override;
+    void localNow(std::tm& local, int& hundredths) override;
 
 private:
     void runUntilQuiet();
@@ -122,6 +131,7 @@ private:
     int exitCode_ = -1;
     std::function<bool(Machine&)> pollStep_;  // set by duringPolls, run on the program's thread
     uint64_t spins_ = 0, idles_ = 0, busies_ = 0;
+    std::optional<std::tm> clock_;
 };
 
 } // namespace qm::test

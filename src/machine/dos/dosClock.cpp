@@ -34,19 +34,26 @@ std::time_t hostTimeOf(uint16_t time, uint16_t date) {
     return std::mktime(&tm);
 }
 
+void Host::localNow(std::tm& local, int& hundredths) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    local = std::tm{};
+    localtime_r(&now.tv_sec, &local);
+    hundredths = int(now.tv_nsec / 10000000);
+}
+
 DosDate HostDos::getDate() {
-    std::time_t t = std::time(nullptr);
     std::tm tm{};
-    localtime_r(&t, &tm);
+    int hundredths = 0;
+    m_.host().localNow(tm, hundredths);
     return {uint16_t(tm.tm_year + 1900), uint8_t(tm.tm_mon + 1), uint8_t(tm.tm_mday), uint8_t(tm.tm_wday)};
 }
 
 DosTime HostDos::getTime() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
     std::tm tm{};
-    localtime_r(&now.tv_sec, &tm);
-    return {uint8_t(tm.tm_hour), uint8_t(tm.tm_min), uint8_t(tm.tm_sec), uint8_t(now.tv_nsec / 10000000)};
+    int hundredths = 0;
+    m_.host().localNow(tm, hundredths);
+    return {uint8_t(tm.tm_hour), uint8_t(tm.tm_min), uint8_t(tm.tm_sec), uint8_t(hundredths)};
 }
 
 } // namespace qm

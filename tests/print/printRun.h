@@ -1,0 +1,111 @@
+#pragma once
+// One print pass on the test machine: a real file on C:, a fresh Program of the chosen build
+// with the settings and job state a test asks for, and printFile run on the program's thread.
+// The printer's bytes, the pass's result and the screen are there to look at afterwards.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "print/printEngine.h"
+#include "program/program.h"
+#include "screen/screenOutput.h"
+#include "support/testMachine.h"
+
+namespace qm::test {
+
+inline const char* buildName(Build b) { return b == Build::biosPrinter ? "quillmate" : "quillmate-dosprint"; }
+constexpr Build bothBuilds[] = {Build::biosPrinter, Build::dosPrinter};
+
+// Settings and job state of a pass. The header is off unless a case switches it on, so that
+// most streams hold only the text.
+struct PassSetup {
+    Build build = Build::biosPrinter;
+    std::string name = "TEXT.TXT";   // currentFileName; the file is written as "TEXT.TXT"
+    uint8_t headerOff = 1;
+    uint8_t printMode = 1;
+    uint8_t imitateSkip = 0;
+    uint8_t filterControls = 1;
+    uint8_t lineNumbers = 0;
+    uint8_t userBoxGraphics = 0;
+    uint16_t startPage = 1;          // above 1: output suppressed until that page
+    uint16_t lastPage = 0;
+    bool pageRangeMode = false;
+    std::function<void(Program&)> more;  // anything else, just before the pass
+};
+
+struct PassOutcome {
+    PassResult result = PassResult::endOfFile;
+    uint16_t pageNumber = 0;
+    uint16_t startPage = 0;
+    uint8_t suppressOutput = 0;
+};
+
+// Starts the pass; it has ended when the machine says so (a dialog may be waiting first).
+inline void startPass(TestMachine& t, const PassSetup& s, PassOutcome& out) {
+    t.start([s, &out](Machine& m) {
+        Program p(m, s.build);
+        detectVideo(p);
+        SettingsBlock& st = p.settings;
+        st.headerOff = s.headerOff;
+        st.printMode = s.printMode;
+        st.imitateSkip = s.imitateSkip;
+        st.filterControls = s.filterControls;
+        st.lineNumbers = s.lineNumbers;
+        st.userBoxGraphics = s.userBoxGraphics;
+        PrintState& ps = p.print;
+        snprintf(ps.currentFileName, sizeof ps.currentFileName, "%s", s.name.c_str());
+        ps.startPage = s.startPage;
+        ps.lastPage = s.lastPage;
+        ps.suppressOutput = s.startPage > 1;
+        p.cmd.pageRangeMode = s.pageRangeMode;
+        if (s.more) s.more(p);
+        out.result = printFile(p);
+        out.pageNumber = ps.pageNumber;
+        out.startPage = ps.startPage;
+        out.suppressOutput = ps.suppressOutput;
+        return 0;
+    });
+}
+
+// The whole pass over `content`; it must end without waiting for the user.
+inline std::string printPass(TestMachine& t, const std::string& content, const PassSetup& s,
+                             PassOutcome* outcome = nullptr) {
+    t.writeFile("TEXT.TXT", content);
+    PassOutcome out;
+    startPass(t, s, out);
+    EXPECT_TRUE(t.ended()) << "the pass waits for the user";
+    if (outcome) *outcome = out;
+    return t.printed();
+}
+
+// Lines "L001\r\n" to "Lnnn\r\n", each four characters and its line end.
+inline std::string numberedLines(int from, int to, const char* end = "\r\n") {
+    std::string s;
+    char line[16];
+    for (int i = from; i <= to; ++i) {
+        snprintf(line, sizeof line, "L%03d%s", i, end);
+        s += line;
+    }
+    return s;
+}
+
+inline std::string repeat(const std::string& piece, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += piece;
+    return s;
+}
+
+// Runs `body` once for each build on a fresh machine, with `setup` turned to that build.
+inline void onBothBuilds(const std::string& what, const PassSetup& setup,
+                         const std::function<void(TestMachine&, const PassSetup&)>& body) {
+    for (Build b : bothBuilds) {
+        SCOPED_TRACE(what + " / " + buildName(b));
+        TestMachine t;
+        PassSetup s = setup;
+        s.build = b;
+        body(t, s);
+    }
+}
+
+} // namespace qm::test
