@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Fails when a file under src/ includes a header of a higher layer. The layers, from the bottom:
-# machine, terminal, program, screen, the subsystems (filelist, print, viewer, fileops, setup,
+# base (the PC's character set), dotmatrix (the virtual printer), machine, terminal, program, screen, the subsystems (filelist, print, viewer, fileops, setup,
 # which may include each other), frame, launcher. The build holds the same order with a view of
 # src/ per layer; this check names every offending line at once and covers headers that no
 # source includes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-declare -A rank=([machine]=0 [terminal]=1 [program]=2 [screen]=3 [filelist]=4 [print]=4
-                 [viewer]=4 [fileops]=4 [setup]=4 [frame]=5 [launcher]=6)
+declare -A rank=([base]=0 [dotmatrix]=1 [machine]=2 [terminal]=3 [program]=4 [screen]=5
+                 [filelist]=6 [print]=6 [viewer]=6 [fileops]=6 [setup]=6 [frame]=7 [launcher]=8)
 status=0
 while IFS= read -r file; do
     folder=${file#src/}; folder=${folder%%/*}

@@ -7,9 +7,12 @@
 set -euo pipefail
 
 # One list per purpose; a purpose that needs another's packages names it in `needs`.
-build=(build-essential cmake pkg-config libncurses-dev)
-test=(libgtest-dev libgmock-dev tmux)
-bench=(time procps)
+# The virtual printer draws with Cairo in a draft face (DejaVu Sans Mono) and a letter-quality
+# one (FreeMono); the tests read its PDFs with poppler and hand jobs to a private CUPS.
+build=(build-essential cmake pkg-config libncurses-dev libcairo2-dev fonts-dejavu-core
+       fonts-freefont-ttf)
+test=(libgtest-dev libgmock-dev tmux poppler-utils cups cups-client)
+bench=(time procps enscript)
 fuzz=(clang)          # and the sanitizer runtime that matches it: fuzzRuntime below
 screenshot=(tmux python3-pil fonts-dejavu-core)
 declare -A needs=([test]=build [bench]="build test" [fuzz]=build [screenshot]=build)

@@ -77,12 +77,16 @@ bool makeDirectories(const std::string& dir) {
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::string printoutDirectory() {
+    std::string dir = dataHome() + "/quillmate";
+    makeDirectories(dir);  // when this fails, printing reports the printer as off line
+    return dir;
+}
+
 std::string defaultPrinter() {
     for (const char* device : {"/dev/usb/lp0", "/dev/lp0"})
         if (isWritableCharDevice(device)) return device;
-    std::string dir = dataHome() + "/quillmate";
-    makeDirectories(dir);  // when this fails, printing reports the printer as not ready
-    return dir + "/printer-output.prn";
+    return "pdf:";
 }
 
 bool hasFileFolded(const std::string& hostDir, std::string_view upperName) {

@@ -24,9 +24,11 @@ std::string dataHome();
 // Creates `dir` and its missing parents (mode 0700 for new ones); true when it is a directory.
 bool makeDirectories(const std::string& dir);
 
-// The printer when none was given: the first writable of /dev/usb/lp0 and /dev/lp0, else a
-// capture file in the user's data directory (its directories created).
+// The printer when none was given: the first writable of /dev/usb/lp0 and /dev/lp0, else
+// "pdf:", the virtual printer writing into printoutDirectory().
 std::string defaultPrinter();
+// The user's data directory for printouts (~/.local/share/quillmate), created when missing.
+std::string printoutDirectory();
 
 // A host directory holds a file whose name folds to `upperName` ("AUTOEXEC.BAT").
 bool hasFileFolded(const std::string& hostDir, std::string_view upperName);

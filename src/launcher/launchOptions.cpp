@@ -46,6 +46,13 @@ bool takeDrive(std::string_view value, LaunchOptions& o, std::string& error) {
     return true;
 }
 
+// Absolute, so the last line can say where the output went.
+std::string absolute(const std::string& path) {
+    if (path[0] == '/') return path;
+    char cwd[PATH_MAX];
+    return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
+}
+
 bool takePrinter(std::string_view value, LaunchOptions& o, std::string& error) {
     if (value.empty()) {
         error = "--printer wants a device, a file or |command";
@@ -57,6 +64,36 @@ bool takePrinter(std::string_view value, LaunchOptions& o, std::string& error) {
             return false;
         }
         o.printer = std::string(value);
+        return true;
+    }
+    if (value == "cups") {
+        o.printer = std::string(value);
+        return true;
+    }
+    if (value.substr(0, 5) == "cups:") {
+        // A queue name as CUPS allows it: printable, no blank, slash or '#'.
+        std::string_view queue = value.substr(5);
+        bool ok = !queue.empty() && queue.size() <= 127;
+        for (char c : queue) ok &= c > ' ' && c < 0x7F && c != '/' && c != '#' && c != '\\';
+        if (!ok) {
+            error = "--printer: '" + std::string(queue) + "' is not a CUPS queue name";
+            return false;
+        }
+        o.printer = std::string(value);
+        return true;
+    }
+    if (value.substr(0, 4) == "pdf:") {
+        std::string dir(value.substr(4));
+        if (dir.empty()) {  // the default place for printouts
+            o.printer = "pdf:";
+            return true;
+        }
+        struct stat st;
+        if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            error = "--printer: '" + dir + "' is not a directory";
+            return false;
+        }
+        o.printer = "pdf:" + absolute(dir);
         return true;
     }
     std::string path(value);
@@ -76,12 +113,7 @@ bool takePrinter(std::string_view value, LaunchOptions& o, std::string& error) {
             return false;
         }
     }
-    // Absolute, so the last line can say where the output went.
-    if (path[0] != '/') {
-        char cwd[PATH_MAX];
-        if (::getcwd(cwd, sizeof cwd)) path = std::string(cwd) + "/" + path;
-    }
-    o.printer = path;
+    o.printer = absolute(path);
     return true;
 }
 
@@ -154,9 +186,12 @@ std::string launchUsage(const char* programName) {
            "\n"
            "  --drive L=DIR     map drive L: to the directory DIR (repeatable; default C: = /)\n"
            "  --printer TARGET  where printed bytes go: a printer device (/dev/usb/lp0), a\n"
-           "                    file (bytes are appended) or '|command' (one pipe per job).\n"
+           "                    file (bytes are appended), '|command' (one pipe per job),\n"
+           "                    pdf:DIR (a virtual dot-matrix printer: each job a PDF, and\n"
+           "                    its bytes as .prn, in DIR) or cups[:QUEUE] (each job\n"
+           "                    rendered the same way and handed to lp).\n"
            "                    Default: the first writable of /dev/usb/lp0 and /dev/lp0, else\n"
-           "                    ~/.local/share/quillmate/printer-output.prn\n"
+           "                    pdf:~/.local/share/quillmate\n"
            "  --mono            the monochrome display (own colours and data file quil5.mon)\n"
            "  --no-mouse        run without a mouse\n"
            "  --help            this text\n"

@@ -126,8 +126,13 @@ int launch(int argc, char** argv, Build build) {
     } removeAtReturn{settings};
     if (settings.drive) drives.push_back(*settings.drive);
     config.virtualAutoexec = settings.autoexec;
-    const std::string printer = options->printer ? *options->printer : defaultPrinter();
-    config.printer = makePrinterTarget(printer);
+    std::string printer = options->printer ? *options->printer : defaultPrinter();
+    // Printouts of the virtual printer, and CUPS jobs that lp did not take, are kept in the
+    // user's data directory.
+    const bool virtualPrinter = printer == "pdf:" || printer.rfind("cups", 0) == 0;
+    const std::string printouts = virtualPrinter ? printoutDirectory() : std::string();
+    if (printer == "pdf:") printer += printouts;
+    config.printer = makePrinterTarget(printer, printouts);
     config.drives = drives;
     config.mono = options->mono;
     config.mouse = options->mouse;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "terminal/cp437.h"
+#include "base/cp437.h"
 
 namespace qm {
 

@@ -155,15 +155,15 @@ TEST_F(HostPathsTest, XdgDirectoriesFollowTheVariablesWhenAbsolute) {
     }
 }
 
-TEST_F(HostPathsTest, DefaultPrinterIsADeviceOrTheCaptureFile) {
+TEST_F(HostPathsTest, DefaultPrinterIsADeviceOrTheVirtualPrinter) {
     EnvVar d("XDG_DATA_HOME", (root_ / "data").c_str());
     const std::string printer = defaultPrinter();
-    if (printer.starts_with("/dev/")) {
+    if (printer.starts_with("/dev/"))
         EXPECT_TRUE(printer == "/dev/usb/lp0" || printer == "/dev/lp0");
-    } else {
-        EXPECT_EQ(printer, (root_ / "data/quillmate/printer-output.prn").string());
-        EXPECT_TRUE(fs::is_directory(root_ / "data/quillmate"));
-    }
+    else
+        EXPECT_EQ(printer, "pdf:");
+    EXPECT_EQ(printoutDirectory(), (root_ / "data/quillmate").string());
+    EXPECT_TRUE(fs::is_directory(root_ / "data/quillmate")) << "made when missing";
 }
 
 } // namespace

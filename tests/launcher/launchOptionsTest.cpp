@@ -74,10 +74,18 @@ TEST_F(LaunchOptionsTest, RelativeDirectoriesAndPrinterFilesBecomeAbsolute) {
     fs::current_path(dir_);
     std::string error;
     auto o = parse({"--drive", "C=docs", "--printer", "out.prn"}, error);
+    auto pdf = parse({"--printer", "pdf:docs"}, error);
     fs::current_path(cwd);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->drives[0].hostDir, fs::canonical(dir_ / "docs").string());
     EXPECT_EQ(*o->printer, fs::canonical(dir_).string() + "/out.prn");
+    ASSERT_TRUE(pdf) << error;
+    EXPECT_EQ(*pdf->printer, "pdf:" + fs::canonical(dir_).string() + "/docs");
+    for (const char* kept : {"cups", "cups:office_laser", "pdf:"}) {
+        auto k = parse({"--printer", kept}, error);
+        ASSERT_TRUE(k) << kept << ": " << error;
+        EXPECT_EQ(*k->printer, kept);
+    }
 }
 
 TEST_F(LaunchOptionsTest, MistakesAreNamed) {
@@ -97,6 +105,9 @@ TEST_F(LaunchOptionsTest, MistakesAreNamed) {
         {{"--printer", "|  "}, "must be followed by a command"},
         {{"--printer", docs}, "is a directory"},
         {{"--printer", docs + "/none/out.prn"}, "does not exist"},
+        {{"--printer", "pdf:" + docs + "/none"}, "is not a directory"},
+        {{"--printer", "cups:my queue"}, "is not a CUPS queue name"},
+        {{"--printer", "cups:"}, "is not a CUPS queue name"},
         {{"--mono=yes"}, "--mono takes no value"},
         {{"--colour"}, "unknown option '--colour'"},
         {{"-x"}, "unknown option '-x'"},

@@ -31,9 +31,15 @@ public:
     virtual std::string describe() const = 0;
 };
 
-// Factories (src/machine/printerTargets.cpp).
-// "|command": one pipe to `sh -c command` per burst of output; a path to a character device:
-// that printer through the lp driver; any other path: a file that bytes are appended to.
-std::unique_ptr<PrinterTarget> makePrinterTarget(const std::string& target);
+// Factories (printerTargets.cpp, pdfTargets.cpp).
+// "|command": one pipe to `sh -c command` per burst of output; "pdf:DIR": the virtual
+// dot-matrix printer, each job a PDF and a .prn in DIR; "cups" or "cups:QUEUE": each job
+// rendered and handed to lp, its files kept in `spoolDir` (empty: the temporary directory)
+// only when lp did not take them; a
+// path to a character device: that printer through the lp driver; any other path: a file
+// that bytes are appended to.
+std::unique_ptr<PrinterTarget> makePrinterTarget(const std::string& target, const std::string& spoolDir = "");
+std::unique_ptr<PrinterTarget> makePdfTarget(const std::string& dir);
+std::unique_ptr<PrinterTarget> makeCupsTarget(const std::string& queue, const std::string& spoolDir);
 
 } // namespace qm

@@ -1,5 +1,6 @@
 // Printer targets: a printer device through the lp driver, a file that bytes are appended to,
-// and "|command", a shell command that each burst of output is piped to.
+// and "|command", a shell command that each burst of output is piped to. The virtual printer's
+// targets (pdf:, cups:) are in pdfTargets.cpp.
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <poll.h>
@@ -233,8 +234,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<PrinterTarget> makePrinterTarget(const std::string& target) {
+std::unique_ptr<PrinterTarget> makePrinterTarget(const std::string& target, const std::string& spoolDir) {
     if (!target.empty() && target[0] == '|') return std::make_unique<CommandTarget>(target.substr(1));
+    if (target.rfind("pdf:", 0) == 0) return makePdfTarget(target.substr(4));
+    if (target == "cups") return makeCupsTarget("", spoolDir);
+    if (target.rfind("cups:", 0) == 0) return makeCupsTarget(target.substr(5), spoolDir);
     struct stat st;
     if (::stat(target.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) return std::make_unique<DeviceTarget>(target);
     return std::make_unique<FileTarget>(target);

@@ -1,0 +1,35 @@
+#pragma once
+// Printed forms as the pages of a PDF, drawn with Cairo: every character on the printer's
+// column and line grid, so that columns line up as they do on paper.
+#include <memory>
+#include <string>
+
+#include "dotmatrix/dotMatrixPrinter.h"
+
+namespace qm {
+
+class PdfPages final : public PageSink {
+public:
+    explicit PdfPages(const std::string& path);
+    ~PdfPages() override;
+    PdfPages(const PdfPages&) = delete;
+    PdfPages& operator=(const PdfPages&) = delete;
+
+    void page(const PrintedPage& page) override;
+    // Writes the file out; false (with the reason in error()) when it could not be written.
+    bool close();
+    const std::string& error() const { return error_; }
+
+    // Fanfold paper: 8.5 inches wide; the first column a quarter inch from the left edge.
+    static constexpr double pageWidthPoints = 612;
+    static constexpr double leftMarginPoints = 18;
+
+    struct Fonts;
+private:
+    std::string path_;
+    std::string error_;
+    std::unique_ptr<Fonts> fonts_;
+    bool closed_ = false;
+};
+
+} // namespace qm

@@ -1,0 +1,222 @@
+// Printouts of the virtual printer, read back with poppler's tools as a user would look at
+// them: page count, the text of each page with its columns, fonts and ink. Also the pdf:
+// printer target, one PDF and one .prn per job.
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dotmatrix/prnToPdf.h"
+#include "machine/devices/printerTarget.h"
+
+namespace qm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Printout : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string templ = (fs::temp_directory_path() / "qmpdf-XXXXXX").string();
+        ASSERT_NE(mkdtemp(templ.data()), nullptr);
+        dir_ = templ;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Renders a byte stream; the PDF's path.
+    std::string render(const std::string& stream, const std::string& name = "out") {
+        const std::string prn = (dir_ / (name + ".prn")).string(), pdf = (dir_ / (name + ".pdf")).string();
+        std::ofstream(prn, std::ios::binary) << stream;
+        std::string error;
+        EXPECT_GT(renderPrinterFile(prn, pdf, error), 0) << error;
+        return pdf;
+    }
+    // What a command printed; the test fails when it did not run (poppler-utils missing).
+    static std::string run(const std::string& command) {
+        std::FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+        EXPECT_NE(p, nullptr);
+        if (!p) return {};
+        std::string out;
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        EXPECT_EQ(::pclose(p), 0) << command << ": " << out;
+        return out;
+    }
+    static int pages(const std::string& pdf) {
+        std::istringstream info(run("pdfinfo '" + pdf + "'"));
+        for (std::string line; std::getline(info, line);)
+            if (line.rfind("Pages:", 0) == 0) return std::stoi(line.substr(6));
+        ADD_FAILURE() << "no page count";
+        return -1;
+    }
+    static std::vector<std::string> textLines(const std::string& pdf, int page) {
+        std::istringstream text(run("pdftotext -layout -f " + std::to_string(page) + " -l " +
+                                    std::to_string(page) + " '" + pdf + "' -"));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);)
+            if (line.find_first_not_of(" \f") != std::string::npos) lines.push_back(line);
+        return lines;
+    }
+    // Dark pixels of page 1 at 72 dpi, from a greyscale picture of it.
+    long ink(const std::string& pdf) {
+        const std::string base = (dir_ / "ink").string();
+        run("pdftoppm -gray -r 72 -f 1 -l 1 '" + pdf + "' '" + base + "'");
+        std::string pgm;
+        for (const auto& e : fs::directory_iterator(dir_))
+            if (e.path().filename().string().rfind("ink", 0) == 0) pgm = e.path().string();
+        std::ifstream in(pgm, std::ios::binary);
+        std::string magic;
+        int w = 0, h = 0, max = 0;
+        in >> magic >> w >> h >> max;
+        in.get();
+        long dark = 0;
+        for (char c; in.get(c);) dark += static_cast<unsigned char>(c) < 128;
+        fs::remove(pgm);
+        return dark;
+    }
+
+    fs::path dir_;
+};
+
+const std::string start = "\x1b@\x1b" "CB\x1bN\x06";
+const std::string imitateStart = "\x1b@\x1b" "CB\x1bO";
+
+std::string numbered(int from, int to) {
+    std::string s;
+    for (int i = from; i <= to; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%5d  text of line %d\r\n", i, i);
+        s += line;
+    }
+    return s;
+}
+
+TEST_F(Printout, PageCountsFollowTheFormsOfTheJob) {
+    EXPECT_EQ(pages(render(start + numbered(1, 60) + "\x0c\x1b@")), 1);
+    EXPECT_EQ(pages(render(start + numbered(1, 61) + "\x0c\x1b@")), 2);
+    // Imitated form feeds after each 60 lines break where the perforation skip does.
+    EXPECT_EQ(pages(render(imitateStart + numbered(1, 60) + "\x0c" + numbered(61, 61) + "\x0c\x1b@")), 2);
+}
+
+TEST_F(Printout, TheTextKeepsItsColumnsAndLineNumbers) {
+    // A framed header as the program prints it, then numbered lines.
+    std::string header = "\xc9" + std::string(78, '\xcd') + "\xbb\r\n" +
+                         "\xba File: REPORT.TXT       Page: 1" + std::string(47, ' ') + "\xba\r\n" +
+                         "\xc8" + std::string(78, '\xcd') + "\xbc\r\n";
+    std::string pdf = render(start + header + numbered(1, 57) + numbered(58, 61) + "\x0c\x1b@");
+    ASSERT_EQ(pages(pdf), 2);
+    std::vector<std::string> first = textLines(pdf, 1);
+    ASSERT_GE(first.size(), 58u);
+    EXPECT_NE(first[0].find("File: REPORT.TXT"), std::string::npos);
+    EXPECT_LT(first[0].find("File:"), first[0].find("Page: 1"));
+    EXPECT_NE(first[0].find("Page: 1"), std::string::npos);
+    // Every numbered line shows its number right-aligned before its text, in the same
+    // columns on every line.
+    const size_t textColumn = first[1].find("text of line 1");
+    const size_t numberEnd = first[1].find_last_of("0123456789", textColumn);
+    ASSERT_NE(textColumn, std::string::npos);
+    for (size_t i = 1; i <= 57; ++i) {
+        SCOPED_TRACE(first[i]);
+        EXPECT_EQ(first[i].find("text of line " + std::to_string(i)), textColumn);
+        EXPECT_EQ(first[i].find_last_of("0123456789", textColumn), numberEnd);
+        EXPECT_EQ(std::stoi(first[i].substr(0, numberEnd + 1)), int(i));
+    }
+    std::vector<std::string> second = textLines(pdf, 2);
+    ASSERT_EQ(second.size(), 4u);
+    EXPECT_NE(second[0].find("text of line 58"), std::string::npos);
+}
+
+TEST_F(Printout, CompressedPrintPutsMoreColumnsOnALine) {
+    auto longestLine = [&](const std::string& pdf) {
+        size_t longest = 0;
+        for (const std::string& l : textLines(pdf, 1)) {
+            size_t n = 0;
+            for (char c : l) n += c == 'x';
+            longest = std::max(longest, n);
+        }
+        return longest;
+    };
+    const std::string text = std::string(200, 'x') + "\r\n\x0c\x1b@";
+    EXPECT_EQ(longestLine(render(start + "\x1bP" + text, "pica")), 80u);
+    EXPECT_EQ(longestLine(render(start + "\x1b\x0f" + text, "compressed")), 137u);
+}
+
+TEST_F(Printout, NearLetterQualityAndEmphasisedLookDifferentFromDraft) {
+    const std::string text = "The quick brown fox jumps over the lazy dog 0123456789\r\n\x0c\x1b@";
+    std::string draft = render(start + text, "draft");
+    std::string nlq = render(start + "\x1bn" + text, "nlq");
+    std::string bold = render(start + "\x1b" "E" + text, "bold");
+    EXPECT_NE(run("pdffonts '" + draft + "'").find("DejaVuSansMono"), std::string::npos);
+    EXPECT_NE(run("pdffonts '" + nlq + "'").find("FreeMono"), std::string::npos)
+        << "near letter quality prints in a typewriter face";
+    EXPECT_GT(ink(bold), ink(draft) * 5 / 4) << "emphasised strikes each character twice";
+}
+
+TEST_F(Printout, BoxCharactersJoinIntoLines) {
+    // A row of double horizontals is one unbroken stroke: across a picture of the page, the
+    // row through its middle is dark from the first cell to the last.
+    std::string pdf = render(start + std::string(40, '\xcd') + "\r\n\x0c\x1b@");
+    const std::string base = (dir_ / "box").string();
+    run("pdftoppm -gray -r 144 -f 1 -l 1 '" + pdf + "' '" + base + "'");
+    std::string pgm;
+    for (const auto& e : fs::directory_iterator(dir_))
+        if (e.path().filename().string().rfind("box", 0) == 0) pgm = e.path().string();
+    std::ifstream in(pgm, std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    in >> magic >> w >> h >> max;
+    in.get();
+    std::vector<unsigned char> px(size_t(w) * size_t(h));
+    in.read(reinterpret_cast<char*>(px.data()), std::streamsize(px.size()));
+    // 144 dpi: the cells run from 0.25 inch (x 36) for 40 * 0.1 inch (576 px); the line's
+    // top stroke is a little above the middle of the first 1/6 inch line (y 0 to 24).
+    int best = 0;
+    for (int y = 0; y < 24; ++y) {
+        int dark = 0;
+        for (int x = 36 + 2; x < 36 + 576 - 2; ++x) dark += px[size_t(y) * size_t(w) + size_t(x)] < 160;
+        best = std::max(best, dark);
+    }
+    EXPECT_GE(best, 576 - 4 - 2) << "a row with no gap between the cells";
+}
+
+TEST_F(Printout, ThePdfTargetWritesAPdfAndTheBytesOfEachJob) {
+    auto target = makePrinterTarget("pdf:" + dir_.string());
+    const std::string job1 = start + numbered(1, 61) + "\x0c\x1b@";
+    const std::string job2 = start + numbered(1, 3) + "\x0c\x1b@";
+    auto send = [&](const std::string& s) {
+        ASSERT_TRUE(target->write(reinterpret_cast<const uint8_t*>(s.data()), s.size()));
+    };
+    send(job1.substr(0, 100));
+    target->flush();  // the program paused mid-job: the job goes on
+    send(job1.substr(100));
+    target->flush();  // paused after the End code: the job is done
+    send(job2);
+    target.reset();   // the machine stops
+    std::vector<fs::path> pdfs, prns;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+        if (e.path().extension() == ".pdf") pdfs.push_back(e.path());
+        if (e.path().extension() == ".prn") prns.push_back(e.path());
+        EXPECT_NE(e.path().filename().string()[0], '.') << "no part file left: " << e.path();
+    }
+    ASSERT_EQ(pdfs.size(), 2u);
+    ASSERT_EQ(prns.size(), 2u);
+    std::multiset<int> counts = {pages(pdfs[0].string()), pages(pdfs[1].string())};
+    EXPECT_EQ(counts, (std::multiset<int>{1, 2}));
+    std::multiset<std::string> bytes;
+    for (const fs::path& p : prns) {
+        std::ifstream raw(p, std::ios::binary);
+        bytes.insert(std::string(std::istreambuf_iterator<char>(raw), {}));
+    }
+    EXPECT_EQ(bytes, (std::multiset<std::string>{job1, job2})) << "each job's bytes as sent";
+}
+
+} // namespace
+} // namespace qm::test
