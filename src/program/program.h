@@ -12,6 +12,7 @@
 #include "program/menuState.h"
 #include "program/fileListState.h"
 #include "program/printState.h"
+#include "program/viewerState.h"
 
 namespace qm {
 
@@ -36,6 +37,7 @@ struct Program {
     MenuState menu;           // program/menuState.h: selectedItem, highlightRow
     FileListState fileList;   // program/fileListState.h: find record, nameBuffer, counters
     PrintState print;         // program/printState.h: currentFileName, pass counters, page range
+    ViewerState viewer;       // program/viewerState.h: the text viewer's position and flags
 
     // The one large file buffer, used in turn by the viewer, printing, the preview, redirect
     // and copying; each overwrites what the last one left.

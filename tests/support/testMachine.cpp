@@ -361,9 +361,10 @@ void TestMachine::busy(Machine& m) {
     if (pollStep_) runPollStep(m);
 }
 
-void TestMachine::spin(Machine&, uint32_t iterations) {
+void TestMachine::spin(Machine& m, uint32_t iterations) {
     spins_ += iterations;
     checkHalt();
+    if (pollStep_) runPollStep(m);
 }
 
 void TestMachine::beep(Machine&) {}

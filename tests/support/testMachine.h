@@ -66,8 +66,9 @@ public:
     // Counted in the program's own reads, so no clock is involved.
     void holdButton(int button, unsigned repeats);
     // While the program runs: `step` is called on the program's thread at each of its input
-    // polls, busy or quiet (a quiet one does not hand control back meanwhile), until it returns
-    // false; then the program runs on until it waits. It may move the mouse or push keys.
+    // polls, busy or quiet (a quiet one does not hand control back meanwhile), and at each
+    // counted busy loop (a pause), until it returns false; then the program runs on until it
+    // waits. It may move the mouse, push keys or look at the screen.
     void duringPolls(std::function<bool(Machine&)> step);
 
     // The screen as the program wrote it (video memory, without the mouse pointer).
