@@ -12,6 +12,7 @@ echo "ratio = ours / peer's, every peer measured in this same run"
 echo
 "$build/bench/quillmate_listbench" --header "$@"
 "$build/bench/quillmate_ptybench" "$binary" "$@"
+"$build/bench/quillmate_viewerbench"
 if [ -x "$here/idleCpu.sh" ]; then
     # Its line: "idle CPU over 10 s: X% of a core (goal < 1%)"; shown in the table's columns.
     line=$("$here/idleCpu.sh" "$binary" || true)

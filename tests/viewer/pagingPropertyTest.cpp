@@ -43,7 +43,7 @@ std::string generatedText(uint32_t seed) {
             for (int i = 0; i < width; ++i) s += pick(20) ? char('a' + pick(26)) : '\t';
         } else if (kind < 88) {
             // Letters among bytes that take no column: a row that ends by its byte count.
-            for (int i = 0; i < 60 + pick(60); ++i) s += pick(3) ? '\0' : char('a' + pick(26));
+            for (int i = 0, n = 60 + pick(60); i < n; ++i) s += pick(3) ? '\0' : char('a' + pick(26));
         } else {
             s += char('0' + pick(10));
         }

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# A newcomer views a text file: V and V open it from the list, PgDn, End, Down at the end,
+# Home and PgUp page through it, and Esc brings the list back as it was.
+source "$(dirname "$0")/common.bash" "$1"
+
+for i in $(seq -w 1 100); do echo "Line $i of the notes"; done > "$QM_DRIVE/NOTES.TXT"
+qm_shell
+qm_start
+wait_for 'Press a key' 5 || fail "no title screen"
+qm_tmux send-keys -t qm Space
+wait_for 'NOTES\.TXT' 5 || fail "no list with the file"
+list=$(screen)
+
+qm_tmux send-keys -t qm v
+wait_for 'iew file' 3 || fail "v did not open the View menu"
+qm_tmux send-keys -t qm v
+wait_for '^Line 001 of the notes' 3 || fail "the viewer did not show the file"
+row 23 | grep -q '^Line 024 of the notes' || fail "the first page is not 24 lines"
+row 24 | grep -Fq '[~Esc~~]' || fail "no viewer bar"
+row 24 | grep -q ' 25 *$' || fail "the line counter does not show 25"
+
+press_until NPage '^Line 025 of the notes' || fail "PgDn did not show the second page"
+screen | grep -q 'Line 001' && fail "PgDn left the first page on the screen"
+press_until End '^Line 100 of the notes' || fail "End did not show the last line"
+row 0 | grep -q '^Line 077 of the notes' || fail "End does not show the last 24 lines"
+press_until Down 'END of FILE:' || fail "Down at the end gave no end notice"
+press_until Home '^Line 001 of the notes' || fail "Home did not go back to the top"
+press_until NPage '^Line 025 of the notes' || fail "PgDn after Home"
+press_until PPage '^Line 001 of the notes' || fail "PgUp did not go back to the first page"
+
+qm_tmux send-keys -t qm Escape
+wait_for 'NOTES\.TXT' 3 || fail "Esc did not leave the viewer"
+[ "$(screen)" = "$list" ] || fail "the list did not come back as it was"
+
+press_until Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
+qm_tmux send-keys -t qm y
+wait_for '^QM_EXIT=0$' 5 || fail "the program did not end"
+check_restored
+echo "ok"
