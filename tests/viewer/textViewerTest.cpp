@@ -288,6 +288,30 @@ TEST(Viewer, LeavingGivesTheListBackExactly) {
     }
 }
 
+TEST(Viewer, ReachedByEnterAndWithoutAMouse) {
+    for (bool mouse : {true, false}) {
+        SCOPED_TRACE(mouse ? "Enter on the file, then V" : "no mouse driver");
+        TestMachineOptions o;
+        o.mouse = mouse;
+        TestMachine t(o);
+        t.writeFile("A.TXT", numberedLines(40));
+        startList(t);
+        if (mouse)
+            t.press("Enter");
+        else
+            t.type("v");
+        ASSERT_EQ(openMenu(t), 1);
+        t.type("v");
+        EXPECT_EQ(lineOnRow(t, 0), 1);
+        t.press("PgDn");
+        EXPECT_EQ(lineOnRow(t, 0), 17) << "PgDn near the end goes on as End";
+        EXPECT_EQ(shownCounter(t), 41);
+        t.press("esc");
+        EXPECT_EQ(cellName(t, 5, 1), "A.TXT");
+        EXPECT_EQ(openMenu(t), 0);
+    }
+}
+
 TEST(Viewer, AnEmptyFileGivesItsNoticeAndReturnsByItself) {
     TestMachine t;
     t.writeFile("A.TXT", "");
