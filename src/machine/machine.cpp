@@ -57,6 +57,11 @@ void Machine::setBdaWord(int offset, uint16_t value) {
     if (offset < 0 || offset > 254) return;
     impl_->bda[size_t(offset)] = uint8_t(value);
     impl_->bda[size_t(offset) + 1] = uint8_t(value >> 8);
+    // The program empties the keyboard buffer by setting one pointer to the other: the rest of
+    // a paste goes with it (the keyboard services move the pointers on their own).
+    if ((offset == bda::keyboardHead || offset == bda::keyboardTail) &&
+        bdaWord(bda::keyboardHead) == bdaWord(bda::keyboardTail))
+        impl_->paste.clear();
 }
 
 uint8_t Machine::in(uint16_t port) {

@@ -144,7 +144,7 @@ public:
     uint16_t videoSegment() const;   // B800h or B000h
     uint8_t* biosDataArea();         // 256 bytes at 0040:0000
     uint16_t bdaWord(int offset) const;
-    void setBdaWord(int offset, uint16_t value);
+    void setBdaWord(int offset, uint16_t value);  // the program emptying the key ring drops a paste
 
     // -- ports and interrupts ---------------------------------------------------------------
     uint8_t in(uint16_t port);       // 3DAh/3BAh CRT status, 379h printer status, 61h
@@ -169,7 +169,16 @@ public:
     uint16_t keyRead();                  // 00h: waits (the host idles), scan code in the high byte
     bool keyPeek(uint16_t& word);        // 01h: true when a key waits; it stays in the ring
     // For hosts: a key arrives as the keyboard interrupt would put it; false when the ring is full.
+    // While a paste is being fed, a key joins its end instead, so nothing overtakes it.
     bool pushKey(uint16_t word);
+    // For hosts: a keypad digit or point key (scan code 47h..53h, key::keypadScan) arrives; the
+    // keyboard handler makes it the digit or, with Num Lock off (or Shift with it on), the
+    // cursor key, as a PC's does.
+    bool pushKeypadKey(uint8_t scan);
+    // For hosts: keys pasted as one. They wait outside the ring and go into it as room frees
+    // up; emptying the ring (head set to tail by the program) drops what is left of them.
+    void pasteKey(uint16_t word);
+    size_t pastePending() const;
 
     // -- BIOS printer, INT 17h -----------------------------------------------------------------
     uint8_t printerOutput(uint8_t printer, uint8_t byte);  // 00h: returns the status byte (AH)

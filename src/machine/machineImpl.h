@@ -2,6 +2,7 @@
 // The machine's insides, shared by its source files (not for the program).
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 #include "machine/machine.h"
@@ -33,6 +34,7 @@ struct Machine::Impl {
     uint32_t speakerEdges = 0;
     uint64_t beeps = 0;
     uint64_t activity = 0;      // bumped by noteActivity
+    std::deque<uint16_t> paste; // keys pasted, waiting for room in the ring
 
     // What the previous input poll saw, to tell a quiet poll from a busy one.
     struct Snapshot {

@@ -87,7 +87,7 @@ void ConsoleHost::send(const std::string& bytes) {
     out_.clear();
 }
 
-void ConsoleHost::checkSize() {
+void ConsoleHost::checkSize(Machine* machine) {
     struct winsize ws{};
     int rows = 0, cols = 0;
     if (::ioctl(options_.outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
@@ -100,7 +100,11 @@ void ConsoleHost::checkSize() {
     if (rows == rows_ && cols == cols_) return;
     rows_ = rows;
     cols_ = cols;
+    const bool wasTooSmall = tooSmall_;
     tooSmall_ = rows < screenRows || cols < screenCols;
+    // A button held as the screen went out of sight is let go: its release may never be seen.
+    if (tooSmall_ && !wasTooSmall && machine && machine->mouse().installed())
+        machine->mouse().hostButtons(0);
     // A resized terminal may have reflowed or dropped what it showed: start over.
     std::string s = "\x1b[0m\x1b[H\x1b[2J";
     painter_.invalidate();
@@ -162,15 +166,29 @@ void ConsoleHost::readInput(Machine& m) {
 }
 
 void ConsoleHost::deliver(Machine& m) {
+    bool refused = false;
     for (const InputEvent& e : events_) {
+        if (tooSmall_) {
+            // The screen cannot be seen: nothing acts on the program blindly. A key or a
+            // press of a button is refused with a bell; moves are dropped quietly.
+            if (e.kind != InputEvent::Kind::mouse || (e.buttons & ~heldButtons_) != 0) refused = true;
+            if (e.kind == InputEvent::Kind::mouse) heldButtons_ = e.buttons;
+            continue;
+        }
         if (e.kind == InputEvent::Kind::key) {
             m.pushKey(e.key);  // a full ring drops the key, as the PC's keyboard does
+        } else if (e.kind == InputEvent::Kind::paste) {
+            m.pasteKey(e.key);  // waits for room in the ring
+        } else if (e.kind == InputEvent::Kind::keypad) {
+            m.pushKeypadKey(uint8_t(e.key));
         } else if (m.mouse().installed()) {
             m.mouse().hostMove(e.col * 8, e.row * 8);
             m.mouse().hostButtons(e.buttons);
         }
+        if (e.kind == InputEvent::Kind::mouse) heldButtons_ = e.buttons;
     }
     events_.clear();
+    if (refused) send("\a");
 }
 
 void ConsoleHost::pump(Machine& m, microseconds timeout) {
@@ -203,7 +221,7 @@ void ConsoleHost::pump(Machine& m, microseconds timeout) {
         checkHalt();
         if (terminalModes::takeResize()) {
             rows_ = cols_ = 0;  // resized or continued after a stop: clear and draw it all
-            checkSize();
+            checkSize(&m);
             paint(m);
         }
     }

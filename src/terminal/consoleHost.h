@@ -54,8 +54,9 @@ private:
     // Brings the terminal up to date with the machine's screen and cursor.
     void paint(Machine& m);
     void paintIfDue(Machine& m);
-    // Reads the window size; a change clears the terminal so everything is drawn again.
-    void checkSize();
+    // Reads the window size; a change clears the terminal so everything is drawn again. While
+    // the terminal is too small, input is refused (deliver) and held buttons let go.
+    void checkSize(Machine* machine = nullptr);
     void send(const std::string& bytes);
 
     ConsoleOptions options_;
@@ -66,6 +67,7 @@ private:
     int wakeFd_ = -1;
     bool opened_ = false;
     bool tooSmall_ = false;
+    uint16_t heldButtons_ = 0;          // as the last mouse report gave them
     int rows_ = 0, cols_ = 0;
     int haltSignal_ = 0;
     Clock::time_point lastInput_{};     // when the last bytes came (for the ESC delay)

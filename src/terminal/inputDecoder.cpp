@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/cp437.h"
+#include "machine/bios/keyCodes.h"
 #include "terminal/terminalKeys.h"
 
 namespace qm {
@@ -102,11 +103,69 @@ void InputDecoder::feed(std::string_view bytes, std::vector<InputEvent>& out) {
     std::string_view all(held_);
     size_t pos = 0;
     while (pos < all.size()) {
+        if (pasting_) {
+            size_t used = pasteText(all.substr(pos), out);
+            pos += used;
+            if (pasting_) break;  // the rest of the paste is still to come
+            continue;
+        }
         size_t used = 0;
         if (parseOne(all.substr(pos), used, out, false) == Parse::incomplete) break;
         pos += used;
     }
     held_.erase(0, pos);
+}
+
+namespace {
+constexpr std::string_view pasteEnd = "\x1b[201~";
+
+void pasteKey(std::vector<InputEvent>& out, uint16_t word) {
+    if (word == 0) return;
+    InputEvent e;
+    e.kind = InputEvent::Kind::paste;
+    e.key = word;
+    out.push_back(e);
+}
+} // namespace
+
+size_t InputDecoder::pasteText(std::string_view b, std::vector<InputEvent>& out) {
+    size_t end = b.find(pasteEnd);
+    size_t text = end == std::string_view::npos ? b.size() : end;
+    if (end == std::string_view::npos) {
+        // A marker cut off at the end waits for its rest.
+        for (size_t k = std::min(pasteEnd.size() - 1, b.size()); k > 0; --k)
+            if (pasteEnd.substr(0, k) == b.substr(b.size() - k)) {
+                text = b.size() - k;
+                break;
+            }
+    }
+    size_t at = 0;
+    while (at < text) {
+        const auto c = static_cast<uint8_t>(b[at]);
+        const bool afterCr = pastedCr_;
+        pastedCr_ = c == 0x0D;
+        if (c == 0x0D || (c == 0x0A && !afterCr)) {
+            pasteKey(out, asciiKeyWord(0x0D, 0));  // each line ends with Enter
+        } else if (c == 0x09 || (c >= 0x20 && c < 0x7F)) {
+            pasteKey(out, asciiKeyWord(c, 0));
+        } else if (c >= 0x80) {
+            // A character of more than one byte: all of it, or wait for its rest.
+            std::vector<InputEvent> keys;
+            size_t used = 0;
+            if (parseUtf8(b.substr(at, text - at), used, keys, end != std::string_view::npos) ==
+                Parse::incomplete)
+                break;
+            for (const InputEvent& k : keys) pasteKey(out, k.key);
+            at += used;
+            continue;
+        }
+        // Other control characters (ESC among them) are not typed by a paste.
+        ++at;
+    }
+    if (at < text || end == std::string_view::npos) return at;
+    pasting_ = false;
+    pastedCr_ = false;
+    return end + pasteEnd.size();
 }
 
 void InputDecoder::expire(std::vector<InputEvent>& out) {
@@ -251,6 +310,10 @@ InputDecoder::Parse InputDecoder::parseCsi(std::string_view b, size_t p, bool al
         mods |= keyMod::shift | keyMod::fromParameter(param(v, 1, 1));
     } else if (rxvtArrow(f, key) && params.empty()) {
         mods |= keyMod::shift;
+    } else if (f == '~' && param(v, 0, 0) == 200) {  // a paste begins
+        pasting_ = true;
+        pastedCr_ = false;
+        return Parse::done;
     } else if (f == '~' || f == '$' || f == '^' || f == '@') {
         if (f == '~') mods |= keyMod::fromParameter(param(v, 1, 1));
         if (f == '$') mods |= keyMod::shift;
@@ -283,7 +346,15 @@ InputDecoder::Parse InputDecoder::parseSs3(std::string_view b, size_t p, bool al
         pushKey(out, namedKeyWord(NamedKey::enter, mods));
     } else if (f >= 'j' && f <= 'y') {  // keypad characters in application mode
         static constexpr char keypad[] = "*+,-./0123456789";
-        pushKey(out, asciiKeyWord(static_cast<uint8_t>(keypad[f - 'j']), mods));
+        const char ch = keypad[f - 'j'];
+        if (uint8_t scan = key::keypadScan(ch); scan && mods == 0) {
+            InputEvent e;
+            e.kind = InputEvent::Kind::keypad;
+            e.key = scan;
+            out.push_back(e);
+        } else {
+            pushKey(out, asciiKeyWord(static_cast<uint8_t>(ch), mods));
+        }
     } else if (f == 'X') {
         pushKey(out, asciiKeyWord('=', mods));
     } else if (q == p && !alt) {

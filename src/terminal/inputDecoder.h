@@ -12,9 +12,11 @@
 namespace qm {
 
 struct InputEvent {
-    enum class Kind : uint8_t { key, mouse };
+    // key: typed; paste: one key of a paste (bracketed paste), to be fed as room frees up;
+    // keypad: a keypad digit or point, which the machine makes a digit or a cursor key.
+    enum class Kind : uint8_t { key, mouse, paste, keypad };
     Kind kind = Kind::key;
-    uint16_t key = 0;      // key: the BIOS word, scan code in the high byte
+    uint16_t key = 0;      // key, paste: the BIOS word, scan code in the high byte; keypad: the scan code
     int col = 0, row = 0;  // mouse: the cell under the pointer, 0..79 and 0..24
     uint16_t buttons = 0;  // mouse: bit 0 left, bit 1 right, bit 2 middle
     bool operator==(const InputEvent&) const = default;
@@ -33,8 +35,9 @@ public:
 
     // Decodes what it can; a sequence cut off at the end of `bytes` is held for the next call.
     void feed(std::string_view bytes, std::vector<InputEvent>& out);
-    // True while bytes are held that may still become part of a longer sequence.
-    bool waiting() const { return !held_.empty(); }
+    // True while bytes are held that may still become part of a longer sequence. Inside a
+    // paste nothing waits for a delay: held bytes wait for the rest of the paste.
+    bool waiting() const { return !held_.empty() && !pasting_; }
     int escDelayMs() const { return options_.escDelayMs; }
     // No more bytes came within the delay: a lone ESC is the Esc key, ESC plus one character is
     // Alt with that key, an unfinished sequence is dropped.
@@ -53,11 +56,16 @@ private:
                    std::vector<InputEvent>& out);
     Parse parseUtf8(std::string_view b, size_t& used, std::vector<InputEvent>& out, bool final);
     void mouseReport(int code, long x, long y, bool release, bool sgr, std::vector<InputEvent>& out);
+    // Inside a paste: the text up to the end marker as keys; returns the bytes taken (all of
+    // them but a cut-off marker or character at the end).
+    size_t pasteText(std::string_view b, std::vector<InputEvent>& out);
 
     InputDecoderOptions options_;
     std::string held_;
     bool final_ = false;     // expire(): nothing more will come
     bool skipping_ = false;  // inside an overlong sequence, dropping it
+    bool pasting_ = false;   // between the paste's start and end markers
+    bool pastedCr_ = false;  // the paste's last byte was CR (CR LF is one Enter)
     uint16_t buttons_ = 0;
 };
 

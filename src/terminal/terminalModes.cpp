@@ -19,13 +19,14 @@ constexpr char enterModes[] =
     "\x1b[?25l"    // cursor hidden
     "\x1b[?7l"     // no autowrap: the cell at row 25, column 80 never scrolls
     "\x1b[?1l"     // cursor keys send CSI, not SS3
-    "\x1b>"        // keypad sends digits (numeric mode)
-    "\x1b[?2004l"  // no bracketed paste
+    "\x1b="        // keypad in application mode: its digits told from the main row's
+    "\x1b[?2004h"  // bracketed paste: a paste comes marked, to be fed in as room frees up
     "\x1b[0m\x1b[H\x1b[2J";
 constexpr char mouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr char restoreModes[] =
     "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l"  // mouse reports off (harmless if never on)
     "\x1b[0m"
+    "\x1b[?2004l"
     "\x1b[?1l\x1b>"
     "\x1b[?7h"
     "\x1b[?25h"

@@ -7,8 +7,8 @@
 namespace qm::terminalModes {
 
 // Raw mode on `inFd` (no echo, no line editing, no signals, no flow control, 8 bits), then the
-// alternate screen, hidden cursor, no autowrap, normal cursor and keypad keys, bracketed paste
-// off and, with `mouse`, mouse reports with any-motion tracking in SGR form. False with the
+// alternate screen, hidden cursor, no autowrap, normal cursor keys, the keypad in application
+// mode, bracketed paste on and, with `mouse`, mouse reports with any-motion tracking in SGR form. False with the
 // reason when the descriptors are not a terminal.
 bool enter(int inFd, int outFd, bool mouse, std::string& error);
 

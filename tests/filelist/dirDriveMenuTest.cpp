@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/bios/keyCodes.h"
 #include "support/listRun.h"
 
 namespace qm::test {
@@ -112,6 +113,29 @@ TEST(DirMenu, EscInThePromptDropsTheKeysTypedAfterIt) {
     t->type("dd");
     t->pushKeys({0x1F53, 0x011B, 0x2D78});  // "S", Esc and "x" typed ahead
     EXPECT_EQ(openMenu(*t), 0) << "the x does not open the Drive menu";
+    EXPECT_EQ(shownPath(*t), "C:\\");
+}
+
+// A paste far longer than the ring: the prompt takes it up to its 70 characters and drops the
+// rest without a sound; Esc then leaves it.
+TEST(DirMenu, APasteOfAThousandCharactersFillsThePrompt) {
+    std::unique_ptr<TestMachine> t(makeTree());
+    startList(*t);
+    t->press("End");  // FILE.TXT: the prompt
+    t->type("dd");
+    ASSERT_EQ(textAt(*t, 21, 1, 18), "  Enter new path: ");
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += char('A' + i % 26);
+    for (char c : text) t->machine().pasteKey(*biosKeyFromChar(uint8_t(c)));
+    t->settle();
+    EXPECT_EQ(t->machine().pastePending(), 0u);
+    EXPECT_EQ(textAt(*t, 22, 1, 70), text.substr(0, 70));
+    EXPECT_EQ(textAt(*t, 21, 1, 18), "  Enter new path: ") << "the prompt is still open";
+    int row = 0, col = 0;
+    t->cursor(row, col);
+    EXPECT_EQ(col, 71);
+    t->press("Esc");
+    EXPECT_EQ(openMenu(*t), 0);
     EXPECT_EQ(shownPath(*t), "C:\\");
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "filelist/cellIo.h"
+#include "machine/bios/keyCodes.h"
 #include "filelist/fileList.h"
 #include "support/listRun.h"
 #include "support/programOnMachine.h"
@@ -176,16 +177,22 @@ TEST(ListCursor, KeysAtTheEdgesOfThePage) {
     }
 }
 
-TEST(ListCursor, KeypadDigitsWithNumLockOffActAsArrows) {
+// Every pass of the list switches Num Lock off, so a keypad digit arrives as its cursor key
+// even where the keyboard had Num Lock on; the main row's digit is no arrow.
+TEST(ListCursor, KeypadDigitsActAsArrowsOnceTheListSwitchesNumLockOff) {
     TestMachine t;
     files(t, 3);
+    t.machine().setBdaWord(bda::keyboardFlags, 0x0020);  // Num Lock on before the start
     startList(t);
-    t.pushKey(0x4D36);  // keypad 6 as Num Lock on would give it
+    EXPECT_EQ(t.machine().biosDataArea()[bda::keyboardFlags] & 0x20, 0) << "every pass switches Num Lock off";
+    t.press("6");
     EXPECT_EQ(listCursor(t), (Cell{5, 1})) << "a digit is no arrow";
-    uint8_t flags = t.machine().biosDataArea()[0x17];
-    EXPECT_EQ(flags & 0x20, 0) << "every pass switches Num Lock off";
-    t.press("right");
-    EXPECT_EQ(listCursor(t), (Cell{5, 14}));
+    ASSERT_TRUE(t.machine().pushKeypadKey(key::keypadScan('6')));
+    t.settle();
+    EXPECT_EQ(listCursor(t), (Cell{5, 14})) << "keypad 6 is Right";
+    ASSERT_TRUE(t.machine().pushKeypadKey(key::keypadScan('4')));
+    t.settle();
+    EXPECT_EQ(listCursor(t), (Cell{5, 1})) << "keypad 4 is Left";
 }
 
 TEST(ListMouse, ClicksMoveTheCursorMarkAndOpenTheEntry) {

@@ -1,6 +1,10 @@
 // The BIOS keyboard ring, the video calls and the mouse driver, called directly.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
+#include "machine/bios/keyCodes.h"
 #include "machine/machineFixture.h"
 
 namespace qm::test {
@@ -52,6 +56,56 @@ TEST(KeyboardRing, PointersBentOutOfTheRingAreReset) {
     EXPECT_TRUE(m.pushKey(0x1C0D));
     EXPECT_EQ(m.keyRead(), 0x1C0D);
     EXPECT_EQ(m.bdaWord(bda::keyboardHead), bda::keyboardRing + 2);
+}
+
+// A paste waits outside the ring and goes into it as keys are read; a key typed meanwhile comes
+// after it; the program emptying the ring drops the paste's rest.
+TEST(KeyboardRing, APasteIsFedAsRoomFreesUpAndDroppedByAFlush) {
+    MachineOnDirs d;
+    Machine& m = *d.machine;
+    for (int i = 0; i < 40; ++i) m.pasteKey(uint16_t(0x1E00 | i));
+    EXPECT_EQ(m.pastePending(), 25u) << "fifteen keys fill the ring";
+    EXPECT_TRUE(m.pushKey(0x011B)) << "a typed key joins the paste's end";
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(m.keyRead(), uint16_t(0x1E00 | i)) << i;
+    EXPECT_EQ(m.keyRead(), 0x011B);
+    EXPECT_EQ(m.pastePending(), 0u);
+
+    for (int i = 0; i < 40; ++i) m.pasteKey(uint16_t(0x3000 | i));
+    EXPECT_EQ(m.keyRead(), 0x3000);
+    m.setBdaWord(bda::keyboardTail, m.bdaWord(bda::keyboardHead));  // flushKeyboard
+    EXPECT_EQ(m.pastePending(), 0u);
+    uint16_t word = 0;
+    EXPECT_FALSE(m.keyPeek(word)) << "nothing of the paste is left";
+    // Typed keys beyond the ring's fifteen are dropped again, as on a PC.
+    for (uint16_t k = 1; k <= 15; ++k) EXPECT_TRUE(m.pushKey(uint16_t(0x1E00 | k))) << k;
+    EXPECT_FALSE(m.pushKey(0x2C7A));
+}
+
+// The keyboard handler makes a keypad key a digit with Num Lock on, the cursor key with it
+// off; Shift turns it the other way. Keypad 5 has no cursor key.
+TEST(KeyboardRing, KeypadKeysFollowTheNumLockFlag) {
+    struct Case {
+        uint8_t flags;
+        char keypad;
+        std::optional<uint16_t> want;
+    };
+    const Case cases[] = {
+        {0x20, '6', 0x4D36}, {0x00, '6', key::right}, {0x21, '6', key::right}, {0x02, '6', 0x4D36},
+        {0x20, '7', 0x4737}, {0x00, '7', key::home},  {0x00, '0', key::ins},   {0x00, '.', key::del},
+        {0x20, '.', 0x532E}, {0x00, '3', key::pgDn},  {0x00, '5', std::nullopt}, {0x20, '5', 0x4C35},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("keypad ") + c.keypad + " with flags " + std::to_string(c.flags));
+        MachineOnDirs d;
+        Machine& m = *d.machine;
+        m.biosDataArea()[bda::keyboardFlags] = c.flags;
+        EXPECT_TRUE(m.pushKeypadKey(key::keypadScan(c.keypad)));
+        uint16_t word = 0;
+        ASSERT_EQ(m.keyPeek(word), c.want.has_value());
+        if (c.want) {
+            EXPECT_EQ(m.keyRead(), *c.want);
+        }
+    }
 }
 
 TEST(BiosVideo, ScrollUpAndDownWithinAWindow) {

@@ -68,15 +68,20 @@ inline void startPass(TestMachine& t, const PassSetup& s, PassOutcome& out) {
     });
 }
 
-// The whole pass over `content`; it must end without waiting for the user.
-inline std::string printPass(TestMachine& t, const std::string& content, const PassSetup& s,
-                             PassOutcome* outcome = nullptr) {
-    t.writeFile("TEXT.TXT", content);
+// The whole pass over the file as it stands; it must end without waiting for the user.
+inline std::string runPass(TestMachine& t, const PassSetup& s, PassOutcome* outcome = nullptr) {
     PassOutcome out;
     startPass(t, s, out);
     EXPECT_TRUE(t.ended()) << "the pass waits for the user";
     if (outcome) *outcome = out;
     return t.printed();
+}
+
+// The same over TEXT.TXT written with `content`.
+inline std::string printPass(TestMachine& t, const std::string& content, const PassSetup& s,
+                             PassOutcome* outcome = nullptr) {
+    t.writeFile("TEXT.TXT", content);
+    return runPass(t, s, outcome);
 }
 
 // Lines "L001\r\n" to "Lnnn\r\n", each four characters and its line end.
@@ -94,6 +99,16 @@ inline std::string repeat(const std::string& piece, int times) {
     std::string s;
     for (int i = 0; i < times; ++i) s += piece;
     return s;
+}
+
+// Runs `body` on a fresh Program of `build` on the program's thread.
+inline void runOnBuild(TestMachine& t, Build build, std::function<void(Program&)> body) {
+    t.start([build, body](Machine& m) {
+        Program p(m, build);
+        detectVideo(p);
+        body(p);
+        return 0;
+    });
 }
 
 // Runs `body` once for each build on a fresh machine, with `setup` turned to that build.

@@ -24,6 +24,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How long a wait for the console may take before it counts as lost: generous, for a sanitizer
+// build on a loaded machine. Every wait ends as soon as what it waits for has come.
+constexpr auto patience = std::chrono::seconds(20);
+
 class ConsoleHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -81,9 +85,9 @@ protected:
         int head = m.bdaWord(bda::keyboardHead), tail = m.bdaWord(bda::keyboardTail);
         return ((tail - head + 32) % 32) / 2;
     }
-    // Idles (as a waiting program does) until `count` keys wait or a second has passed.
+    // Idles (as a waiting program does) until `count` keys wait or the patience has run out.
     std::vector<uint16_t> keys(int count) {
-        auto end = Clock::now() + std::chrono::seconds(1);
+        auto end = Clock::now() + patience;
         while (keysWaiting() < count && Clock::now() < end) host_->idle(*machine_);
         std::vector<uint16_t> words;
         while (keysWaiting() > 0) words.push_back(machine_->keyRead());
@@ -112,7 +116,7 @@ TEST_F(ConsoleHostTest, LoneEscWaitsForItsDelay) {
 TEST_F(ConsoleHostTest, MouseReportsMoveThePointerAndPressButtons) {
     Mouse& mouse = machine_->mouse();
     type("\x1b[<0;41;13M");
-    auto end = Clock::now() + std::chrono::seconds(1);
+    auto end = Clock::now() + patience;
     while (mouse.buttons() != 1 && Clock::now() < end) host_->idle(*machine_);
     int row = -1, col = -1;
     mouse.pointerCell(row, col);
@@ -120,7 +124,7 @@ TEST_F(ConsoleHostTest, MouseReportsMoveThePointerAndPressButtons) {
     EXPECT_EQ(col, 40);
     EXPECT_EQ(mouse.buttons(), 1);
     type("\x1b[<0;80;25m");  // released in the bottom-right cell
-    end = Clock::now() + std::chrono::seconds(1);
+    end = Clock::now() + patience;
     while (mouse.buttons() != 0 && Clock::now() < end) host_->idle(*machine_);
     mouse.pointerCell(row, col);
     EXPECT_EQ(row, 24);
@@ -159,6 +163,39 @@ TEST_F(ConsoleHostTest, ATerminalTooSmallAsksToBeEnlarged) {
     const std::string big = output();
     EXPECT_EQ(big.find("enlarge"), std::string::npos);
     EXPECT_GE(big.size(), size_t(2000));  // the whole screen again
+}
+
+// While the terminal is too small to show the screen, keys, pastes and clicks are refused with
+// a bell (a button held as it shrank is let go); once it is large enough they pass again.
+TEST_F(ConsoleHostTest, ATerminalTooSmallRefusesInputWithABell) {
+    Mouse& mouse = machine_->mouse();
+    type("\x1b[<0;10;5M");
+    auto end = Clock::now() + patience;
+    while (mouse.buttons() != 1 && Clock::now() < end) host_->idle(*machine_);
+    ASSERT_EQ(mouse.buttons(), 1);
+    output();
+    resize(60, 20);
+    ::raise(SIGWINCH);
+    host_->idle(*machine_);
+    EXPECT_EQ(mouse.buttons(), 0) << "the held button was not let go";
+    ASSERT_NE(output().find("enlarge"), std::string::npos);
+    type("q\x1b[200~yes\x1b[201~\x1b[<0;3;3m\x1b[<2;3;3M");
+    std::string bells;
+    end = Clock::now() + patience;
+    while (bells.find('\a') == std::string::npos && Clock::now() < end) {
+        host_->idle(*machine_);
+        bells += output();
+    }
+    EXPECT_NE(bells.find('\a'), std::string::npos) << "no bell";
+    EXPECT_EQ(keysWaiting(), 0);
+    EXPECT_EQ(machine_->pastePending(), 0u);
+    EXPECT_EQ(mouse.buttons(), 0);
+
+    resize(80, 25);
+    ::raise(SIGWINCH);
+    host_->idle(*machine_);
+    type("q");
+    EXPECT_EQ(keys(1), std::vector<uint16_t>{0x1071});
 }
 
 TEST_F(ConsoleHostTest, EndingSignalsHaltTheMachine) {

@@ -24,6 +24,20 @@ InputEvent keyEv(uint16_t w) {
 }
 InputEvent keyEv(const char* name) { return keyEv(k(name)); }
 
+InputEvent keypadEv(char c) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::keypad;
+    e.key = key::keypadScan(c);
+    return e;
+}
+
+InputEvent pasteEv(uint16_t w) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::paste;
+    e.key = w;
+    return e;
+}
+
 InputEvent mouseEv(int col, int row, uint16_t buttons) {
     InputEvent e;
     e.kind = InputEvent::Kind::mouse;
@@ -38,6 +52,8 @@ std::string show(const std::vector<InputEvent>& v) {
     char buf[64];
     for (const auto& e : v) {
         if (e.kind == InputEvent::Kind::key) std::snprintf(buf, sizeof buf, "[key %04X]", e.key);
+        else if (e.kind == InputEvent::Kind::paste) std::snprintf(buf, sizeof buf, "[paste %04X]", e.key);
+        else if (e.kind == InputEvent::Kind::keypad) std::snprintf(buf, sizeof buf, "[keypad %02X]", e.key);
         else std::snprintf(buf, sizeof buf, "[mouse %d,%d b%u]", e.col, e.row, e.buttons);
         s += buf;
     }
@@ -114,7 +130,17 @@ TEST(InputDecoder, EachSequenceFamilyGivesThePcWord) {
         {"ss3 arrows", "\x1bOA\x1bOD\x1bOH\x1bOF", {keyEv(key::up), keyEv(key::left), keyEv(key::home), keyEv(key::end)}},
         {"ss3 F1-F4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {keyEv("F1"), keyEv("F2"), keyEv("F3"), keyEv("F4")}},
         {"ss3 with modifier", "\x1bO2P\x1bO5A", {keyEv("Shift-F1"), keyEv(key::ctrlUp)}},
-        {"ss3 keypad", "\x1bOM\x1bOk\x1bOq", {keyEv(key::enter), keyEv("+"), keyEv("1")}},
+        // The keypad in application mode: Enter and the operators as themselves, the digits and
+        // the point as keypad keys, which the machine makes digits or cursor keys.
+        {"ss3 keypad", "\x1bOM\x1bOk\x1bOq\x1bOx\x1bOp\x1bOn",
+         {keyEv(key::enter), keyEv("+"), keypadEv('1'), keypadEv('8'), keypadEv('0'), keypadEv('.')}},
+        {"ss3 keypad digit with a modifier", "\x1bO5q", {keyEv(k("1"))}},
+        // A bracketed paste: its text as keys to be fed in, lines ended by Enter (CR LF once),
+        // control characters and sequences inside it typed as nothing.
+        {"bracketed paste", "a\x1b[200~C:\\x\r\ny\n\x1b[A\x01\xc3\xa9\x1b[201~b",
+         {keyEv("a"), pasteEv(k("C")), pasteEv(k(":")), pasteEv(k("\\")), pasteEv(k("x")),
+          pasteEv(key::enter), pasteEv(k("y")), pasteEv(key::enter), pasteEv(k("[")), pasteEv(k("A")),
+          pasteEv(0x0082), keyEv("b")}},
         // rxvt.
         {"rxvt F1-F4", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~", {keyEv("F1"), keyEv("F2"), keyEv("F3"), keyEv("F4")}},
         {"rxvt home end", "\x1b[7~\x1b[8~", {keyEv(key::home), keyEv(key::end)}},
@@ -148,7 +174,7 @@ TEST(InputDecoder, EachSequenceFamilyGivesThePcWord) {
         {"esc esc", "\x1b\x1b", {keyEv(key::esc), keyEv(key::esc)}},
         {"esc before utf-8", "\x1b\xc3\xa9", {keyEv(key::esc), keyEv(0x0082)}},
         // Noise.
-        {"unknown sequences are dropped", "\x1b[?1;2c\x1b[99~\x1b[200~x\x1b[201~", {keyEv("x")}},
+        {"unknown sequences are dropped", "\x1b[?1;2c\x1b[99~\x1b[201~x", {keyEv("x")}},
         {"a sequence broken by a control byte", "\x1b[1;\ra", {keyEv(key::enter), keyEv("a")}},
         {"overlong parameters resync", "\x1b[" + std::string(60, '1') + "~b", {keyEv("b")}},
     };

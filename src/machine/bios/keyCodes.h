@@ -47,6 +47,24 @@ constexpr uint8_t home = scanOf(key::home), up = scanOf(key::up), pgUp = scanOf(
 constexpr uint8_t f(int n) { return scanOf(key::f(n)); }
 }
 
+// The keypad's digit keys and its point, which give digits with Num Lock on and the cursor
+// keys (Home, Up, ... Ins, Del: the same scan codes, character 0) with it off. keypadScan: the
+// key that types `c` ('0'..'9', '.'), 0 for any other character; keypadChar: the other way.
+constexpr char keypadChars[] = "789-456+1230.";  // scan codes 47h..53h; 4Ah and 4Eh are no digits
+constexpr uint8_t keypadFirstScan = 0x47;
+constexpr uint8_t keypadScan(char c) {
+    if ((c < '0' || c > '9') && c != '.') return 0;
+    for (int i = 0; keypadChars[i]; ++i)
+        if (keypadChars[i] == c) return uint8_t(keypadFirstScan + i);
+    return 0;
+}
+constexpr char keypadChar(uint8_t scan) {
+    if (scan < keypadFirstScan || scan >= keypadFirstScan + sizeof keypadChars - 1) return 0;
+    char c = keypadChars[scan - keypadFirstScan];
+    return c == '-' || c == '+' ? 0 : c;
+}
+constexpr uint8_t keypadFive = keypadScan('5');  // no cursor key: nothing with Num Lock off
+
 // Scan code of a letter key ('A'..'Z' or 'a'..'z'); 0 for anything else.
 constexpr uint8_t letterScan(char letter) {
     constexpr uint8_t scans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,

@@ -1,9 +1,15 @@
-// BIOS keyboard services, INT 16h, over the 16-word ring of the BIOS data area.
+// BIOS keyboard services, INT 16h, over the 16-word ring of the BIOS data area, with the
+// keyboard handler's side: keys arriving, keypad keys made digits or cursor keys by Num Lock,
+// and a paste fed into the ring as room frees up.
+#include "machine/bios/keyCodes.h"
 #include "machine/machineImpl.h"
 
 namespace qm {
 
 namespace {
+constexpr size_t pasteLimit = 1 << 16;  // keys of a paste kept waiting; the rest is dropped
+constexpr uint8_t numLockFlag = 0x20, shiftFlags = 0x03;
+
 // Head and tail as the ring uses them; a pointer the program bent out of the ring counts as
 // an empty ring at its start rather than a path into other memory.
 bool ringPointers(Machine& m, uint16_t& head, uint16_t& tail) {
@@ -23,23 +29,62 @@ uint16_t advance(uint16_t p) {
     p = uint16_t(p + 2);
     return p >= bda::keyboardRingEnd ? uint16_t(bda::keyboardRing) : p;
 }
-} // namespace
 
-bool Machine::pushKey(uint16_t word) {
+// The keyboard handler's own writes of the ring, which are no emptying by the program.
+void putWord(Machine::Impl& s, int offset, uint16_t value) {
+    s.bda[size_t(offset)] = uint8_t(value);
+    s.bda[size_t(offset) + 1] = uint8_t(value >> 8);
+}
+
+bool putKey(Machine& m, Machine::Impl& s, uint16_t word) {
     uint16_t head = 0, tail = 0;
-    ringPointers(*this, head, tail);
+    ringPointers(m, head, tail);
     uint16_t next = advance(tail);
     if (next == head) return false;  // full: the keyboard interrupt drops the key
-    setBdaWord(tail, word);
-    setBdaWord(bda::keyboardTail, next);
+    putWord(s, tail, word);
+    putWord(s, bda::keyboardTail, next);
     return true;
 }
 
+// Moves waiting pasted keys into the ring while it has room.
+void feedPaste(Machine& m, Machine::Impl& s) {
+    while (!s.paste.empty() && putKey(m, s, s.paste.front())) s.paste.pop_front();
+}
+} // namespace
+
+bool Machine::pushKey(uint16_t word) {
+    if (!impl_->paste.empty()) {
+        if (impl_->paste.size() >= pasteLimit) return false;
+        impl_->paste.push_back(word);
+        return true;
+    }
+    return putKey(*this, *impl_, word);
+}
+
+bool Machine::pushKeypadKey(uint8_t scan) {
+    const char digit = key::keypadChar(scan);
+    if (digit == 0) return false;
+    const uint8_t flags = biosDataArea()[bda::keyboardFlags];
+    const bool digits = ((flags & numLockFlag) != 0) != ((flags & shiftFlags) != 0);
+    if (digits) return pushKey(key::word(scan, uint8_t(digit)));
+    if (scan == key::keypadFive) return true;  // no cursor key: the handler gives nothing
+    return pushKey(key::word(scan, 0));
+}
+
+void Machine::pasteKey(uint16_t word) {
+    if (impl_->paste.size() < pasteLimit) impl_->paste.push_back(word);
+    feedPaste(*this, *impl_);
+}
+
+size_t Machine::pastePending() const { return impl_->paste.size(); }
+
 bool Machine::keyPeek(uint16_t& word) {
     uint16_t head = 0, tail = 0;
+    feedPaste(*this, *impl_);
     ringPointers(*this, head, tail);
     if (head == tail) {
         inputPolled();
+        feedPaste(*this, *impl_);
         ringPointers(*this, head, tail);
         if (head == tail) return false;
     }
@@ -50,12 +95,14 @@ bool Machine::keyPeek(uint16_t& word) {
 uint16_t Machine::keyRead() {
     uint16_t head = 0, tail = 0;
     for (;;) {
+        feedPaste(*this, *impl_);
         ringPointers(*this, head, tail);
         if (head != tail) break;
         waitForInput(*this, *impl_);
     }
     uint16_t word = bdaWord(head);
-    setBdaWord(bda::keyboardHead, advance(head));
+    putWord(*impl_, bda::keyboardHead, advance(head));
+    feedPaste(*this, *impl_);
     return word;
 }
 
