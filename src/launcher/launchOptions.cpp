@@ -195,11 +195,16 @@ std::string launchUsage(const char* programName) {
            "  --mono            the monochrome display (own colours and data file quil5.mon)\n"
            "  --no-mouse        run without a mouse\n"
            "  --help            this text\n"
-           "  --version         the version\n"
+           "  --version         the program's version and the one its screen shows\n"
            "\n"
-           "Settings are kept in quil5.dat in the directory named by QUILDATA in C:\\AUTOEXEC.BAT;\n"
-           "with the default C: = / and no /AUTOEXEC.BAT, that is ~/.config/quillmate.\n"
-           "See quillmate(1) for the keys.\n";
+           "Keys: arrows move, Space marks, Enter then V views, P then P prints, R then R\n"
+           "writes to a file, Enter then D enters a directory, S then S is the setup, H the\n"
+           "help menu, Esc then Y quits and saves the settings. F1 to F3 set the print mode.\n"
+           "\n"
+           "Settings: quil5.dat in the directory that SET QUILDATA= names in AUTOEXEC.BAT in\n"
+           "the root of the start drive. With C: = / and no AUTOEXEC.BAT there, the program\n"
+           "is shown one that names a drive of its own (D: unless taken) mapped to\n"
+           "~/.config/quillmate. See quillmate(1) for every key.\n";
 }
 
 } // namespace qm

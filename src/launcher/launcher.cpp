@@ -118,14 +118,18 @@ int launch(int argc, char** argv, Build build) {
         std::fprintf(stderr, "%s: %s\n", name, shownText(error).c_str());
         return 1;
     }
-    const SettingsFolder settings =
-        settingsFolderFor(drives, configHome() + "/quillmate", hasFileFolded("/", "AUTOEXEC.BAT"));
+    std::string startRoot = "/";
+    for (const DriveMapping& d : drives)
+        if (d.letter == config.startDrive) startRoot = d.hostDir;
+    const SettingsFolder settings = settingsFolderFor(drives, configHome() + "/quillmate",
+                                                      hasFileFolded(startRoot, "AUTOEXEC.BAT"));
     struct RemoveScratch {
         const SettingsFolder& s;
         ~RemoveScratch() { removeScratch(s); }
     } removeAtReturn{settings};
     if (settings.drive) drives.push_back(*settings.drive);
     config.virtualAutoexec = settings.autoexec;
+    config.virtualAutoexecDrive = config.startDrive;
     std::string printer = options->printer ? *options->printer : defaultPrinter();
     // Printouts of the virtual printer, and CUPS jobs that lp did not take, are kept in the
     // user's data directory.

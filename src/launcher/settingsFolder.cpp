@@ -50,11 +50,11 @@ std::string scratchFolder() {
 } // namespace
 
 SettingsFolder settingsFolderFor(const std::vector<DriveMapping>& drives, const std::string& folder,
-                                 bool hostHasAutoexec) {
+                                 bool startHasAutoexec) {
     SettingsFolder s;
     bool wholeHostC = false;
     for (const DriveMapping& d : drives) wholeHostC |= d.letter == 'C' && d.hostDir == "/";
-    if (!wholeHostC || hostHasAutoexec) return s;
+    if (!wholeHostC || startHasAutoexec) return s;
 
     std::optional<char> letter = freeLetter(drives);
     if (!letter) {

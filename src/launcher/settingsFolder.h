@@ -1,8 +1,8 @@
 #pragma once
-// The settings folder the launcher gives the program when C: is the whole host and its root
-// holds no AUTOEXEC.BAT: the program is shown an AUTOEXEC.BAT of the launcher's own whose
-// QUILDATA names a drive mapped to the folder, so that its DOS path is a drive root ("D:\")
-// however deep the folder lies on the host.
+// The settings folder the launcher gives the program when C: is the whole host and the root of
+// the start drive (where the program reads AUTOEXEC.BAT) holds none: the program is shown an
+// AUTOEXEC.BAT of the launcher's own there, whose QUILDATA names a drive mapped to the folder,
+// so that its DOS path is a drive root ("D:\") however deep the folder lies on the host.
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,9 +20,9 @@ struct SettingsFolder {
 
 // Picks the drive for `folder` (created when missing) beside `drives`: the first free letter
 // after the highest mapped one, else the highest free one. Nothing is supplied when C: is not
-// the whole host or `hostHasAutoexec`.
+// the whole host or `startHasAutoexec` (the start drive's root holds an AUTOEXEC.BAT).
 SettingsFolder settingsFolderFor(const std::vector<DriveMapping>& drives, const std::string& folder,
-                                 bool hostHasAutoexec);
+                                 bool startHasAutoexec);
 
 // Removes the scratch folder, if any.
 void removeScratch(const SettingsFolder& settings);

@@ -41,8 +41,10 @@ struct MachineConfig {
     bool mono = false;                 // monochrome adapter: video at B000h, equipment bits 4,5 = 11
     bool mouse = true;                 // a mouse driver is installed
     std::unique_ptr<PrinterTarget> printer;  // none: the first parallel port's address is 0
-    // Shown as \AUTOEXEC.BAT in the root of C: when the host root has no such file.
+    // Shown as \AUTOEXEC.BAT in the root of virtualAutoexecDrive while that drive's host
+    // directory has no such file.
     std::optional<std::string> virtualAutoexec;
+    char virtualAutoexecDrive = 'C';
     Host* host = nullptr;              // required
 };
 

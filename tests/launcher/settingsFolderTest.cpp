@@ -64,9 +64,9 @@ TEST_F(SettingsFolderTest, TheFirstFreeLetterAfterTheMappedDrives) {
 
 TEST_F(SettingsFolderTest, NothingSuppliedBesideAnAutoexecOfTheUsersOwn) {
     const std::string folder = (base_ / "quillmate").string();
-    for (bool hostHasAutoexec : {false, true}) {
+    for (bool startHasAutoexec : {false, true}) {
         // C: mapped to a directory of the user's: its own AUTOEXEC.BAT (or none) decides.
-        SettingsFolder s = settingsFolderFor({{'C', base_.string()}}, folder, hostHasAutoexec);
+        SettingsFolder s = settingsFolderFor({{'C', base_.string()}}, folder, startHasAutoexec);
         EXPECT_FALSE(s.drive);
         EXPECT_FALSE(s.autoexec);
         EXPECT_EQ(s.notice, "");
@@ -93,22 +93,29 @@ TEST_F(SettingsFolderTest, AFolderThatCannotBeMadeIsToldAboutAndStoodInFor) {
     EXPECT_FALSE(fs::exists(s.scratch));
 }
 
-// The text supplied is one the program follows to the drive's root: no beep at start or exit,
-// the data file in the settings drive and nothing in the start directory.
+// The text supplied is one the program follows to the drive's root, shown in the root of the
+// drive it starts on (C:, or a drive of the user's beside the whole host): no beep at start or
+// exit, the data file in the settings drive and nothing in the start directory.
 TEST(SettingsDrive, TheProgramKeepsItsDataFileInTheDrivesRoot) {
-    SettingsFolder s = settingsFolderFor({{'C', "/"}}, "/tmp", false);
-    ASSERT_TRUE(s.autoexec && s.drive);
-    test::TestMachineOptions options;
-    options.drives = {'C', s.drive->letter};
-    options.startDir = "\\WORK";
-    options.virtualAutoexec = s.autoexec;
-    test::TestMachine t(options);
-    test::RunResult r = test::runAndQuit(t);
-    ASSERT_TRUE(r.ended);
-    EXPECT_EQ(r.beepsAtStart, 0u);
-    EXPECT_EQ(r.beepsAtExit, 0u);
-    EXPECT_EQ(t.readFile("quil5.dat", s.drive->letter), test::defaultBytes());
-    EXPECT_TRUE(fs::is_empty(t.root('C') / "WORK"));
+    for (char start : {'C', 'D'}) {
+        SCOPED_TRACE(start);
+        SettingsFolder s = settingsFolderFor({{'C', "/"}, {'D', "/tmp"}}, "/tmp", false);
+        ASSERT_TRUE(s.autoexec && s.drive);
+        ASSERT_EQ(s.drive->letter, 'E');
+        test::TestMachineOptions options;
+        options.drives = {'C', 'D', 'E'};
+        options.startDrive = start;
+        options.startDir = "\\WORK";
+        options.virtualAutoexec = s.autoexec;
+        options.virtualAutoexecDrive = start;
+        test::TestMachine t(options);
+        test::RunResult r = test::runAndQuit(t);
+        ASSERT_TRUE(r.ended);
+        EXPECT_EQ(r.beepsAtStart, 0u);
+        EXPECT_EQ(r.beepsAtExit, 0u);
+        EXPECT_EQ(t.readFile("quil5.dat", 'E'), test::defaultBytes());
+        EXPECT_TRUE(fs::is_empty(t.root(start) / "WORK"));
+    }
 }
 
 } // namespace

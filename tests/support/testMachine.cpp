@@ -80,6 +80,7 @@ TestMachine::TestMachine(TestMachineOptions options) : options_(std::move(option
         config.printer = std::move(capture);
     }
     config.virtualAutoexec = options_.virtualAutoexec;
+    config.virtualAutoexecDrive = options_.virtualAutoexecDrive;
     config.host = this;
     machine_ = std::make_unique<Machine>(std::move(config));
 }

@@ -35,6 +35,7 @@ struct TestMachineOptions {
     bool mouse = true;
     bool printer = true;           // false: no printer target (port address 0)
     std::optional<std::string> virtualAutoexec;
+    char virtualAutoexecDrive = 'C';
 };
 
 class TestMachine final : public Host {

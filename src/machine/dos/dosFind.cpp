@@ -194,10 +194,11 @@ DosResult HostDos::findFirst(const char* path, uint16_t attributes) {
         if (!place.dirs.empty() && (attributes & attr::directory))
             for (const char* dot : {".", ".."})
                 if (dosnames::matches(pattern, dot)) ready(dot, attr::directory, 0, st.st_mtime);
-        // The virtual AUTOEXEC.BAT stands in the root of C: while the host root has none.
+        // The virtual AUTOEXEC.BAT stands in its drive's root while the host directory has none.
         Listing::Entry autoexecEntry{};
         std::memcpy(autoexecEntry.dosName, "AUTOEXEC.BAT", 12);
-        bool autoexec = m_.config().virtualAutoexec && place.drive->letter == 'C' && place.dirs.empty() &&
+        bool autoexec = m_.config().virtualAutoexec && place.drive->letter == m_.config().virtualAutoexecDrive &&
+                        place.dirs.empty() &&
                         dosnames::matches(pattern, "AUTOEXEC.BAT") &&
                         !std::binary_search(listing.entries.begin(), listing.entries.end(), autoexecEntry,
                                             [](const Listing::Entry& a, const Listing::Entry& b) {

@@ -212,7 +212,7 @@ uint16_t HostDos::resolve(const char* path, Place& place, bool wildcards) {
 }
 
 bool HostDos::autoexecIsVirtual(const Place& place) {
-    return m_.config().virtualAutoexec && place.drive && place.drive->letter == 'C' &&
+    return m_.config().virtualAutoexec && place.drive && place.drive->letter == m_.config().virtualAutoexecDrive &&
            place.dirs.empty() && !place.isDirectoryItself && place.dosName == "AUTOEXEC.BAT" &&
            place.hostName.empty();
 }
