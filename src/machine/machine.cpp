@@ -11,6 +11,7 @@ constexpr uint16_t colourCrt = 0x3D4, monoCrt = 0x3B4, lpt1 = 0x378;
 Machine::Machine(MachineConfig config) : impl_(std::make_unique<Impl>()) {
     Impl& s = *impl_;
     s.host = config.host;
+    if (!config.clock) config.clock = &hostClock();
     if (config.drives.empty()) config.drives.push_back({'C', "/"});
     s.printer = std::make_unique<PrinterPort>(std::move(config.printer));
     s.config = std::move(config);
@@ -143,6 +144,7 @@ void waitForInput(Machine& m, Machine::Impl& s) {
 
 Host& Machine::host() { return *impl_->host; }
 const MachineConfig& Machine::config() const { return impl_->config; }
+const MachineClock& Machine::clock() const { return *impl_->config.clock; }
 PrinterPort& Machine::printerPort() { return *impl_->printer; }
 Mouse& Machine::mouse() { return *impl_->mouse; }
 Dos& Machine::dos() { return *impl_->dos; }

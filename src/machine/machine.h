@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "machine/host.h"
+#include "machine/devices/machineClock.h"
 #include "machine/devices/printerTarget.h"
 
 namespace qm {
@@ -46,6 +47,7 @@ struct MachineConfig {
     std::optional<std::string> virtualAutoexec;
     char virtualAutoexecDrive = 'C';
     Host* host = nullptr;              // required
+    const MachineClock* clock = nullptr;  // none: the host's (hostClock())
 };
 
 // ---- results -------------------------------------------------------------------------------
@@ -198,6 +200,7 @@ public:
     // Called by the input services before they report "nothing pending".
     void inputPolled();
     Host& host();
+    const MachineClock& clock() const;
     const MachineConfig& config() const;
     PrinterPort& printerPort();
 
@@ -271,6 +274,10 @@ public:
     virtual DosTime getTime() = 0;                                 // 2Ch
     virtual void printerOutput(uint8_t byte) = 0;                  // 05h
     virtual void setCriticalErrorHandler(CriticalErrorHandler handler) = 0;  // 25h, vector 24h
+
+    // Host side: waits until the entry details being read ahead on other threads are all
+    // read, so that a test lets time pass only once they are, as they would be by then.
+    virtual void finishReadingAhead() = 0;
 };
 
 } // namespace qm

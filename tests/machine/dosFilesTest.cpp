@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "machine/dos/dosImpl.h"
 #include "machine/machineFixture.h"
@@ -161,7 +159,7 @@ TEST(DosFiles, DeleteRemovesTheHostFile) {
 TEST(DosFiles, AMissingNameIsFoundOnceTheHostMakesIt) {
     MachineOnDirs m;
     m.write("OTHER.TXT", "x");
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // settled
+    m.pass(150'000'000);  // settled
     for (int i = 0; i < 3; ++i) EXPECT_EQ(m.dos().open("LATER.TXT", 0).ax, 2);
     m.write("Later.Txt", "made on the host");
     DosResult r = m.dos().open("LATER.TXT", 0);
@@ -169,7 +167,7 @@ TEST(DosFiles, AMissingNameIsFoundOnceTheHostMakesIt) {
     EXPECT_TRUE(m.dos().close(r.ax).ok());
     // Gone from the host, then back under another case while the directory had settled.
     fs::remove(m.root() / "Later.Txt");
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    m.pass(150'000'000);
     EXPECT_EQ(m.dos().open("LATER.TXT", 0).ax, 2);
     m.write("later.txt", "again");
     r = m.dos().open("LATER.TXT", 0);

@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "machine/dos/dosListingDetails.h"
 #include "machine/machineFixture.h"
@@ -171,7 +170,7 @@ TEST(DosFind, ASettledDirectoryIsListedAgainOnceItChanges) {
     m.write("a.txt", "a");
     m.write("b.txt", "b");
     m.write("SUB/x.txt", "x");
-    auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); };
+    auto settle = [&] { m.pass(150'000'000); };
     auto modified = [&](const fs::path& dir) {
         struct stat st{};
         EXPECT_EQ(::stat(dir.c_str(), &st), 0);
@@ -276,11 +275,11 @@ TEST(DosFind, ALongSearchHandsOutWhatIsThereThoughItReadsAhead) {
         fs::remove(m.root() / nameOf(i));
         fs::create_directory(m.root() / nameOf(i));
     }
-    const auto pastFreshness = std::chrono::milliseconds(freshForNs / 1'000'000 + 50);
+    const long long pastFreshness = freshForNs + 50'000'000;
     uint8_t record[43] = {};
     m.dos().setDta(record);
     ASSERT_TRUE(m.dos().findFirst("*.*", 0).ok());
-    std::this_thread::sleep_for(pastFreshness);
+    m.pass(pastFreshness);
     for (int i : {1000, 1001, 2999}) fs::remove(m.root() / nameOf(i));
     m.write(nameOf(300), "changed");
 
@@ -290,7 +289,7 @@ TEST(DosFind, ALongSearchHandsOutWhatIsThereThoughItReadsAhead) {
         found.push_back(MachineOnDirs::entryOf(record));
     }
     // Paused past any batch's life: the change made meanwhile shows.
-    std::this_thread::sleep_for(pastFreshness);
+    m.pass(pastFreshness);
     m.write(nameOf(402), "now much longer");
     m.write(nameOf(1500), "longer too");
     while (m.dos().findNext().ok()) found.push_back(MachineOnDirs::entryOf(record));
@@ -326,7 +325,7 @@ TEST(DosFind, DetailsReadWhileTheListingIsMadeAreEachEntrysOwn) {
     const time_t noon = 315'532'800 + 86'400 * 400 + 43'200;  // 1981-02-04, 12:00 UTC
     struct timespec when[2] = {{noon, 0}, {noon, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, (m.root() / nameOf(4321)).c_str(), when, 0), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // settled: its listing is kept
+    m.pass(150'000'000);  // settled: its listing is kept
     auto check = [&](const std::vector<MachineOnDirs::Entry>& found, const char* round, int grown = -1) {
         ASSERT_EQ(found.size(), size_t(count + 2)) << round;
         uint16_t dateOf4321 = 0;
@@ -347,7 +346,7 @@ TEST(DosFind, DetailsReadWhileTheListingIsMadeAreEachEntrysOwn) {
     };
     check(m.find("*.*", 0x16), "made");
     check(m.find("*.*", 0x16), "taken again");
-    std::this_thread::sleep_for(std::chrono::milliseconds(freshForNs / 1'000'000 + 50));
+    m.pass(freshForNs + 50'000'000);
     m.write(nameOf(17), std::string(100, 'z'));
     check(m.find("*.*", 0x16), "after the details' time", 17);
     std::vector<MachineOnDirs::Entry> some = m.find("G00??.DAT", 0);
@@ -360,7 +359,7 @@ TEST(DosFind, DetailsReadWhileTheListingIsMadeAreEachEntrysOwn) {
 TEST(DosFind, AFileTheProgramChangedShowsAtOnce) {
     MachineOnDirs m;
     for (int i = 0; i < 1000; ++i) m.write(numbered("H%04d.TXT", i), "abc");
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // settled: its listing is kept
+    m.pass(150'000'000);  // settled: its listing is kept
     auto entryNamed = [&](const std::string& name) {
         for (const MachineOnDirs::Entry& e : m.find("*.*", 0))
             if (e.name == name) return e;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "support/testClock.h"
 
 namespace qm::test {
 
@@ -42,6 +43,7 @@ public:
         config.printer = std::move(printer);
         config.virtualAutoexec = autoexec;
         config.host = &host;
+        config.clock = &clock;
         if (!startDir.empty()) {
             std::string rel = startDir;
             for (char& c : rel) if (c == '\\') c = '/';
@@ -66,6 +68,12 @@ public:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     Dos& dos() { return machine->dos(); }
+    // Lets `ns` pass for the machine: what it reads on other threads is read first, as it
+    // would be by then.
+    void pass(long long ns) {
+        dos().finishReadingAhead();
+        clock.pass(ns);
+    }
 
     // Every entry a search finds, as "NAME" strings, with the attribute byte beside each.
     struct Entry { std::string name; uint8_t attribute; uint16_t time, date; uint32_t size; };
@@ -114,6 +122,7 @@ public:
     }
 
     QuietHost host;
+    TestClock clock;  // the directory cache's windows pass when the test says
     std::unique_ptr<Machine> machine;
 
 private:

@@ -98,7 +98,7 @@ uint16_t HostDos::listingOf(const std::string& hostDir, int dirFd, struct stat& 
     // The details are read on other threads while the names are given and sorted here.
     l->readCount = uint32_t(read.types.size());
     if (needs.everyName && read.types.size() > worthReadingAhead) {
-        l->details = std::make_unique<ListingDetails>(dirFd, std::move(read.packed), read.types.size(),
+        l->details = std::make_unique<ListingDetails>(m_.clock(), dirFd, std::move(read.packed), read.types.size(),
                                                       needs.readOnlyMount);
         names.name(l->details->names(), &read.entries);
         l->details->namesRead();
@@ -142,6 +142,13 @@ uint16_t HostDos::listingOf(const std::string& hostDir, int dirFd, struct stat& 
     return 0;
 }
 
+void HostDos::finishReadingAhead() {
+    for (const Search& s : searches_)
+        if (s.listing && s.listing->details) s.listing->details->finishReading();
+    for (const std::shared_ptr<const Listing>& l : listings_)
+        if (l->details) l->details->finishReading();
+}
+
 void HostDos::readDetailsAhead(const Listing& l, int dirFd, bool readOnlyMount) {
     if (l.entries.size() <= worthReadingAhead) return;
     // Half the time they serve: a search that walks the whole directory is done by then.
@@ -155,7 +162,7 @@ void HostDos::readDetailsAhead(const Listing& l, int dirFd, bool readOnlyMount) 
         packed.push_back('\0');
     }
     l.details.reset();
-    l.details = std::make_unique<ListingDetails>(dirFd, std::move(packed), l.readCount, readOnlyMount);
+    l.details = std::make_unique<ListingDetails>(m_.clock(), dirFd, std::move(packed), l.readCount, readOnlyMount);
     l.details->namesRead();
 }
 

@@ -1,7 +1,7 @@
 // Reading ahead in a long search. The details of an entry (attributes, size, date) cost one
 // stat as it is handed out. A listing just read for a search that takes every name has them
 // read already (dosListingDetails.cpp); otherwise a search that goes on past its first few
-// hundred entries (the list's scan for directories walks every entry of a directory) has the
+// hundred entries (one for "*.*" with the directory attribute walks every entry) has the
 // details of the next entries read on several threads at once, in growing batches, instead of
 // one stat after the other. Details serve only for a moment after they were read, so what a
 // search hands out is never older than that, and a search taken up again later (the next
@@ -28,7 +28,7 @@ bool HostDos::detailsOf(Search& s, size_t at, EntryDetails& d) {
     if (l.details && l.details->get(l.entries[s.picks[at]].order, d)) return d.present;
     if (at >= readAlone) {
         bool inBatch = at >= s.aheadFrom && at < s.aheadFrom + s.ahead.size();
-        if (!inBatch || nsSince(s.aheadAt) > freshForNs) readAhead(s, at);
+        if (!inBatch || m_.clock().monotonicNs() - s.aheadAt > freshForNs) readAhead(s, at);
         d = s.ahead[at - s.aheadFrom];
         return d.present;
     }
@@ -37,12 +37,13 @@ bool HostDos::detailsOf(Search& s, size_t at, EntryDetails& d) {
 
 void HostDos::readAhead(Search& s, size_t at) {
     // A search read straight through gets ever larger batches; one that paused starts small.
-    bool goingOn = !s.ahead.empty() && at == s.aheadFrom + s.ahead.size() && nsSince(s.aheadAt) <= freshForNs;
+    bool goingOn = !s.ahead.empty() && at == s.aheadFrom + s.ahead.size() &&
+                   m_.clock().monotonicNs() - s.aheadAt <= freshForNs;
     size_t batch = goingOn ? std::min(s.ahead.size() * 2, largestBatch) : firstBatch;
     batch = std::min(batch, s.picks.size() - at);
     s.ahead.assign(batch, EntryDetails{});
     s.aheadFrom = at;
-    readDetailsClock(s.aheadAt);  // before the reads: the batch is no newer
+    s.aheadAt = m_.clock().monotonicNs();  // before the reads: the batch is no newer
 
     const Listing& l = *s.listing;
     const size_t listed = l.entries.size();

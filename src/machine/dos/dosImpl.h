@@ -96,6 +96,7 @@ public:
     DosTime getTime() override;
     void printerOutput(uint8_t byte) override;
     void setCriticalErrorHandler(CriticalErrorHandler handler) override;
+    void finishReadingAhead() override;
 
 private:
     struct Drive {
@@ -195,7 +196,7 @@ private:
         // Details read ahead for the picks from aheadFrom on, and when (dosFindAhead.cpp).
         std::vector<EntryDetails> ahead;
         size_t aheadFrom = 0;
-        timespec aheadAt{};
+        long long aheadAt = 0;    // on the machine's monotonic clock
     };
     // What a search asks of a listing it makes: with `everyName` (its pattern matches every
     // name) the details of a directory of more than worthReadingAhead entries are read while
@@ -210,7 +211,7 @@ private:
                        std::shared_ptr<const Listing>& out);
     // Has the details of a large listing read (again) on other threads unless what was read
     // lately still serves.
-    static void readDetailsAhead(const Listing& listing, int dirFd, bool readOnlyMount);
+    void readDetailsAhead(const Listing& listing, int dirFd, bool readOnlyMount);
     void fillRecord(const Found& f, uint32_t searchId);
     // ---- dosFindAhead.cpp ----
     // The details of the listing entry at position `at` of the search's picks; false when it

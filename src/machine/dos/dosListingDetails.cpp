@@ -21,14 +21,6 @@ constexpr unsigned maxReaders = 12;
 constexpr size_t leastPerReader = 2048;  // fewer entries are not worth a thread
 }
 
-void readDetailsClock(timespec& t) { ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t); }
-
-long long nsSince(const timespec& t) {
-    timespec now{};
-    readDetailsClock(now);
-    return (now.tv_sec - t.tv_sec) * 1'000'000'000LL + (now.tv_nsec - t.tv_nsec);
-}
-
 bool readEntryDetails(int dirFd, const char* hostName, bool readOnlyMount, EntryDetails& d) {
     struct stat st;
     d = {};
@@ -39,9 +31,9 @@ bool readEntryDetails(int dirFd, const char* hostName, bool readOnlyMount, Entry
     return true;
 }
 
-ListingDetails::ListingDetails(int dirFd, std::string packed, size_t count, bool readOnlyMount)
-    : readOnlyMount_(readOnlyMount), packed_(std::move(packed)) {
-    readDetailsClock(started_);
+ListingDetails::ListingDetails(const MachineClock& clock, int dirFd, std::string packed, size_t count,
+                               bool readOnlyMount)
+    : clock_(clock), started_(clock.monotonicNs()), readOnlyMount_(readOnlyMount), packed_(std::move(packed)) {
     dir_ = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
     offsets_.reserve(count);
     for (size_t at = 0; offsets_.size() < count && at < packed_.size(); at += std::strlen(packed_.data() + at) + 1)
@@ -71,7 +63,7 @@ ListingDetails::~ListingDetails() {
 
 void ListingDetails::readChunk(size_t c) {
     Chunk& chunk = chunks_[c];
-    readDetailsClock(chunk.at);  // before the reads: the chunk is no newer
+    chunk.at = clock_.monotonicNs();  // before the reads: the chunk is no newer
     size_t from = c * chunkSize, to = std::min(offsets_.size(), from + chunkSize);
     for (size_t i = from; i < to; ++i) readEntryDetails(dir_, packed_.data() + offsets_[i], readOnlyMount_, details_[i]);
     std::lock_guard<std::mutex> lock(mutex_);
@@ -102,17 +94,26 @@ void ListingDetails::reader() {
     }
 }
 
-bool ListingDetails::get(uint32_t order, EntryDetails& d) {
-    if (order >= details_.size()) return false;
-    Chunk& chunk = chunks_[order / chunkSize];
+void ListingDetails::awaitChunk(size_t c) {
+    Chunk& chunk = chunks_[c];
     uint8_t state = chunk.state.load(std::memory_order_acquire);
     if (state == unclaimed && chunk.state.compare_exchange_strong(state, claimed)) {
-        readChunk(order / chunkSize);
+        readChunk(c);
     } else if (state != done) {
         std::unique_lock<std::mutex> lock(mutex_);
         doneOne_.wait(lock, [&] { return chunk.state.load(std::memory_order_acquire) == done; });
     }
-    if (dir_ < 0 || nsSince(chunk.at) > freshForNs) return false;
+}
+
+void ListingDetails::finishReading() {
+    for (size_t c = 0; c < chunkCount_; ++c) awaitChunk(c);
+}
+
+bool ListingDetails::get(uint32_t order, EntryDetails& d) {
+    if (order >= details_.size()) return false;
+    Chunk& chunk = chunks_[order / chunkSize];
+    awaitChunk(order / chunkSize);
+    if (dir_ < 0 || clock_.monotonicNs() - chunk.at > freshForNs) return false;
     d = details_[order];
     return true;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The details (attributes, size, date) of every entry of a directory just read, read on a few
 // threads while the main thread names and sorts the names. A search over a large directory
-// that hands out all its entries (the list's scan for directories walks every one) then finds
-// them ready instead of paying one stat after the other. Details serve only for a moment after
-// they were read (freshForNs), so nothing handed out is older than that.
+// that hands out all its entries (one for "*.*" with the directory attribute walks every one)
+// then finds them ready instead of paying one stat after the other. Details serve only for a
+// moment after they were read (freshForNs, on the machine's monotonic clock), so nothing
+// handed out is older than that.
 #include <sys/types.h>
 
 #include <atomic>
@@ -15,6 +16,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "machine/devices/machineClock.h"
 
 namespace qm {
 
@@ -31,12 +34,6 @@ constexpr long long freshForNs = 250'000'000;
 // Directories of no more entries than this are read entry by entry as they are handed out.
 constexpr size_t worthReadingAhead = 256;
 
-// The clock details are stamped with: coarse (a few milliseconds), which is plenty for how
-// long they serve and costs next to nothing to read for every entry handed out.
-void readDetailsClock(timespec& t);
-// Nanoseconds since a reading of that clock.
-long long nsSince(const timespec& t);
-
 // Reads one entry's details relative to the directory open as `dirFd`; false when it is gone
 // or no file or directory.
 bool readEntryDetails(int dirFd, const char* hostName, bool readOnlyMount, EntryDetails& d);
@@ -44,8 +41,10 @@ bool readEntryDetails(int dirFd, const char* hostName, bool readOnlyMount, Entry
 class ListingDetails {
 public:
     // Starts reading the entries whose host names `packed` holds, each followed by a NUL, in
-    // the order they were read; `dirFd` is duplicated, so the caller may close its own.
-    ListingDetails(int dirFd, std::string packed, size_t count, bool readOnlyMount);
+    // the order they were read; `dirFd` is duplicated, so the caller may close its own. The
+    // details are stamped with `clock`'s monotonic time.
+    ListingDetails(const MachineClock& clock, int dirFd, std::string packed, size_t count,
+                   bool readOnlyMount);
     // The names as given, for the caller to read until it calls namesRead(); they are let go
     // once the caller is done with them and every entry is read.
     const std::string& names() const { return packed_; }
@@ -58,21 +57,25 @@ public:
     // (or reading them here when no reader took them yet). False when they are older than
     // freshForNs: the caller reads the entry itself.
     bool get(uint32_t order, EntryDetails& d);
+    // Waits until every entry is read (reading here what no reader took yet).
+    void finishReading();
     // Since the reading began.
-    long long ageNs() const { return nsSince(started_); }
+    long long ageNs() const { return clock_.monotonicNs() - started_; }
 
 private:
     static constexpr size_t chunkSize = 1024;
     enum : uint8_t { unclaimed, claimed, done };
     struct Chunk {
         std::atomic<uint8_t> state{unclaimed};
-        timespec at{};  // when its reading began (readDetailsClock)
+        long long at = 0;  // when its reading began, on the monotonic clock
     };
     void readChunk(size_t c);
+    void awaitChunk(size_t c);  // read here, or waited for
     void letGoOfNamesIfDone();  // under mutex_
     void reader();
 
-    timespec started_{};
+    const MachineClock& clock_;
+    long long started_ = 0;
     int dir_ = -1;
     bool readOnlyMount_;
     std::string packed_;

@@ -97,8 +97,7 @@ uint16_t HostDos::readDirectory(const std::string& hostDir, int dirFd, DirRead& 
     if (!d) return dosErrorOf(errno, dosErrPathNotFound);
     // The clock before the directory's status, and that before reading: a change after this
     // moment stamps the directory later than the time seen now.
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
+    timespec now = m_.clock().realTime();
     struct stat st;
     if (::fstat(::dirfd(d), &st) != 0) {
         int error = errno;
