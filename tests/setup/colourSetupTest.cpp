@@ -49,7 +49,9 @@ std::string stepAndQuit(const Colours& start, const std::vector<std::string>& ke
     EXPECT_TRUE(t.ended());
     std::string file = t.readFile("quil5.dat");
     EXPECT_EQ(file.size(), 198u);
-    if (file.size() == 198) EXPECT_EQ(file[1], file[0]) << "listColour follows normalColour";
+    if (file.size() == 198) {
+        EXPECT_EQ(file[1], file[0]) << "listColour follows normalColour";
+    }
     return file;
 }
 

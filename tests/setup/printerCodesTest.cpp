@@ -115,7 +115,9 @@ TEST(PrinterCodes, TypedCodesReachTheSlot) {
         ASSERT_EQ(file.size(), 198u);
         EXPECT_EQ(slotBytes(file, c.slot), c.want);
         for (int other = 0; other < SettingsBlock::slotCount; ++other)
-            if (other != c.slot) EXPECT_EQ(slotBytes(file, other), defaultSlot(other)) << other;
+            if (other != c.slot) {
+                EXPECT_EQ(slotBytes(file, other), defaultSlot(other)) << other;
+            }
     }
 }
 
