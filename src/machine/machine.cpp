@@ -109,6 +109,7 @@ void takeSnapshot(Machine& m, Machine::Impl& s) {
     s.seen.beeps = s.beeps;
     s.seen.pointerShown = m.mouse().pointerShown();
     m.mouse().pointerCell(s.seen.pointerRow, s.seen.pointerCol);
+    s.seen.countsOnly = false;
 }
 
 bool changedSinceSnapshot(Machine& m, const Machine::Impl& s) {
@@ -124,7 +125,18 @@ bool changedSinceSnapshot(Machine& m, const Machine::Impl& s) {
 
 void Machine::inputPolled() {
     Impl& s = *impl_;
-    if (changedSinceSnapshot(*this, s)) {
+    // A program at work (printing, copying) polls once per byte and notes activity each time:
+    // the counts alone show it busy, so the screen need not be copied at every poll. The next
+    // poll without new activity takes the whole snapshot and is called busy once more, so a
+    // quiet program is still found quiet, one poll later.
+    if (s.activity != s.seen.activity || s.beeps != s.seen.beeps) {
+        s.seen.activity = s.activity;
+        s.seen.beeps = s.beeps;
+        s.seen.countsOnly = true;
+        s.host->busy(*this);
+        return;
+    }
+    if (s.seen.countsOnly || changedSinceSnapshot(*this, s)) {
         takeSnapshot(*this, s);
         s.host->busy(*this);
         return;

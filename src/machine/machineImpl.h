@@ -43,6 +43,9 @@ struct Machine::Impl {
         uint64_t activity = 0, beeps = 0;
         bool pointerShown = false;
         int pointerRow = 0, pointerCol = 0;
+        // Only the activity and beep counts were taken at the last poll: the screen, data
+        // area and pointer parts are older, so the next poll cannot call itself quiet.
+        bool countsOnly = false;
     } seen;
 };
 

@@ -6,6 +6,8 @@
 namespace qm {
 
 EscapeAnswer escapeCheck(Program& p) {
+    uint16_t key = 0;
+    peekKey(p, key);
     flushKeyboard(p);
     return EscapeAnswer::continuePrinting;
 }

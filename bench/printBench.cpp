@@ -1,0 +1,150 @@
+// Printing, each figure against its peer in the same run, on one generated text file (CR LF
+// lines of varied length, runs of blank lines, tabs, box characters, form feeds and escape
+// sequences; made here with a fixed seed):
+// - one print pass of the file to a capture file with the header and line numbers on, against
+//   `pr -n -l 66` of the file to a file;
+// - the peak memory of printing the large file against printing a 1 MB one (one buffer of
+//   46000 bytes, whatever the file's size).
+// Each print runs in a child process of this benchmark (`--print FILE CAPTURE`), so its time
+// and peak memory are its own.
+//
+//   quillmate_printbench [--header] [--mb N]     (default 100)
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "benchReport.h"
+#include "machine/machine.h"
+#include "print/printEngine.h"
+#include "program/program.h"
+#include "screen/screenOutput.h"
+
+namespace fs = std::filesystem;
+using namespace qm;
+using namespace qm::bench;
+
+namespace {
+
+fs::path makeWorkDir() {
+    std::string templ = (fs::temp_directory_path() / "qmprintbench-XXXXXX").string();
+    if (!mkdtemp(templ.data())) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    return templ;
+}
+
+// Text of about `bytes` bytes: mostly words, now and then a run of blank lines, a tabbed
+// line, a line of box drawing, a form feed or an escape sequence.
+void generateText(const fs::path& path, size_t bytes) {
+    std::mt19937 rng(20261223);
+    std::ofstream out(path, std::ios::binary);
+    std::string line;
+    size_t written = 0;
+    static const char* const words[] = {"the", "printer", "line", "of", "text", "Quillmate",
+                                        "page", "and", "a", "header", "form", "feed"};
+    while (written < bytes) {
+        line.clear();
+        unsigned kind = rng() % 100;
+        if (kind < 8) {
+            line = std::string(1 + rng() % 4, ' ');  // blank lines, some with spaces
+            line.clear();
+            for (unsigned n = 1 + rng() % 5; n > 0; --n) line += "\r\n";
+        } else if (kind < 12) {
+            line = "\t\tcolumn\tvalue\t" + std::to_string(rng() % 1000) + "\r\n";
+        } else if (kind < 15) {
+            line = "\xda" + std::string(20 + rng() % 40, '\xc4') + "\xbf\r\n\xb3 box \xb3\r\n";
+        } else if (kind < 16) {
+            line = "\f";
+        } else if (kind < 18) {
+            line = "\x1b" "E bold \x1b" "F normal\r\n";
+        } else {
+            unsigned length = rng() % 120;
+            while (line.size() < length) {
+                line += words[rng() % 12];
+                line += ' ';
+            }
+            line += "\r\n";
+        }
+        out << line;
+        written += line.size();
+    }
+}
+
+// A host for one pass: nothing to wait for, no keys.
+struct PassHost final : Host {
+    void idle(Machine&) override {}
+    void busy(Machine&) override {}
+    void spin(Machine&, uint32_t) override {}
+    void beep(Machine&) override {}
+};
+
+// The child: one print pass of `file` (a name in `dir`) to the capture file.
+int printOnce(const fs::path& file, const fs::path& capture) {
+    PassHost host;
+    MachineConfig config;
+    config.drives = {{'C', file.parent_path().string()}};
+    config.printer = makePrinterTarget(capture.string());
+    config.host = &host;
+    Machine machine(std::move(config));
+    auto program = std::make_unique<Program>(machine, Build::biosPrinter);
+    Program& p = *program;
+    detectVideo(p);
+    p.settings.headerOff = 0;
+    p.settings.lineNumbers = 1;
+    std::snprintf(p.print.currentFileName, sizeof p.print.currentFileName, "%s",
+                  file.filename().string().c_str());
+    PassResult result = printFile(p);
+    return result == PassResult::endOfFile ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool header = false;
+    size_t mb = 100;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--print") && i + 2 < argc) return printOnce(argv[i + 1], argv[i + 2]);
+        if (!std::strcmp(argv[i], "--header")) header = true;
+        if (!std::strcmp(argv[i], "--mb") && i + 1 < argc) mb = std::strtoul(argv[++i], nullptr, 10);
+    }
+    if (header) printHeader();
+
+    fs::path work = makeWorkDir();
+    fs::path big = work / "BIG.TXT", small = work / "SMALL.TXT";
+    generateText(big, mb << 20);
+    generateText(small, 1 << 20);
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+
+    std::vector<double> ours, peers;
+    long bigRss = 0, smallRss = 0;
+    for (int run = 0; run < 3; ++run) {
+        fs::remove(work / "capture.prn");
+        ours.push_back(runCommand({self, "--print", big.string(), (work / "capture.prn").string()}, &bigRss));
+        peers.push_back(runCommand({"sh", "-c", "pr -n -l 66 \"$0\" > \"$1\"", big.string(),
+                                    (work / "pr.out").string()}));
+    }
+    fs::remove(work / "capture.prn");
+    runCommand({self, "--print", small.string(), (work / "capture.prn").string()}, &smallRss);
+    std::string what = "print " + std::to_string(mb) + " MB, header + numbers";
+    if (maxOf(ours) < 0) {
+        printSkip(what, "the print pass failed");
+    } else {
+        printRow({what, median(ours), "ms", "pr -n -l 66 to a file", median(peers),
+                  Goal::ratioAtMost, 0.5});
+        double growth = (bigRss - smallRss) / 1024.0;
+        char note[64];
+        std::snprintf(note, sizeof note, "%s: %.2f MiB more (< 1 MiB)", growth < 1 ? "met" : "MISSED", growth);
+        printRow({"peak memory printing " + std::to_string(mb) + " MB", bigRss / 1024.0, "MiB",
+                  "the same printing 1 MB", smallRss / 1024.0, Goal::none, 0, note});
+    }
+    fs::remove_all(work);
+    return 0;
+}
