@@ -1,6 +1,9 @@
 // The data file: read once over the SettingsBlock at start-up, written once as 198 bytes at the
 // exit; short and long files, the copy of the normal colour, the monochrome file, every byte
 // carried, a mask without its end byte, a file that cannot be created.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -143,6 +146,27 @@ TEST(DataFile, MaskWithoutEndByteIsScannedWithinItsFieldAndKept) {
     ASSERT_TRUE(r.ended);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(t.readFile("quil5.dat"), blockBytes(b)) << "the data file is not given back byte for byte";
+}
+
+// The data file as a link that another user planted in a shared sticky directory (as /tmp): it
+// is read, but the save never writes through it, so the file it points to stays as it was.
+TEST(DataFile, ALinkPlantedInASharedStickyDirectoryIsNotWrittenThrough) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user takes root";
+    TestMachineOptions o;
+    o.startDir = "\\SHARED";
+    TestMachine t(o);
+    const std::string victim = dataFileWithNormal(0x1E);
+    t.writeFile("VICTIM.DAT", victim);
+    const std::filesystem::path shared = t.root() / "SHARED";
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    std::filesystem::create_symlink("../VICTIM.DAT", shared / "quil5.dat");
+    ASSERT_EQ(::lchown((shared / "quil5.dat").c_str(), 65534, 65534), 0);
+    RunResult r = runAndQuit(t, [&] { t.press("Alt-S"); });  // a setting changed
+    EXPECT_EQ(r.titleColour, 0x1E) << "read through the link";
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(t.readFile("VICTIM.DAT"), victim);
+    EXPECT_TRUE(std::filesystem::is_symlink(shared / "quil5.dat"));
 }
 
 // A data file that can be neither read nor created (a directory of that name): the defaults,

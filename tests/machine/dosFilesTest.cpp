@@ -227,6 +227,34 @@ TEST(DosFiles, PathsNeverLeaveTheDriveRoot) {
     fs::remove(outside);
 }
 
+// A host link to a directory, even one outside the drive, is a directory of the drive: listed,
+// entered and read through; ".." from inside it goes back up the DOS path, never to the link
+// target's host parent, and nothing climbs above the drive's root.
+TEST(DosFiles, LinkedDirectoriesAreFollowedWithinTheDrive) {
+    MachineOnDirs m({'C'});
+    m.write("top.txt", "c top", 'C');
+    const fs::path away = m.root('C').parent_path() / "away";
+    fs::create_directories(away / "deeper");
+    std::ofstream(away / "far.txt") << "far";
+    std::ofstream(away.parent_path() / "beside.txt") << "beside";
+    fs::create_directory_symlink(away, m.root('C') / "LINKED");
+    auto listed = m.find("*.*", 0x10);
+    bool found = false;
+    for (const auto& e : listed)
+        if (e.name == "LINKED") found = e.attribute & 0x10;
+    EXPECT_TRUE(found) << "the linked directory is listed as a directory";
+    EXPECT_EQ(m.dosRead("\\LINKED\\FAR.TXT"), "far");
+    ASSERT_TRUE(m.dos().changeDir("\\LINKED\\DEEPER").ok());
+    EXPECT_EQ(m.currentDir(), "LINKED\\DEEPER");
+    EXPECT_EQ(m.dosRead("..\\FAR.TXT"), "far");
+    EXPECT_EQ(m.dosRead("..\\..\\TOP.TXT"), "c top") << "up the DOS path, back on the drive";
+    EXPECT_EQ(m.dosRead("..\\..\\..\\BESIDE.TXT"), "<error 2>") << "never above the root";
+    ASSERT_TRUE(m.dos().changeDir("..\\..\\..\\..").ok());
+    EXPECT_EQ(m.currentDir(), "");
+    fs::remove_all(away);
+    fs::remove(away.parent_path() / "beside.txt");
+}
+
 TEST(DosDrives, SelectCurrentAndCountOfDrives) {
     MachineOnDirs m({'C', 'D', 'H'});
     EXPECT_EQ(m.dos().currentDisk(), 2);
