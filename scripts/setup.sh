@@ -2,8 +2,9 @@
 # Installs the Debian packages that one or more purposes need, and nothing else:
 #   scripts/setup.sh PURPOSE...              install what is missing (apt-get update first)
 #   scripts/setup.sh --installed PURPOSE...  exit 0 when everything is there already
-# Purposes: build (the two programs), test, bench, fuzz, screenshot. Installing runs apt-get as
-# root, or through sudo for any other user. Safe to run again: it installs only what is missing.
+# Purposes: build (the two programs), test, bench, fuzz, screenshot, package. Installing runs
+# apt-get as root, or through sudo for any other user. Safe to run again: it installs only
+# what is missing.
 set -euo pipefail
 
 # One list per purpose; a purpose that needs another's packages names it in `needs`.
@@ -15,7 +16,8 @@ test=(libgtest-dev libgmock-dev tmux poppler-utils cups cups-client)
 bench=(time procps enscript)
 fuzz=(clang)          # and the sanitizer runtime that matches it: fuzzRuntime below
 screenshot=(tmux python3-pil fonts-dejavu-core)
-declare -A needs=([test]=build [bench]="build test" [fuzz]=build [screenshot]=build)
+package=(dpkg-dev file tmux)  # dpkg-shlibdeps and file find the package's run-time libraries
+declare -A needs=([test]=build [bench]="build test" [fuzz]=build [screenshot]=build [package]=build)
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 available() { [ -n "$(apt-cache policy "$1" 2>/dev/null | sed -n 's/^ *Candidate: *//p' | grep -v '(none)')" ]; }
@@ -90,8 +92,8 @@ if [ "${1:-}" = --installed ]; then only_check=yes; shift; fi
 
 wanted=()
 for purpose in "$@"; do
-  case $purpose in build|test|bench|fuzz|screenshot) ;; *)
-    echo "setup: unknown purpose '$purpose' (build, test, bench, fuzz, screenshot)" >&2; exit 2 ;;
+  case $purpose in build|test|bench|fuzz|screenshot|package) ;; *)
+    echo "setup: unknown purpose '$purpose' (build, test, bench, fuzz, screenshot, package)" >&2; exit 2 ;;
   esac
   for p in ${needs[$purpose]:-} "$purpose"; do
     declare -n list=$p
