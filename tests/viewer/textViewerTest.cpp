@@ -345,26 +345,26 @@ TEST(Viewer, AnEmptyFileGivesItsNoticeAndReturnsByItself) {
 }
 
 TEST(Viewer, AFileThatCannotBeOpenedEndsAtOnceWithoutAMessage) {
-    struct Case { const char* name; bool directory; } cases[] = {
-        {"the file is gone", false},
-        {"a directory", true},
+    enum Entry { gone, directory, none };
+    struct Case { const char* name; Entry entry; } cases[] = {
+        {"the file is gone", gone},
+        {"a directory", directory},
+        {"an empty list: no name under the cursor", none},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestMachine t;
-        if (c.directory)
-            fs::create_directory(t.root() / "DIR");
-        else
-            t.writeFile("GONE.TXT", "gone\n");
+        if (c.entry == directory) fs::create_directory(t.root() / "DIR");
+        if (c.entry == gone) t.writeFile("GONE.TXT", "gone\n");
         startList(t);
         t.type("v");
         t.press("esc");
         ListSnapshot before(t);
-        if (!c.directory) fs::remove(t.root() / "GONE.TXT");
+        if (c.entry == gone) fs::remove(t.root() / "GONE.TXT");
         uint64_t beeps = t.beeps();
         t.type("vv");
         EXPECT_EQ(t.beeps(), beeps);
-        before.expectBack(t, !c.directory);
+        before.expectBack(t, c.entry == gone);
     }
 }
 
