@@ -32,6 +32,14 @@ Colours fromFile(const std::string& file) {
 
 const Colours builtIn{0x07, 0x31, 0x1F, 0x6E, 0x09};
 
+void expectColours(const Colours& got, const Colours& want) {
+    EXPECT_EQ(got.normal, want.normal);
+    EXPECT_EQ(got.hilite, want.hilite);
+    EXPECT_EQ(got.mark, want.mark);
+    EXPECT_EQ(got.cursor, want.cursor);
+    EXPECT_EQ(got.today, want.today);
+}
+
 // Alt-C in the list, the keys, then `leave`, and the program quit; the data file.
 std::string stepAndQuit(const Colours& start, const std::vector<std::string>& keys,
                         const char* leave = "Esc") {
@@ -73,12 +81,7 @@ TEST(ColourSetup, EachFunctionKeyStepsItsColour) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        Colours got = fromFile(stepAndQuit(builtIn, {c.key}));
-        EXPECT_EQ(got.normal, c.want.normal);
-        EXPECT_EQ(got.hilite, c.want.hilite);
-        EXPECT_EQ(got.mark, c.want.mark);
-        EXPECT_EQ(got.cursor, c.want.cursor);
-        EXPECT_EQ(got.today, c.want.today);
+        expectColours(fromFile(stepAndQuit(builtIn, {c.key})), c.want);
     }
 }
 
@@ -98,12 +101,7 @@ TEST(ColourSetup, StepsWrapAndClearTheBlinkBitExceptTheCursors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Colours got = fromFile(stepAndQuit(c.start, c.keys));
-        EXPECT_EQ(got.normal, c.want.normal);
-        EXPECT_EQ(got.hilite, c.want.hilite);
-        EXPECT_EQ(got.mark, c.want.mark);
-        EXPECT_EQ(got.cursor, c.want.cursor);
-        EXPECT_EQ(got.today, c.want.today);
+        expectColours(fromFile(stepAndQuit(c.start, c.keys)), c.want);
     }
 }
 

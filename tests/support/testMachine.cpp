@@ -364,9 +364,12 @@ void TestMachine::busy(Machine& m) {
 
 void TestMachine::spin(Machine& m, uint32_t iterations) {
     spins_ += iterations;
+    if (spinWatch_) spinWatch_(iterations);
     checkHalt();
     if (pollStep_) runPollStep(m);
 }
+
+void TestMachine::duringSpins(std::function<void(uint32_t)> watch) { spinWatch_ = std::move(watch); }
 
 void TestMachine::beep(Machine&) {}
 

@@ -71,6 +71,10 @@ public:
     // counted busy loop (a pause), until it returns false; then the program runs on until it
     // waits. It may move the mouse, push keys or look at the screen.
     void duringPolls(std::function<bool(Machine&)> step);
+    // `watch` is called on the program's thread at each of its busy loops (pauses and beeps)
+    // with the loop's length, so a test can look at what stands on the screen meanwhile; an
+    // empty function stops it. Set it only while the program waits.
+    void duringSpins(std::function<void(uint32_t)> watch);
 
     // The screen as the program wrote it (video memory, without the mouse pointer).
     std::string rowText(int row) const;      // 80 characters, code page 437 bytes as they are
@@ -131,7 +135,8 @@ private:
     bool ended_ = false;
     bool halt_ = false;
     int exitCode_ = -1;
-    std::function<bool(Machine&)> pollStep_;  // set by duringPolls, run on the program's thread
+    std::function<bool(Machine&)> pollStep_;
+    std::function<void(uint32_t)> spinWatch_;  // set by duringSpins  // set by duringPolls, run on the program's thread
     uint64_t spins_ = 0, idles_ = 0, busies_ = 0;
     std::optional<std::tm> clock_;
 };
