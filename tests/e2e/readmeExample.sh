@@ -42,6 +42,10 @@ wait_for 'Press a key' 30 || fail "no title screen"
 qm_tmux send-keys -t qm Space
 wait_for 'PATH:C:\\.*QM-TRY' 5 || fail "the list is not of ~/qm-try"
 screen | grep -q 'LETTER.TXT' || fail "the example's file is not listed"
+# --version names the version the title bar shows.
+shown=$("$QM_BIN" --version | sed -n 's/^quillmate [0-9][0-9.]* (the screen shows version \(V[0-9.]*\))$/\1/p')
+[ -n "$shown" ] || fail "--version does not name the screen's version: $("$QM_BIN" --version)"
+row 0 | grep -q "QUILLMATE $shown" || fail "the title bar does not show $shown: $(row 0)"
 press_until Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
 qm_tmux send-keys -t qm y
 wait_for 'qm\$ *$' 5 || fail "the program did not end"
