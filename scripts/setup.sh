@@ -7,7 +7,8 @@
 # what is missing.
 set -euo pipefail
 
-# One list per purpose; a purpose that needs another's packages names it in `needs`.
+# One list per purpose; every purpose but build names in `needs` the purposes whose packages it
+# also needs (build at least).
 # The virtual printer draws with Cairo in a draft face (DejaVu Sans Mono) and a letter-quality
 # one (FreeMono); the tests read its PDFs with poppler and hand jobs to a private CUPS.
 build=(build-essential cmake pkg-config libncurses-dev libcairo2-dev fonts-dejavu-core
@@ -92,9 +93,10 @@ if [ "${1:-}" = --installed ]; then only_check=yes; shift; fi
 
 wanted=()
 for purpose in "$@"; do
-  case $purpose in build|test|bench|fuzz|screenshot|package) ;; *)
-    echo "setup: unknown purpose '$purpose' (build, test, bench, fuzz, screenshot, package)" >&2; exit 2 ;;
-  esac
+  # Every purpose but build names its needs, so `needs` knows them all.
+  if [ "$purpose" != build ] && [ -z "${needs[$purpose]+set}" ]; then
+    echo "setup: unknown purpose '$purpose' (build ${!needs[*]})" >&2; exit 2
+  fi
   for p in ${needs[$purpose]:-} "$purpose"; do
     declare -n list=$p
     wanted+=("${list[@]}")
