@@ -14,6 +14,7 @@ echo
 "$build/bench/quillmate_ptybench" "$binary" "$@"
 "$build/bench/quillmate_viewerbench"
 "$build/bench/quillmate_printbench"
+"$build/bench/quillmate_renderbench" "$build"
 if [ -x "$here/idleCpu.sh" ]; then
     # Its line: "idle CPU over 10 s: X% of a core (goal < 1%)"; shown in the table's columns.
     line=$("$here/idleCpu.sh" "$binary" || true)

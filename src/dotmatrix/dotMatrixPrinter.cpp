@@ -30,7 +30,8 @@ DotMatrixPrinter::DotMatrixPrinter(PageSink& sink) : sink_(sink) { initialize();
 
 void DotMatrixPrinter::initialize() {
     // A form with marks on it leaves the printer: the current position is the new top of form.
-    if (!page_.chars.empty()) eject();
+    if (inked_) eject();
+    page_.chars.clear();
     x_ = y_ = 0;
     lineSpacing_ = 36;
     formLength_ = 66 * 36;
@@ -136,7 +137,8 @@ void DotMatrixPrinter::escape(uint8_t c, const std::vector<uint8_t>& p) {
     switch (c) {
     case '@': initialize(); break;
     case 'C':
-        if (!page_.chars.empty()) eject();
+        if (inked_) eject();
+        page_.chars.clear();
         y_ = 0;
         if (p[0] != 0) formLength_ = p[0] * lineSpacing_;
         else if (p[1] != 0) formLength_ = p[1] * printerUnits::perInchY;
@@ -229,8 +231,10 @@ void DotMatrixPrinter::print(uint8_t ch) {
         carriageReturn();
         lineFeed(lineSpacing_);
     }
-    if (ch != ' ' || underline_)
-        page_.chars.push_back({x_, y_, ch, style(), uint8_t(w), uint8_t(std::min(lineSpacing_, 255))});
+    // Blanks are kept with the rest (a line drawn as one run of glyphs is cheaper to draw
+    // than words placed one by one), but only other characters make a form worth a page.
+    page_.chars.push_back({x_, y_, ch, style(), uint8_t(w), uint8_t(std::min(lineSpacing_, 255))});
+    if (ch != ' ' || underline_) inked_ = true;
     x_ += w;
 }
 
@@ -254,18 +258,19 @@ void DotMatrixPrinter::formFeed() {
 
 void DotMatrixPrinter::eject() {
     // A form with nothing on it is paper, not a page: only forms with marks are kept.
-    if (!page_.chars.empty()) {
+    if (inked_) {
         page_.formLength = formLength_;
         sink_.page(page_);
-        page_.chars.clear();
         ++pagesEjected_;
     }
+    page_.chars.clear();
+    inked_ = false;
     y_ = 0;
 }
 
 int DotMatrixPrinter::finish() {
     inEscape_ = false;
-    if (!page_.chars.empty()) eject();
+    if (inked_) eject();
     if (pagesEjected_ == 0) {
         page_.formLength = formLength_;
         sink_.page(page_);

@@ -75,6 +75,7 @@ private:
 
     PageSink& sink_;
     PrintedPage page_;
+    bool inked_ = false;           // anything but blanks on the form in the printer
     int pagesEjected_ = 0;
     bool jobHasOutput_ = false;    // anything other than an initialize since the job began
     bool initAfterOutput_ = false;

@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
@@ -36,6 +37,26 @@ std::string utf8(char32_t c) {
     return s;
 }
 
+// Box lines are collected as straight segments and joined where they meet end to end, so a
+// frame of 78 cells is one stroke per line instead of 156 short ones.
+struct Segment {
+    bool bold, vertical;
+    double across, from, to;  // the x of a vertical segment or the y of a horizontal one
+    bool operator<(const Segment& o) const {
+        return std::tie(bold, vertical, across, from) < std::tie(o.bold, o.vertical, o.across, o.from);
+    }
+};
+
+// Glyphs drawn in one call share a face, a width and a strike offset.
+struct RunKey {
+    bool nlq, italic;
+    uint8_t width;
+    double dx, dy;
+    bool operator<(const RunKey& o) const {
+        return std::tie(nlq, italic, width, dx, dy) < std::tie(o.nlq, o.italic, o.width, o.dx, o.dy);
+    }
+};
+
 } // namespace
 
 // One Cairo surface, and for each face its glyph index of every IBM character.
@@ -48,9 +69,20 @@ struct PdfPages::Fonts {
         double advance = 0.6;  // of the em, for scaling the face to the pitch
     };
     std::map<std::pair<bool, bool>, Face> faces;  // (nlq, italic)
+    std::map<RunKey, std::vector<cairo_glyph_t>> runs;
+    std::vector<Segment> boxLines;
 
+    Face* last = nullptr;
+    std::pair<bool, bool> lastKey;
     Face& face(bool nlq, bool italic) {
         auto key = std::make_pair(nlq, italic);
+        if (last && lastKey == key) return *last;
+        last = &lookUp(key);
+        lastKey = key;
+        return *last;
+    }
+    Face& lookUp(std::pair<bool, bool> key) {
+        const auto [nlq, italic] = key;
         auto it = faces.find(key);
         if (it != faces.end()) return it->second;
         Face f;
@@ -99,35 +131,58 @@ PdfPages::~PdfPages() { close(); }
 
 namespace {
 
-void drawBox(cairo_t* cr, const BoxArms& a, double x0, double y0, double x1, double y1, bool bold) {
+void addBox(std::vector<Segment>& out, const BoxArms& a, double x0, double y0, double x1, double y1, bool bold) {
     const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
     const double gap = 1.1;  // half the distance between the strokes of a double line
-    cairo_set_line_width(cr, bold ? 0.9 : 0.6);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
-    // A horizontal arm of a double line runs at cy-gap and cy+gap, a vertical one at cx-gap
-    // and cx+gap; where a double arm meets the centre, it reaches across the other arms' gap
-    // so the strokes meet.
+    // A double arm reaches across the other direction's gap, so that the strokes meet.
     const bool vDouble = a.up == 2 || a.down == 2, hDouble = a.left == 2 || a.right == 2;
     const double reachH = vDouble ? gap : 0, reachV = hDouble ? gap : 0;
-    auto hline = [&](double from, double to, double y) { cairo_move_to(cr, from, y); cairo_line_to(cr, to, y); };
-    auto vline = [&](double from, double to, double x) { cairo_move_to(cr, x, from); cairo_line_to(cr, x, to); };
-    auto arm = [&](uint8_t kind, bool horizontal, double edge) {
+    auto arm = [&](uint8_t kind, bool vertical, double edge, double centre, double reach, double mid) {
         if (!kind) return;
-        if (horizontal) {
-            double inner = edge < cx ? cx + reachH : cx - reachH;
-            if (kind == 1) hline(edge, inner, cy);
-            else { hline(edge, inner, cy - gap); hline(edge, inner, cy + gap); }
+        const double inner = edge < centre ? centre + reach : centre - reach;
+        const double from = std::min(edge, inner), to = std::max(edge, inner);
+        if (kind == 1) {
+            out.push_back({bold, vertical, mid, from, to});
         } else {
-            double inner = edge < cy ? cy + reachV : cy - reachV;
-            if (kind == 1) vline(edge, inner, cx);
-            else { vline(edge, inner, cx - gap); vline(edge, inner, cx + gap); }
+            out.push_back({bold, vertical, mid - gap, from, to});
+            out.push_back({bold, vertical, mid + gap, from, to});
         }
     };
-    arm(a.left, true, x0);
-    arm(a.right, true, x1);
-    arm(a.up, false, y0);
-    arm(a.down, false, y1);
-    cairo_stroke(cr);
+    arm(a.left, false, x0, cx, reachH, cy);
+    arm(a.right, false, x1, cx, reachH, cy);
+    arm(a.up, true, y0, cy, reachV, cx);
+    arm(a.down, true, y1, cy, reachV, cx);
+}
+
+void strokeSegments(cairo_t* cr, std::vector<Segment>& segments) {
+    if (segments.empty()) return;
+    std::sort(segments.begin(), segments.end());
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+    auto emit = [&](const Segment& s) {
+        if (s.vertical) { cairo_move_to(cr, s.across, s.from); cairo_line_to(cr, s.across, s.to); }
+        else { cairo_move_to(cr, s.from, s.across); cairo_line_to(cr, s.to, s.across); }
+    };
+    Segment run = segments[0];
+    bool bold = run.bold;
+    auto finishStroke = [&] {
+        cairo_set_line_width(cr, bold ? 0.9 : 0.6);
+        cairo_stroke(cr);
+    };
+    for (size_t i = 1; i < segments.size(); ++i) {
+        const Segment& s = segments[i];
+        if (s.bold == run.bold && s.vertical == run.vertical && s.across == run.across && s.from <= run.to + 0.01) {
+            run.to = std::max(run.to, s.to);
+            continue;
+        }
+        emit(run);
+        if (s.bold != bold) {
+            finishStroke();
+            bold = s.bold;
+        }
+        run = s;
+    }
+    emit(run);
+    finishStroke();
 }
 
 } // namespace
@@ -138,16 +193,14 @@ void PdfPages::page(const PrintedPage& pg) {
     cairo_pdf_surface_set_size(fonts_->surface, pageWidthPoints, pg.formLength * pointsPerY);
     cairo_set_source_rgb(cr, 0, 0, 0);
 
-    // Text: one run of glyphs for each face, width and strike.
-    struct RunKey {
-        bool nlq, italic;
-        uint8_t width;
-        double dx, dy;
-        bool operator<(const RunKey& o) const {
-            return std::tie(nlq, italic, width, dx, dy) < std::tie(o.nlq, o.italic, o.width, o.dx, o.dy);
-        }
-    };
-    std::map<RunKey, std::vector<cairo_glyph_t>> runs;
+    // Text: one run of glyphs for each face, width and strike. The runs and box lines keep
+    // their storage from page to page; consecutive characters mostly share a run.
+    auto& runs = fonts_->runs;
+    for (auto& [key, glyphs] : runs) glyphs.clear();
+    std::vector<Segment>& boxLines = fonts_->boxLines;
+    boxLines.clear();
+    std::vector<cairo_glyph_t>* lastRun = nullptr;
+    RunKey lastKey{};
     for (const PrintedChar& c : pg.chars) {
         const double x0 = leftMarginPoints + c.x * pointsPerX, y0 = c.y * pointsPerY;
         const double x1 = x0 + c.width * pointsPerX, y1 = y0 + c.lineHeight * pointsPerY;
@@ -161,7 +214,7 @@ void PdfPages::page(const PrintedPage& pg) {
         BoxArms arms;
         BlockShape block;
         if (boxArms(c.ch, arms)) {
-            drawBox(cr, arms, x0, y0, x1, y1, bold);
+            addBox(boxLines, arms, x0, y0, x1, y1, bold);
             continue;
         }
         if (blockShape(c.ch, block)) {
@@ -175,13 +228,20 @@ void PdfPages::page(const PrintedPage& pg) {
         const bool nlq = c.style & printStyle::nlq, italic = c.style & printStyle::italic;
         const unsigned long index = fonts_->face(nlq, italic).glyph[c.ch];
         auto add = [&](double dx, double dy) {
-            runs[{nlq, italic, c.width, dx, dy}].push_back({index, x0 + dx, y0 + baseline + dy});
+            const RunKey key{nlq, italic, c.width, dx, dy};
+            if (!lastRun || key < lastKey || lastKey < key) {
+                lastRun = &runs[key];
+                lastKey = key;
+            }
+            lastRun->push_back({index, x0 + dx, y0 + baseline + dy});
         };
         add(0, 0);
         if (c.style & printStyle::emphasised) add(emphasisShift, 0);
         if (c.style & printStyle::doubleStrike) add(0, doubleStrikeShift);
     }
+    strokeSegments(cr, boxLines);
     for (auto& [key, glyphs] : runs) {
+        if (glyphs.empty()) continue;
         Fonts::Face& f = fonts_->face(key.nlq, key.italic);
         cairo_set_font_face(cr, f.face);
         cairo_matrix_t m;

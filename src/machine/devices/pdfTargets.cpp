@@ -162,19 +162,21 @@ private:
 // cups[:QUEUE] — every job rendered and handed to lp; the files go when lp took them.
 class CupsTarget final : public PdfTarget {
 public:
-    CupsTarget(std::string queue, std::string spoolDir) : PdfTarget(std::move(spoolDir)), queue_(std::move(queue)) {}
+    CupsTarget(std::string queue, const std::string& spoolDir)
+        : PdfTarget(spoolDir), queue_(std::move(queue)), spoolDir_(spoolDir) {}
     ~CupsTarget() override = default;
+    // "the default CUPS queue (2 jobs)", or "CUPS queue Q, which did not take 1 job (what lp
+    // said); its bytes are kept in F.prn".
     std::string describe() const override {
-        std::string where = queue_.empty() ? "the default CUPS queue" : "CUPS queue " + queue_;
-        std::string text = sent_ == 0 ? std::string() : where + " (" + std::to_string(sent_) + (sent_ == 1 ? " job)" : " jobs)");
-        if (!refused_.empty()) {
-            if (!text.empty()) text += "; ";
-            text += "CUPS did not take " + std::to_string(refused_.size()) +
-                    (refused_.size() == 1 ? " job" : " jobs") + " (" + lpMessage_ +
-                    "), kept in " + listed(refused_, "");
-        }
-        std::string base = PdfTarget::describe();
-        return text.empty() ? base : text;
+        std::string text = queue_.empty() ? "the default CUPS queue" : "CUPS queue " + queue_;
+        auto jobs = [](size_t n) { return std::to_string(n) + (n == 1 ? " job" : " jobs"); };
+        if (sent_ > 0) text += " (" + jobs(size_t(sent_)) + ")";
+        if (!refused_.empty())
+            text += ", which did not take " + jobs(refused_.size()) + " (" + lpMessage_ + "); " +
+                    (refused_.size() == 1 ? "its bytes are kept in " : "their bytes are kept in ") +
+                    listed(refused_, spoolDir_);
+        const std::string problems = PdfTarget::describe();
+        return problems == spoolDir_ ? text : text + "; " + problems;
     }
 
 private:
@@ -231,6 +233,7 @@ private:
     }
 
     std::string queue_;
+    std::string spoolDir_;
     int sent_ = 0;
     std::vector<std::string> refused_;
     std::string lpMessage_;
