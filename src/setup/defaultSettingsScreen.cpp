@@ -109,22 +109,10 @@ void defaultSettingsScreen(Program& p) {
     for (const Label& l : labels) writeCodedAt(p, l.row, l.col, l.text, colour);
     mouseShow(p);
 
-    MouseState& ms = p.mouse;
     for (;;) {
         refresh(p, colour);
         uint16_t key = 0;
-        for (;;) {
-            if (ms.mousePresent) {
-                mousePoll(p);
-                if (ms.rightDown == 1) break;
-                if (ms.anyDown) mouseWaitRelease(p);  // no selection by mouse here
-            }
-            if (takeKey(p, key)) break;
-        }
-        if (!key) {  // the right button: leave once it is up
-            mouseWaitRelease(p);
-            break;
-        }
+        if (!takeKeyOrRightClick(p, key)) break;
         uint8_t ch = upcase(charOf(key));
         if (ch == key::chr::esc) break;
         switch (ch) {

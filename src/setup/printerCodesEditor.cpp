@@ -95,14 +95,9 @@ void printerCodesEditor(Program& p) {
     mouseHide(p);
     writeCodedAt(p, 8, 3, editorText, s.normalColour);
     mouseShow(p);
-    MouseState& ms = p.mouse;
     for (;;) {
-        if (ms.mousePresent) {
-            mousePoll(p);
-            if (ms.rightDown == 1) break;
-        }
         uint16_t key = 0;
-        if (!takeKey(p, key)) continue;
+        if (!takeKeyOrRightClick(p, key)) break;
         uint8_t ch = upcase(charOf(key));
         if (ch == key::chr::esc) break;
         const char* found = ch ? std::strchr(slotKeys, ch) : nullptr;

@@ -41,4 +41,19 @@ void readLineAt(Program& p, uint8_t row, uint8_t col, uint8_t attr, uint8_t* buf
     hideCursor(p);
 }
 
+bool takeKeyOrRightClick(Program& p, uint16_t& key) {
+    const MouseState& ms = p.mouse;
+    for (;;) {
+        if (ms.mousePresent) {
+            mousePoll(p);
+            if (ms.rightDown == 1) {
+                mouseWaitRelease(p);
+                return false;
+            }
+            if (ms.anyDown) mouseWaitRelease(p);
+        }
+        if (takeKey(p, key)) return true;
+    }
+}
+
 } // namespace qm

@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces the setup screens share: a saved, filled and framed window, numbers in three
-// columns, and a prompt line read with the text cursor showing.
+// columns, a prompt line read with the text cursor showing, and the wait for a key or the
+// right button.
 #include <cstdint>
 
 namespace qm {
@@ -17,5 +18,9 @@ void writeThreeDigits(Program& p, uint8_t row, uint8_t col, unsigned value, uint
 // text cursor on while it is typed. `buffer` is a line-input buffer of capacity + 4 bytes.
 void readLineAt(Program& p, uint8_t row, uint8_t col, uint8_t attr, uint8_t* buffer,
                 uint8_t capacity);
+
+// Polls the mouse and the keyboard in turn. A key: true, the key taken into `key`. The right
+// button: false once it is up again. Other buttons are waited out and do nothing.
+bool takeKeyOrRightClick(Program& p, uint16_t& key);
 
 } // namespace qm

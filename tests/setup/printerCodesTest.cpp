@@ -5,7 +5,12 @@
 
 #include <string>
 
+#include <cstring>
+
+#include "print/printerOutput.h"
+#include "program/program.h"
 #include "program/settingsBlock.h"
+#include "support/programOnMachine.h"
 #include "support/frameRun.h"
 #include "support/listRun.h"
 #include "support/testMachine.h"
@@ -35,7 +40,7 @@ std::string quitAndRead(TestMachine& t) {
     return t.readFile("quil5.dat");
 }
 
-TEST(PrinterCodes, EditorScreen) {
+TEST(CodesEditor, EditorScreen) {
     TestMachine t;
     openEditor(t);
     const SettingsBlock& c = colours();
@@ -49,7 +54,7 @@ TEST(PrinterCodes, EditorScreen) {
     EXPECT_EQ(t.attrAt(6, 0), c.markColour);
 }
 
-TEST(PrinterCodes, EntryWindowShowsThePresentCodesAndTheLabel) {
+TEST(CodesEditor, EntryWindowShowsThePresentCodesAndTheLabel) {
     TestMachine t;
     openEditor(t);
     t.press("f");  // line 11: the window on rows 12 to 18
@@ -72,7 +77,7 @@ TEST(PrinterCodes, EntryWindowShowsThePresentCodesAndTheLabel) {
     EXPECT_EQ(textAt(t, 11, 3, 10), "Formlenght");
 }
 
-TEST(PrinterCodes, TheEndCodesWindowCoversTheStatusLine) {
+TEST(CodesEditor, TheEndCodesWindowCoversTheStatusLine) {
     TestMachine t;
     openEditor(t);
     t.press("e");
@@ -82,7 +87,7 @@ TEST(PrinterCodes, TheEndCodesWindowCoversTheStatusLine) {
     EXPECT_EQ(textAt(t, 24, 0, 8), "\xba Pmode:");
 }
 
-TEST(PrinterCodes, TypedCodesReachTheSlot) {
+TEST(CodesEditor, TypedCodesReachTheSlot) {
     std::string ff(12, '\xff');
     struct Case {
         const char* name;
@@ -121,7 +126,35 @@ TEST(PrinterCodes, TypedCodesReachTheSlot) {
     }
 }
 
-TEST(PrinterCodes, ALetterBeepsAndTheSameCodeIsAskedAgain) {
+// What the printer is sent for a slot edited on the screen and saved.
+TEST(CodesEditor, AnEditedSlotIsWhatThePrinterGets) {
+    struct Case { const char* name; const char* key; int slot; const char* typed; std::string sent; } cases[] = {
+        {"255 deselects", "p", 4, "255\r\r", ""},
+        {"27 80", "p", 4, "27\r80\r\r", "\x1b\x50"},
+        {"nine codes", "e", 7, "1\r2\r3\r4\r5\r6\r7\r8\r9\r", "\x01\x02\x03\x04\x05\x06\x07\x08\x09"},
+        {"Esc keeps the tail", "f", 1, "12\r\x1b", "\x0c\x43\x42"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file;
+        {
+            TestMachine t;
+            openEditor(t);
+            t.press(c.key);
+            t.type(c.typed);
+            file = quitAndRead(t);
+        }
+        ASSERT_EQ(file.size(), 198u);
+        TestMachine t;
+        runOnProgram(t, [&](Program& p) {
+            std::memcpy(&p.settings, file.data(), sizeof p.settings);
+            sendCodeSlot(p, c.slot);
+        });
+        EXPECT_EQ(t.printed(), c.sent);
+    }
+}
+
+TEST(CodesEditor, ALetterBeepsAndTheSameCodeIsAskedAgain) {
     TestMachine t;
     openEditor(t);
     t.press("p");  // line 14: the window on rows 15 to 21
@@ -136,7 +169,7 @@ TEST(PrinterCodes, ALetterBeepsAndTheSameCodeIsAskedAgain) {
     EXPECT_EQ(textAt(t, 19, 10, 3), " 80");
 }
 
-TEST(PrinterCodes, SeveralSlotsInOneVisitAndTheRightButtonLeaves) {
+TEST(CodesEditor, SeveralSlotsInOneVisitAndTheRightButtonLeaves) {
     TestMachine t;
     openEditor(t);
     t.press("i");
