@@ -102,8 +102,8 @@ TEST(DosFind, TheRecordHoldsAttributeTimeDateSizeAndName) {
     tm.tm_year = 2024 - 1900; tm.tm_mon = 1; tm.tm_mday = 29;
     tm.tm_hour = 13; tm.tm_min = 45; tm.tm_sec = 31; tm.tm_isdst = -1;
     std::time_t t = std::mktime(&tm);
-    fs::last_write_time(m.root() / "data.bin",
-                        fs::file_time_type::clock::now() + std::chrono::seconds(t - std::time(nullptr)));
+    timespec times[2] = {{t, 0}, {t, 0}};  // exactly that second: no clock read in between
+    ASSERT_EQ(::utimensat(AT_FDCWD, (m.root() / "data.bin").c_str(), times, 0), 0);
     uint8_t record[43];
     std::memset(record, 0xEE, sizeof record);
     m.dos().setDta(record);
