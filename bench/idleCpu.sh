@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# CPU used by Quillmate while it waits at the file list: the built binary in a private tmux
-# server at 80x25 on a temporary drive, 10 seconds untouched, utime + stime from /proc.
+# What Quillmate costs while it waits for a key: the built binary in a private tmux server at
+# 80x25 on a temporary drive, 10 seconds untouched at the title screen, at the file list and
+# with a menu open. CPU time from /proc/PID/task/*/schedstat (nanoseconds, every thread) and
+# wake-ups from the context switches of every thread (/proc/PID/task/*/status).
 #   bench/idleCpu.sh path/to/quillmate
-# Prints one line: "idle CPU over 10 s: X% of a core (goal < 1%)".
+# Prints one line per screen:
+#   "waiting at SCREEN over 10 s: W wake-ups a second, C% of a core"
 set -u
 bin=${1:?usage: $0 path/to/quillmate}
 case $bin in /*) ;; *) bin=$PWD/$bin ;; esac
-seconds=10
+seconds=${QM_IDLE_SECONDS:-10}
+screens="the title screen|the file list|a menu"
 if ! command -v tmux >/dev/null 2>&1; then
-  echo "idle CPU over $seconds s: not measured (tmux is not installed)"
+  echo "waiting: not measured (tmux is not installed)"
   exit 0
 fi
 sock=qmidle$$
@@ -24,27 +28,46 @@ trap cleanup EXIT
 
 tmux -L "$sock" -f /dev/null new-session -d -s idle -x 80 -y 25 -c "$tmp/drive" \
   "env HOME=$tmp/home sh -c 'echo \$\$ > $tmp/pid; exec \"\$0\" --drive C=$tmp/drive' $bin"
+pane() { tmux -L "$sock" capture-pane -p -t idle 2>/dev/null; }
 wait_for() {
   for ((i = 0; i < 100; i++)); do
-    tmux -L "$sock" capture-pane -p -t idle 2>/dev/null | grep -q -- "$1" && return 0
+    pane | grep -q -- "$1" && return 0
     sleep 0.05
   done
   return 1
 }
-wait_for 'Press a key' || { echo "idle CPU over $seconds s: not measured (no title screen)"; exit 1; }
-tmux -L "$sock" send-keys -t idle Space
-wait_for 'PATH:' || { echo "idle CPU over $seconds s: not measured (no file list)"; exit 1; }
-sleep 0.5
-pid=$(cat "$tmp/pid")
-
-ticks() {  # utime + stime of the process, in clock ticks (fields 14 and 15 of /proc/PID/stat)
-  sed 's/^.*) //' "/proc/$pid/stat" | awk '{print $12 + $13}'
+changed_from() {
+  for ((i = 0; i < 100; i++)); do
+    [ "$(pane)" != "$1" ] && return 0
+    sleep 0.05
+  done
+  return 1
 }
-hz=$(getconf CLK_TCK)
-start=$(ticks)
-t0=$(date +%s.%N)
-sleep "$seconds"
-end=$(ticks)
-t1=$(date +%s.%N)
-awk -v t="$((end - start))" -v hz="$hz" -v a="$t0" -v b="$t1" -v s="$seconds" \
-  'BEGIN { printf "idle CPU over %d s: %.2f%% of a core (goal < 1%%)\n", s, 100 * t / hz / (b - a) }'
+
+# CPU nanoseconds and context switches of every thread of the process.
+cpu_ns() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
+switches() {
+  cat /proc/"$pid"/task/*/status 2>/dev/null |
+    awk '/^(voluntary|nonvoluntary)_ctxt_switches:/ { s += $2 } END { print s + 0 }'
+}
+measure() {  # measure NAME: the process untouched for $seconds seconds
+  sleep 0.5  # the last drawing done
+  local c0 w0 t0 c1 w1 t1
+  c0=$(cpu_ns) w0=$(switches) t0=$(date +%s.%N)
+  sleep "$seconds"
+  c1=$(cpu_ns) w1=$(switches) t1=$(date +%s.%N)
+  awk -v c="$((c1 - c0))" -v w="$((w1 - w0))" -v a="$t0" -v b="$t1" -v s="$seconds" -v n="$1" \
+    'BEGIN { printf "waiting at %s over %d s: %.2f wake-ups a second, %.4f%% of a core\n", n, s, w / (b - a), 100 * c / 1e9 / (b - a) }'
+}
+
+wait_for 'Press a key' || { echo "waiting: not measured (no title screen)"; exit 1; }
+pid=$(cat "$tmp/pid")
+[ -r "/proc/$pid/task" ] || { echo "waiting: not measured (no /proc)"; exit 1; }
+measure "the title screen"
+tmux -L "$sock" send-keys -t idle Space
+wait_for 'PATH:' || { echo "waiting: not measured (no file list)"; exit 1; }
+measure "the file list"
+before=$(pane)
+tmux -L "$sock" send-keys -t idle v  # the View menu
+changed_from "$before" || { echo "waiting: not measured (no menu)"; exit 1; }
+measure "a menu"

@@ -2,7 +2,9 @@
 // - start-up: from the start of the process to the title screen on the terminal, against the
 //   start and end of /bin/true and of `ls` in the same terminal;
 // - peak memory of a run that lists a directory of many files, against `ls -U` of it;
-// - the first page of that directory in the terminal, from the key to the last painted cell.
+// - the first page of that directory in the terminal, from the key to the last painted cell;
+// - a key at the list that has been waiting (asleep) a while, from the key to the first byte of
+//   the changed screen, against `cat` in raw mode echoing a byte in the same terminal.
 //
 //   quillmate_ptybench QUILLMATE [--files N]     (default 100000)
 #include <poll.h>
@@ -131,6 +133,23 @@ std::vector<std::string> quillmate(const std::string& binary, const fs::path& ro
     return {binary, "--drive", "C=" + root.string(), "--no-mouse"};
 }
 
+// Sends `keys` in turn to a child that has been quiet for a while and times each answer: from
+// the write to the first byte back. Empty when a key got no answer within a second.
+std::vector<double> reactionsMs(PtyChild& c, const std::vector<std::string>& keys) {
+    std::vector<double> times;
+    for (const std::string& key : keys) {
+        c.waitQuiet(150, 5);  // asleep by now
+        size_t mark = c.output.size();
+        auto start = Clock::now();
+        c.reply(key.c_str());
+        while (c.output.size() == mark) {
+            if (msSince(start) > 1000 || !c.pump(1000)) return {};
+        }
+        times.push_back(msSince(start));
+    }
+    return times;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -198,6 +217,30 @@ int main(int argc, char** argv) {
         printRow({"start-up, no AUTOEXEC.BAT (two beeps)", median(bareTimes), "ms",
                   "/bin/true in the same terminal", median(peerTrue), Goal::none, 0,
                   "the beeps' busy loops"});
+
+    // A key at the waiting list: the program sleeps while it waits and must still answer at once.
+    {
+        PtyChild c, cat;
+        c.start(quillmate(binary, root), smallDir);
+        cat.start({"sh", "-c", "stty raw -echo && exec cat"}, smallDir);
+        std::vector<double> ourTimes, catTimes;
+        if (c.waitFor("Press a key", 0, 5)) {
+            c.reply("\r");
+            if (c.waitFor("PATH:", 0, 5)) {
+                std::vector<std::string> keys;
+                for (int i = 0; i < 10; ++i) keys.insert(keys.end(), {"\x1b[C", "\x1b[D"});
+                ourTimes = reactionsMs(c, keys);
+                catTimes = reactionsMs(cat, std::vector<std::string>(20, "x"));
+            }
+        }
+        if (!ourTimes.empty() && !catTimes.empty())
+            printRow({"key at the sleeping list (median of 20)", median(ourTimes), "ms",
+                      "cat in raw mode echoing a byte", median(catTimes), Goal::oursBelow, 1});
+        else
+            printSkip("key at the sleeping list", "no answer to a key within a second");
+        c.finish(SIGTERM);
+        cat.finish(SIGTERM);
+    }
 
     // A large directory: peak memory, and the first page as the terminal shows it.
     std::fprintf(stderr, "making %d files ...\n", files);

@@ -16,16 +16,23 @@ echo
 "$build/bench/quillmate_printbench"
 "$build/bench/quillmate_renderbench" "$build"
 if [ -x "$here/idleCpu.sh" ]; then
-    # Its line: "idle CPU over 10 s: X% of a core (goal < 1%)"; shown in the table's columns.
-    line=$("$here/idleCpu.sh" "$binary" || true)
-    percent=$(sed -n 's/^idle CPU over [0-9]* s: \([0-9.]*\)% of a core.*/\1/p' <<<"$line")
-    if [ -n "$percent" ]; then
-        verdict=$(awk -v p="$percent" 'BEGIN { print (p < 1 ? "met" : "MISSED") }')
-        printf '%-44s %9s %-3s  %-34s %9s %-3s %8s  %-16s %s\n' "CPU while the list waits, 10 s" \
-            "$percent" "%" "none: waiting costs nothing" "0" "%" "-" "< 1 %" "$verdict"
-    else
-        printf '%-44s %s\n' "CPU while the list waits, 10 s" "${line:-not measured}"
-    fi
+    # Its lines: "waiting at SCREEN over 10 s: W wake-ups a second, C% of a core"; each gives
+    # two rows of the table, against a program that costs nothing while it waits.
+    "$here/idleCpu.sh" "$binary" | while IFS= read -r line; do
+        where=$(sed -n 's/^waiting at \(.*\) over [0-9]* s: .*/\1/p' <<<"$line")
+        wakes=$(sed -n 's/.*: \([0-9.]*\) wake-ups a second.*/\1/p' <<<"$line")
+        percent=$(sed -n 's/.*, \([0-9.]*\)% of a core.*/\1/p' <<<"$line")
+        if [ -z "$where" ] || [ -z "$wakes" ] || [ -z "$percent" ]; then
+            printf '%-44s %s\n' "Waiting for a key, 10 s" "${line:-not measured}"
+            continue
+        fi
+        verdict=$(awk -v p="$wakes" 'BEGIN { print (p < 1 ? "met" : "MISSED") }')
+        printf '%-44s %9s %-3s  %-34s %9s %-3s %8s  %-16s %s\n' "Wake-ups, waiting at $where, 10 s" \
+            "$wakes" "/s" "none: waiting costs nothing" "0" "/s" "-" "< 1 /s" "$verdict"
+        verdict=$(awk -v p="$percent" 'BEGIN { print (p < 0.05 ? "met" : "MISSED") }')
+        printf '%-44s %9s %-3s  %-34s %9s %-3s %8s  %-16s %s\n' "CPU, waiting at $where, 10 s" \
+            "$percent" "%" "none: waiting costs nothing" "0" "%" "-" "< 0.05 %" "$verdict"
+    done
 else
-    printf '%-44s skipped: %s\n' "CPU while the list waits, 10 s" "bench/idleCpu.sh is not there yet"
+    printf '%-44s skipped: %s\n' "Waiting for a key, 10 s" "bench/idleCpu.sh is not there yet"
 fi

@@ -20,9 +20,11 @@ namespace {
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
-// The program waiting for input is woken this often, so a screen that it updates on its own
-// (a clock) still moves; each wake costs a few microseconds.
-constexpr milliseconds idleWake{20};
+// A quiet poll (nothing pending, nothing changed since the last one) sleeps until the terminal
+// sends something, a signal or a resize comes, or a lone ESC's delay runs out: the program asks
+// for no timer of its own while it waits (it shows no running clock), so nothing else could
+// change what it would see.
+constexpr microseconds forever{-1};
 // A busy program draws at most this often (about 60 frames a second) ...
 constexpr milliseconds paintInterval{16};
 // ... and has the terminal checked at most this often.
@@ -202,7 +204,7 @@ void ConsoleHost::pump(Machine& m, microseconds timeout) {
             decoder_.expire(events_);
             deliver(m);
             timeout = microseconds(0);
-        } else if (left < timeout) {
+        } else if (timeout < microseconds(0) || left < timeout) {
             timeout = left;
         }
     }
@@ -210,7 +212,7 @@ void ConsoleHost::pump(Machine& m, microseconds timeout) {
     struct timespec ts;
     ts.tv_sec = static_cast<time_t>(timeout.count() / 1000000);
     ts.tv_nsec = static_cast<long>(timeout.count() % 1000000) * 1000;
-    int ready = ::ppoll(fds, 2, &ts, nullptr);
+    int ready = ::ppoll(fds, 2, timeout < microseconds(0) ? nullptr : &ts, nullptr);
     if (ready < 0) {
         if (errno != EINTR) haltSignal_ = SIGHUP;
         checkHalt();
@@ -236,7 +238,7 @@ void ConsoleHost::pump(Machine& m, microseconds timeout) {
 
 void ConsoleHost::idle(Machine& m) {
     paint(m);
-    pump(m, idleWake);
+    pump(m, forever);
 }
 
 void ConsoleHost::busy(Machine& m) {

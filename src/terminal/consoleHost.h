@@ -46,7 +46,8 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    // Waits up to `timeout` for terminal input or a signal, then takes what came.
+    // Waits up to `timeout` (a negative one: for good) for terminal input or a signal, then
+    // takes what came.
     void pump(Machine& m, std::chrono::microseconds timeout);
     void readInput(Machine& m);
     void deliver(Machine& m);

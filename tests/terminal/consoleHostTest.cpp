@@ -136,6 +136,7 @@ TEST_F(ConsoleHostTest, WaitingDrawsTheScreenAndSpinsTakeRealTime) {
     output();
     machine_->videoMemory()[0] = 'Q';
     machine_->videoMemory()[1] = 0x1E;
+    type("x");  // a waiting program sleeps until something comes
     host_->idle(*machine_);
     EXPECT_NE(output().find("\x1b[0;93;44mQ"), std::string::npos);
 
