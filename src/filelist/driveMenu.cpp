@@ -193,7 +193,7 @@ void driveMenu(Program& p) {
         } else if (ch >= 'A' && ch <= 'Z') {
             chosen = uint8_t(ch - 'A');
             step = Step::chosen;
-        } else if (ch == 0 || ch == 0xE0) {
+        } else if (isExtended(key)) {
             uint8_t scan = scanOf(key);
             if (hop(p, menuNumber::drive, arrowSide(scan)))
                 step = Step::close;

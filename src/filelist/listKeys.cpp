@@ -255,7 +255,7 @@ Outcome waitForAction(Program& p) {
             mouseHide(p);
             restoreListCursor(p);
             uint8_t ch = charOf(key);
-            if (ch != 0 && ch != 0xE0) return characterKey(p, ch);
+            if (!isExtended(key)) return characterKey(p, ch);
             return extendedKey(p, scanOf(key));
         }
     }

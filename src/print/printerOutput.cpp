@@ -98,7 +98,6 @@ void showNotReadyBox(Program& p) {
 
 namespace {
 
-constexpr uint8_t escChar = 0x1B;
 constexpr uint8_t startPageDigits = 3;
 
 // The dialog's area, rows 1 to 5 across the screen, cleared and framed anew for each step.
@@ -167,7 +166,7 @@ ErrorDialogAnswer printerErrorDialog(Program& p) {
     for (;;) {
         uint8_t answer = waitDialogKey(p);
         if (answer == 'Y') break;
-        if (answer == 'N' || answer == escChar) {
+        if (answer == 'N' || answer == key::chr::esc) {
             s.printerError = PrinterError::declined;
             closeWindow(p);
             return ErrorDialogAnswer::declined;

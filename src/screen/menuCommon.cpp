@@ -70,7 +70,7 @@ bool keyAction(Program& p, const PopupMenu& m, uint16_t key) {
     uint8_t ch = upcase(charOf(key));
     if (ch == key::chr::esc) return true;
     if (ch == key::chr::enter) return actOn(p, m, p.menu.selectedItem);
-    if (ch == 0 || ch == 0xE0) {
+    if (isExtended(key)) {
         uint8_t item = p.menu.selectedItem;
         uint8_t scan = scanOf(key);
         if (hop(p, m.number, arrowSide(scan))) return true;

@@ -99,7 +99,7 @@ void colourSetup(Program& p) {
         }
         uint8_t ch = charOf(key), scan = scanOf(key);
         if (ch == key::chr::esc) break;
-        if (ch != 0 && ch != 0xE0) continue;
+        if (!isExtended(key)) continue;
         if (scan == key::scan::left) break;
         if (scan >= key::scan::f(1) && scan <= key::scan::f(10)) {
             stepColour(p.settings, scan - key::scan::f(1) + 1);

@@ -10,6 +10,9 @@ namespace qm::key {
 constexpr uint16_t word(uint8_t scan, uint8_t ch) { return uint16_t(scan << 8 | ch); }
 constexpr uint8_t scanOf(uint16_t key) { return uint8_t(key >> 8); }
 constexpr uint8_t charOf(uint16_t key) { return uint8_t(key & 0xFF); }
+// An extended key, told by its scan code: character 0, or E0h from the grey cursor keys of an
+// enhanced keyboard.
+constexpr bool isExtended(uint16_t key) { return charOf(key) == 0 || charOf(key) == 0xE0; }
 
 // Main keys.
 constexpr uint16_t esc = 0x011B, enter = 0x1C0D, backspace = 0x0E08, tab = 0x0F09,
@@ -85,6 +88,7 @@ uint16_t altDigit(char digit);
 namespace qm {
 
 using key::charOf;
+using key::isExtended;
 using key::scanOf;
 
 // The word of a key by name: "F1", "Shift-F3", "Ctrl-F10", "Alt-C", "Ctrl-P", "Alt-1", "PgDn",
