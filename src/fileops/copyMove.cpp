@@ -1,11 +1,214 @@
-// Stand-ins for copy, move and delete until they land.
+// Copy and move of the marked files of the list page into one typed-in directory: a visible
+// walk over the marked cells, each file copied through the file buffer in pieces of its size,
+// with the questions and messages of copyMessages.cpp. A move deletes the source only once
+// its copy is written whole, on the disk and closed.
+#include <cstring>
+
+#include "fileops/copyMoveParts.h"
 #include "fileops/fileOps.h"
+#include "filelist/cellIo.h"
+#include "filelist/driveServices.h"
+#include "filelist/fileList.h"
+#include "machine/machine.h"
 #include "program/program.h"
+#include "screen/keyboard.h"
+#include "screen/screenOutput.h"
 
 namespace qm {
 
-void copyMoveFiles(Program&) {}
-void deleteMarkedFiles(Program&) {}
-void deleteFileUnderCursor(Program&) {}
+namespace {
+
+constexpr uint8_t openForReading = 0, normalAttributes = 0;
+constexpr uint8_t seekFromEnd = 2;
+
+// What became of one marked entry, and so of its mark and of the run.
+enum class Outcome : uint8_t {
+    done,     // copied or moved: the mark goes
+    dropped,  // not copied, and its mark goes all the same (Next after a read error)
+    kept,     // skipped: the mark stays
+    end,      // the run ends here, this entry keeping its mark
+};
+
+void showProgress(Program& p) {
+    setWindow(p, 1, 1, 78, 3);
+    p.screen.textAttr = p.settings.hiliteColour;
+    clearWindow(p);
+    gotoCell(p, 2, 3);
+    writeCoded(p, p.cmd.moveChosen ? "Moving  to: " : "Copying to: ");
+    writeCoded(p, p.fileOps.targetPath);
+}
+
+// The source's size from a handle of its own; two beeps and 0 when it cannot be had.
+uint32_t sourceSize(Program& p) {
+    Dos& dos = p.m.dos();
+    DosResult opened = dos.open(p.fileList.nameBuffer, openForReading);
+    uint32_t size = 0;
+    if (opened.ok()) {
+        if (!dos.seek(opened.ax, seekFromEnd, 0, size).ok()) size = 0;
+        dos.close(opened.ax);
+    } else {
+        beep(p);
+        beep(p);
+    }
+    return size;
+}
+
+// The copy loop and the completion; the source is open, the target just created (over a file
+// of that name when `replacing`). Both are closed on return.
+Outcome copyData(Program& p, bool replacing) {
+    Dos& dos = p.m.dos();
+    FileOpsState& f = p.fileOps;
+    CommandState& c = p.cmd;
+    for (;;) {
+        DosResult r = dos.read(f.sourceHandle, p.fileBuffer, Program::fileBufferSize);
+        if (!r.ok()) {
+            // The source could not be read to its end: no copy is better than a part of one.
+            dos.close(f.targetHandle);
+            dos.remove(f.targetPath);
+            dos.close(f.sourceHandle);
+            return readErrorQuestion(p, r.ax) == ReadAnswer::next ? Outcome::dropped : Outcome::end;
+        }
+        f.bytesRead = r.ax;
+        if (f.bytesRead == 0) break;
+        DosResult w = dos.write(f.targetHandle, p.fileBuffer, f.bytesRead);
+        if (!w.ok()) {
+            dos.close(f.targetHandle);
+            dos.close(f.sourceHandle);
+            writeErrorMessage(p, w.ax);
+            return Outcome::end;
+        }
+        if (w.ax < f.bytesRead) {
+            c.copyDiskFull = 1;
+            // The part written goes. The machine puts a replacing file in place only when it
+            // was written whole, so then the name still holds the old file, which stays.
+            dos.close(f.targetHandle);
+            if (!replacing) dos.remove(f.targetPath);
+            dos.close(f.sourceHandle);
+            noRoomMessage(p);
+            return Outcome::kept;
+        }
+        if (f.bytesRead < Program::fileBufferSize) break;
+    }
+    if (p.settings.newCopyDate != 1) dos.setFileTime(f.targetHandle, f.fileTime, f.fileDate);
+    // A move gives the source up only for a copy that is on the disk and closed without error.
+    DosResult committed = c.moveChosen ? dos.commit(f.targetHandle) : DosResult{};
+    DosResult closed = dos.close(f.targetHandle);
+    dos.close(f.sourceHandle);
+    if (!committed.ok() || !closed.ok()) {
+        writeErrorMessage(p, committed.ok() ? closed.ax : committed.ax);
+        return Outcome::end;
+    }
+    if (c.moveChosen) {
+        dos.remove(p.fileList.nameBuffer);  // a read-only source stays, unreported
+        c.filesChanged = 1;
+    }
+    return Outcome::done;
+}
+
+// One marked entry: its name is in nameBuffer and behind the target directory.
+Outcome copyEntry(Program& p) {
+    Dos& dos = p.m.dos();
+    FileOpsState& f = p.fileOps;
+    keepHostName(p);
+    showProgress(p);
+
+    DosResult opened = dos.open(p.fileList.nameBuffer, openForReading);
+    if (!opened.ok())
+        return readErrorQuestion(p, opened.ax) == ReadAnswer::next ? Outcome::dropped : Outcome::end;
+    f.sourceHandle = opened.ax;
+
+    uint16_t attributes = 0;
+    const bool exists = dos.getAttributes(f.targetPath, attributes).ok();
+    if (exists) {
+        // The file itself under another name (a hard link, a linked directory): nothing to do.
+        if (targetIsSource(p)) {
+            dos.close(f.sourceHandle);
+            cannotCopyToItself(p);
+            return Outcome::kept;
+        }
+        uint8_t answer = overwriteQuestion(p);
+        if (answer != 'Y') {
+            dos.close(f.sourceHandle);
+            return answer == 'N' ? Outcome::kept : Outcome::end;
+        }
+        uint32_t size = sourceSize(p);
+        driveFreeSpace(p, f.targetDrive);
+        if (size > p.fileList.freeBytes) {
+            dos.close(f.sourceHandle);
+            noRoomMessage(p);
+            return Outcome::kept;
+        }
+    }
+
+    dos.getFileTime(f.sourceHandle, f.fileTime, f.fileDate);
+    DosResult created = dos.create(f.targetPath, normalAttributes);
+    if (!created.ok()) {
+        dos.close(f.sourceHandle);
+        writeErrorMessage(p, created.ax);
+        return Outcome::end;
+    }
+    f.targetHandle = created.ax;
+    p.cmd.copyDiskFull = 0;  // it tells of the last file handled
+    return copyData(p, exists);
+}
+
+// Every cell back in its mark's colour, the progress line away, the list cursor where it was.
+void endRun(Program& p, uint8_t row, uint8_t col) {
+    for (uint8_t r = fileTable::firstRow; r <= fileTable::lastRow; ++r) {
+        for (uint8_t c = 1; c <= 78; ++c) {
+            uint16_t cell = biosCellAt(p, r, c);
+            biosWriteCell(p, r, c, charOfCell(cell), p.settings.normalColour);
+        }
+        for (uint8_t c = fileTable::firstCol; c <= fileTable::lastCol; c = uint8_t(c + fileTable::cellWidth)) {
+            gotoCell(p, r, c);
+            paintCell(p, p.settings.normalColour);
+        }
+    }
+    closeWindow(p);
+    p.fileList.visibleWalk = 0;
+    gotoCell(p, row, col);
+    p.fileList.listRow = row;
+    p.fileList.listCol = col;
+    paintCell(p, p.settings.cursorColour);
+    drawListFrame(p);
+}
+
+} // namespace
+
+void copyMoveFiles(Program& p) {
+    FileListState& fl = p.fileList;
+    FileOpsState& f = p.fileOps;
+    p.cmd.copyDiskFull = 0;
+    if (!askTargetPath(p)) return;
+
+    const uint8_t row = fl.listRow, col = fl.listCol;
+    setWindow(p, 1, 1, 78, 3);
+    p.screen.textAttr = p.settings.hiliteColour;
+    openWindow(p);
+    if (targetIsListedDirectory(p)) {
+        cannotCopyToItself(p);
+        endRun(p, row, col);
+        return;
+    }
+    gotoCell(p, row, col);
+    paintCell(p, p.settings.normalColour);
+    gotoCell(p, fileTable::firstRow, fileTable::firstCol);
+    fl.visibleWalk = 1;
+    fl.walkEnded = 0;
+    for (;;) {
+        if (!findNextMarked(p, f.targetPath + f.targetNameAt)) break;
+        uint16_t key = 0;
+        if (takeKey(p, key) && charOf(key) == key::chr::esc) break;
+        const uint8_t cellRow = fl.listRow, cellCol = fl.listCol;
+        Outcome outcome = copyEntry(p);
+        if (outcome == Outcome::end) break;
+        gotoCell(p, cellRow, cellCol);
+        if (outcome != Outcome::kept) toggleMark(p);
+        paintCell(p, p.settings.normalColour);
+        cellRight(p);
+        if (fl.endReached) break;
+    }
+    endRun(p, row, col);
+}
 
 } // namespace qm

@@ -24,6 +24,10 @@ namespace qm {
 struct DriveMapping {
     char letter;          // 'A'..'Z'
     std::string hostDir;  // absolute host directory that is the drive's root
+    // 0: the drive is as large as the host file system. Else it is a disk of this many bytes:
+    // its files take whole 512-byte clusters, function 36h counts what is left, and a write
+    // that does not fit stores what fits (a full disk).
+    uint64_t capacity = 0;
 };
 
 // Host directory to DOS path, for setting a machine up (its start directory): the DOS path
@@ -92,6 +96,13 @@ struct ExtendedError {           // INT 21h 59h
     uint8_t errorClass;          // BH
     uint8_t action;              // BL
     uint8_t locus;               // CH
+};
+
+// Which host file a name reaches, whatever form of the name reached it (an alias, a linked
+// directory, a hard link, another drive over the same host directory).
+struct FileIdentity {
+    uint64_t device = 0, inode = 0;
+    bool operator==(const FileIdentity&) const = default;
 };
 
 struct DosDate { uint16_t year; uint8_t month, day, weekday; };        // INT 21h 2Ah
@@ -274,6 +285,17 @@ public:
     virtual DosTime getTime() = 0;                                 // 2Ch
     virtual void printerOutput(uint8_t byte) = 0;                  // 05h
     virtual void setCriticalErrorHandler(CriticalErrorHandler handler) = 0;  // 25h, vector 24h
+    virtual DosResult commit(uint16_t handle) = 0;                 // 68h: written data on the disk
+
+    // Beyond DOS: what a program on this machine may learn of the host names behind its 8.3
+    // names. The file or directory a path names (a trailing backslash names a directory).
+    virtual DosResult identity(const char* path, FileIdentity& id) = 0;
+    // The host name of the file or directory a path's last component names.
+    virtual DosResult hostName(const char* path, std::string& name) = 0;
+    // The DOS name that host name `hostName` has in the directory `directory` names, or, when
+    // the directory holds no such entry, the name it will have there: a file then created
+    // under that DOS name takes that host name.
+    virtual DosResult dosNameIn(const char* directory, const std::string& hostName, char* dosName13) = 0;
 
     // Host side: waits until the entry details being read ahead on other threads are all
     // read, so that a test lets time pass only once they are, as they would be by then.

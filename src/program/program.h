@@ -13,6 +13,7 @@
 #include "program/fileListState.h"
 #include "program/printState.h"
 #include "program/viewerState.h"
+#include "program/fileOpsState.h"
 
 namespace qm {
 
@@ -38,6 +39,7 @@ struct Program {
     FileListState fileList;   // program/fileListState.h: find record, nameBuffer, counters
     PrintState print;         // program/printState.h: currentFileName, pass counters, page range
     ViewerState viewer;       // program/viewerState.h: the text viewer's position and flags
+    FileOpsState fileOps;     // program/fileOpsState.h: copy target, handles, delete count
 
     // The one large file buffer, used in turn by the viewer, printing, the preview, redirect
     // and copying; each overwrites what the last one left.

@@ -62,7 +62,10 @@ TestMachine::TestMachine(TestMachineOptions options) : options_(std::move(option
         fs::path dir = base_ / std::string(1, char(std::tolower(static_cast<unsigned char>(up))));
         fs::create_directories(dir);
         roots_.emplace_back(up, dir);
-        config.drives.push_back({up, dir.string()});
+        uint64_t capacity = 0;
+        for (const auto& [drive, bytes] : options_.capacities)
+            if (std::toupper(static_cast<unsigned char>(drive)) == up) capacity = bytes;
+        config.drives.push_back({up, dir.string(), capacity});
     }
     config.startDrive = options_.startDrive;
     config.startDirectory = options_.startDir;

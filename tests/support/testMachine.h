@@ -36,6 +36,9 @@ struct TestMachineOptions {
     bool printer = true;           // false: no printer target (port address 0)
     std::optional<std::string> virtualAutoexec;
     char virtualAutoexecDrive = 'C';
+    // Drives that are disks of a given size in bytes (DriveMapping::capacity); the rest are as
+    // large as the file system under the temporary directory.
+    std::vector<std::pair<char, uint64_t>> capacities;
 };
 
 class TestMachine final : public Host {

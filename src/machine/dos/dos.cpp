@@ -45,7 +45,7 @@ HostDos::HostDos(Machine& m) : m_(m), bootTime_(std::time(nullptr)) {
         if (letter < 'A' || letter > 'Z' || driveAt(letter - 'A')) continue;
         std::string root = d.hostDir.empty() ? "/" : d.hostDir;
         while (root.size() > 1 && root.back() == '/') root.pop_back();
-        drives_.push_back({letter, root, {}});
+        drives_.push_back({letter, root, {}, d.capacity});
     }
     std::sort(drives_.begin(), drives_.end(), [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
     char start = char(std::toupper(static_cast<unsigned char>(m.config().startDrive)));
@@ -94,6 +94,10 @@ DiskFreeInfo HostDos::freeSpace(uint8_t drive) {
     if (!d || ::statvfs(d->root.c_str(), &vfs) != 0) {
         lastError_ = dosErrInvalidDrive;
         return {0xFFFF, 0, 0, 0};
+    }
+    if (d->capacity) {
+        uint64_t used = bytesUsed(*d);
+        return dosFreeSpaceOf(d->capacity, used < d->capacity ? d->capacity - used : 0);
     }
     uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
     return dosFreeSpaceOf(uint64_t(vfs.f_blocks) * unit, uint64_t(vfs.f_bavail) * unit);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <vector>
 
 #include "machine/dos/dosImpl.h"
@@ -18,6 +19,9 @@ namespace qm {
 
 namespace {
 constexpr uint32_t maxPosition = 0xFFFFFFFFu;
+constexpr uint64_t clusterBytes = 512;  // of a drive with a capacity
+
+uint64_t inClusters(uint64_t bytes) { return (bytes + clusterBytes - 1) / clusterBytes * clusterBytes; }
 
 bool hasWildcards(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
@@ -200,6 +204,12 @@ DosResult HostDos::create(const char* path, uint16_t attributes) {
         return fail(dosErrTooManyOpenFiles);
     bool fresh = place.hostName.empty();
     std::string hostName = fresh ? place.asGiven : place.hostName;
+    if (fresh) {
+        // An alias the directory's table holds for a host name that is not there (yet): the
+        // file takes that host name, so its DOS name stays the one asked for.
+        if (auto bound = table(place.hostDir).hostName(place.dosName); bound && !dosnames::isPlain83(*bound))
+            hostName = std::string(*bound);
+    }
     std::string target;
     if (!writeTarget(join(place.hostDir, hostName), target)) return fail(dosErrAccessDenied);
     struct stat old;
@@ -243,6 +253,7 @@ DosResult HostDos::create(const char* path, uint16_t attributes) {
         }
     }
     filesChanged();
+    file.drive = place.drive;
     return newHandle(file);
 }
 
@@ -267,7 +278,9 @@ DosResult HostDos::open(const char* path, uint8_t access) {
         return fail(dosErrTooManyOpenFiles);
     int fd = openRegular(hostPath, mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR);
     if (fd < 0) return fail(dosErrorOf(errno));
-    return newHandle({fd, mode, 0});
+    OpenFile file{fd, mode, 0};
+    file.drive = place.drive;
+    return newHandle(file);
 }
 
 DosResult HostDos::close(uint16_t h) {
@@ -326,6 +339,11 @@ DosResult HostDos::write(uint16_t h, const void* buffer, uint16_t count) {
     }
     const auto* in = static_cast<const uint8_t*>(buffer);
     size_t done = 0;
+    if (f->drive && f->drive->capacity) {
+        uint16_t fits = fitting(*f, count);
+        if (fits < count) f->writeFailed = true;  // the disk is full
+        count = fits;
+    }
     while (done < count) {
         ssize_t n = ::write(f->fd, in + done, count - done);
         if (n < 0 && errno == EINTR) continue;
@@ -338,6 +356,42 @@ DosResult HostDos::write(uint16_t h, const void* buffer, uint16_t count) {
         done += size_t(n);
     }
     return succeed(uint16_t(done));
+}
+
+uint64_t HostDos::bytesUsed(const Drive& drive) {
+    namespace fs = std::filesystem;
+    uint64_t used = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(drive.root, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        std::error_code sizeError;
+        if (it->is_regular_file(sizeError)) {
+            uint64_t size = it->file_size(sizeError);
+            if (!sizeError) used += inClusters(size);
+        }
+    }
+    return used;
+}
+
+uint16_t HostDos::fitting(const OpenFile& f, uint16_t count) {
+    struct stat st;
+    off_t at = ::lseek(f.fd, 0, SEEK_CUR);
+    if (at < 0 || ::fstat(f.fd, &st) != 0) return count;
+    const uint64_t capacity = f.drive->capacity, used = bytesUsed(*f.drive);
+    const uint64_t now = inClusters(uint64_t(st.st_size));
+    const uint64_t end = std::max<uint64_t>(uint64_t(st.st_size), uint64_t(at) + count);
+    if (used - now + inClusters(end) <= capacity) return count;
+    // What fits: up to the end of the last cluster the disk still has room for.
+    const uint64_t room = used < capacity ? capacity - used : 0;
+    const uint64_t limit = now + room;
+    return limit > uint64_t(at) ? uint16_t(std::min<uint64_t>(count, limit - uint64_t(at))) : 0;
+}
+
+DosResult HostDos::commit(uint16_t h) {
+    OpenFile* f = handle(h);
+    if (!f) return fail(dosErrInvalidHandle);
+    if (f->fd >= 0 && f->access != 0 && ::fsync(f->fd) != 0) return fail(uint16_t(dosErrWriteFault));
+    return succeed();
 }
 
 DosResult HostDos::remove(const char* path) {

@@ -96,6 +96,10 @@ public:
     DosTime getTime() override;
     void printerOutput(uint8_t byte) override;
     void setCriticalErrorHandler(CriticalErrorHandler handler) override;
+    DosResult commit(uint16_t handle) override;
+    DosResult identity(const char* path, FileIdentity& id) override;
+    DosResult hostName(const char* path, std::string& name) override;
+    DosResult dosNameIn(const char* directory, const std::string& hostName, char* dosName13) override;
     void finishReadingAhead() override;
 
 private:
@@ -103,7 +107,10 @@ private:
         char letter;
         std::string root;                  // host directory, no trailing '/' (except "/")
         std::vector<std::string> current;  // DOS names from the root down
+        uint64_t capacity = 0;             // 0: the host file system's size
     };
+    // Bytes the files below a drive's root take, in whole clusters (a drive with a capacity).
+    static uint64_t bytesUsed(const Drive& drive);
 
     // One directory on the way down a path: its DOS name and its host path.
     struct Step { std::string dosName, hostDir; };
@@ -234,9 +241,12 @@ private:
         std::string temp, target;
         bool writeFailed = false;
         std::string tableDir, hostName, dosName;  // a new name, told to the name table at the close
+        const Drive* drive = nullptr;  // where the file lies (its capacity limits writes)
     };
     static constexpr int firstHandle = 5, handleCount = 20;  // 0-4 are the standard devices
     DosResult newHandle(const OpenFile& file);
+    // Of `count` bytes written at the file's position, how many its drive has room for.
+    static uint16_t fitting(const OpenFile& file, uint16_t count);
     OpenFile* handle(uint16_t h);
 
     // ---- dos.cpp ----

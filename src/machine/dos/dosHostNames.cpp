@@ -1,0 +1,55 @@
+// What the program may learn of the host side of its DOS names: which host file a path
+// reaches, the host name behind an 8.3 name, and the DOS name a host name has (or will have)
+// in a directory, so that a file copied under its alias keeps its host name.
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "machine/dos/dosImpl.h"
+
+namespace qm {
+
+DosResult HostDos::identity(const char* path, FileIdentity& id) {
+    Place place;
+    if (uint16_t e = resolve(path, place)) return fail(e);
+    if (!place.isDirectoryItself && (place.hostName.empty() || place.dosName.find_first_of("*?") != std::string::npos))
+        return fail(dosErrFileNotFound);
+    struct stat st;
+    if (::stat(place.hostPath().c_str(), &st) != 0) return fail(dosErrorOf(errno));
+    id = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+    return succeed();
+}
+
+DosResult HostDos::hostName(const char* path, std::string& name) {
+    Place place;
+    if (uint16_t e = resolve(path, place)) return fail(e);
+    if (place.isDirectoryItself) {
+        if (place.dirs.empty()) return fail(dosErrFileNotFound);  // the root has no name
+        const std::string& dir = place.dirs.back().hostDir;
+        name = dir.substr(dir.rfind('/') + 1);
+        return succeed();
+    }
+    if (place.hostName.empty()) return fail(dosErrFileNotFound);
+    name = place.hostName;
+    return succeed();
+}
+
+DosResult HostDos::dosNameIn(const char* directory, const std::string& hostName, char* dosName13) {
+    // A name a directory could hold: no separator, no NUL, not "." or "..".
+    if (hostName.empty() || hostName.size() > 255 || hostName == "." || hostName == ".." ||
+        hostName.find_first_of(std::string("/\0", 2)) != std::string::npos)
+        return fail(dosErrFileNotFound);
+    Place place;
+    if (uint16_t e = resolve(directory, place)) return fail(e);
+    if (!place.isDirectoryItself) return fail(dosErrPathNotFound);
+    if (uint16_t e = list(place.hostDir)) return fail(e);
+    dosnames::NameTable& t = table(place.hostDir);
+    if (!t.dosName(hostName)) t.name(std::vector<std::string>{hostName});
+    std::optional<std::string_view> dos = t.dosName(hostName);
+    if (!dos || dos->size() > 12) return fail(dosErrFileNotFound);
+    std::memcpy(dosName13, dos->data(), dos->size());
+    dosName13[dos->size()] = 0;
+    return succeed();
+}
+
+} // namespace qm
