@@ -34,7 +34,9 @@ TEST(CopyTarget, TheListedDirectoryInAnyFormCopiesNothing) {
         startList(t);
         markNamed(t, {"A.TXT"});
         uint64_t beeps = t.beeps();
+        PauseWatch seen(t, 2, 3, 27);
         fileCommand(t, 'c', c.typed);
+        EXPECT_TRUE(wasSeen(seen, "Cannot copy file to itself!"));
         EXPECT_EQ(t.beeps(), beeps + 1);
         EXPECT_EQ(t.readFile(dir + "A.TXT"), "alpha");
         EXPECT_TRUE(isMarked(t, "A.TXT"));
@@ -165,13 +167,15 @@ TEST(CopyFiles, OverwriteNeedsRoomForTheWholeSourceAndEqualRoomIsEnough) {
         markNamed(t, {"A.TXT"});
         uint64_t beeps = t.beeps();
         fileCommand(t, 'c', "D:\\");
+        PauseWatch seen(t, 6, 9, 25);
         t.press("y");
         if (size == 4096) {
             EXPECT_EQ(t.readFile("A.TXT", 'D'), bytes(size));
             EXPECT_FALSE(isMarked(t, "A.TXT"));
         } else {
             EXPECT_EQ(t.readFile("A.TXT", 'D'), "old");
-            EXPECT_EQ(t.beeps(), beeps + 1);  // the no-room message
+            EXPECT_EQ(t.beeps(), beeps + 1);
+            EXPECT_TRUE(wasSeen(seen, "No room! File not copied."));
             EXPECT_TRUE(isMarked(t, "A.TXT"));
         }
     }
@@ -189,7 +193,9 @@ TEST(CopyFiles, ADiskThatFillsOnTheLastFileShowsTheDiskFullNoticeAfterwards) {
         t.writeFile("WORK/B.TXT", bytes(60000, 'k'));
         startList(t);
         markNamed(t, {"A.TXT", "B.TXT"});
+        PauseWatch seen(t, 6, 9, 25);
         fileCommand(t, op, "D:\\");
+        EXPECT_TRUE(wasSeen(seen, op == 'c' ? "No room! File not copied." : "No room to move file!    "));
         EXPECT_EQ(row(t, 2, 4, 30), " DISK FULL! Save not complete.");
         EXPECT_EQ(t.readFile("A.TXT", 'D'), bytes(50000));
         EXPECT_FALSE(t.fileExists("B.TXT", 'D'));
@@ -321,7 +327,9 @@ TEST(CopyNames, ATargetThatIsTheSourceItselfIsLeftAlone) {
         startList(t);
         markNamed(t, {"A.TXT", "B.TXT"});
         uint64_t beeps = t.beeps();
+        PauseWatch seen(t, 2, 3, 27);
         fileCommand(t, op, "\\OUT");
+        EXPECT_TRUE(wasSeen(seen, "Cannot copy file to itself!"));
         EXPECT_EQ(t.beeps(), beeps + 1);
         EXPECT_NE(row(t, 6, 9, 30), " File Exist!  Overwrite? (y/n)");
         EXPECT_EQ(t.readFile("WORK/A.TXT"), "alpha");

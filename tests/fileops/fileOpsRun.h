@@ -95,3 +95,27 @@ struct ModeFor {
 };
 
 } // namespace qm::test
+
+namespace qm::test {
+
+// Every text that stood at (row, col) while the program paused (a message shown for a number
+// of busy pauses, beeps), each change once; watched while this lives.
+struct PauseWatch {
+    TestMachine& t;
+    std::vector<std::string> seen;
+    PauseWatch(TestMachine& machine, int row, int col, int length) : t(machine) {
+        t.duringSpins([this, row, col, length](uint32_t) {
+            std::string now = textAt(t, row, col, length);
+            if (seen.empty() || seen.back() != now) seen.push_back(now);
+        });
+    }
+    ~PauseWatch() { t.duringSpins({}); }
+    PauseWatch(const PauseWatch&) = delete;
+    PauseWatch& operator=(const PauseWatch&) = delete;
+};
+
+inline bool wasSeen(const PauseWatch& watch, const std::string& text) {
+    return std::find(watch.seen.begin(), watch.seen.end(), text) != watch.seen.end();
+}
+
+} // namespace qm::test
