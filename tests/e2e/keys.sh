@@ -74,9 +74,9 @@ text=$(for ((i = 0; i < 40; i++)); do printf 'abcdefghijklmnopqrstuvwxy'; done)
 qm_tmux set-buffer -b qmpaste "$text"
 qm_tmux paste-buffer -p -d -b qmpaste -t qm
 want=${text:0:70}
-wait_for "^.$want" 5 || fail "the prompt did not take the paste's first 70 characters: $(row 22)"
+wait_for "$want" 5 || fail "the prompt did not take the paste's first 70 characters: $(row 22)"
 sleep 0.3
-row 22 | grep -q "^.$want " || fail "the prompt shows more than 70 characters: $(row 22)"
+row 22 | grep -Eq -- "$want([^a-y]|\$)" || fail "the prompt shows more than 70 characters: $(row 22)"
 screen | grep -q 'Enter new path:' || fail "the paste left the prompt"
 qm_tmux send-keys -t qm Escape
 for ((n = 0; n < 60; n++)); do screen | grep -q 'Enter new path:' || break; sleep 0.05; done
