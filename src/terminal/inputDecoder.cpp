@@ -169,6 +169,10 @@ size_t InputDecoder::pasteText(std::string_view b, std::vector<InputEvent>& out)
 }
 
 void InputDecoder::expire(std::vector<InputEvent>& out) {
+    if (pasting_) {  // the rest of a paste cut off for good: what is held is no key
+        held_.clear();
+        return;
+    }
     std::string_view all(held_);
     size_t pos = 0;
     while (pos < all.size()) {

@@ -141,6 +141,7 @@ TEST(InputDecoder, EachSequenceFamilyGivesThePcWord) {
          {keyEv("a"), pasteEv(k("C")), pasteEv(k(":")), pasteEv(k("\\")), pasteEv(k("x")),
           pasteEv(key::enter), pasteEv(k("y")), pasteEv(key::enter), pasteEv(k("[")), pasteEv(k("A")),
           pasteEv(0x0082), keyEv("b")}},
+        {"a paste cut off before its end marker", "\x1b[200~ab\x1b[20", {pasteEv(k("a")), pasteEv(k("b"))}},
         // rxvt.
         {"rxvt F1-F4", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~", {keyEv("F1"), keyEv("F2"), keyEv("F3"), keyEv("F4")}},
         {"rxvt home end", "\x1b[7~\x1b[8~", {keyEv(key::home), keyEv(key::end)}},
