@@ -14,6 +14,7 @@ echo
 "$build/bench/quillmate_ptybench" "$binary" "$@"
 "$build/bench/quillmate_viewerbench"
 "$build/bench/quillmate_printbench"
+"$build/bench/quillmate_copybench"
 "$build/bench/quillmate_renderbench" "$build"
 if [ -x "$here/idleCpu.sh" ]; then
     # Its lines: "waiting at SCREEN over 10 s: W wake-ups a second, C% of a core"; each gives
