@@ -336,7 +336,9 @@ TEST(CopyNames, ATargetThatIsTheSourceItselfIsLeftAlone) {
         EXPECT_EQ(t.readFile("OUT/A.TXT"), "alpha");
         EXPECT_EQ(t.readFile("OUT/B.TXT"), "beta");
         EXPECT_EQ(t.fileExists("WORK/B.TXT"), op == 'c');
-        if (op == 'c') EXPECT_TRUE(isMarked(t, "A.TXT"));
+        if (op == 'c') {
+            EXPECT_TRUE(isMarked(t, "A.TXT"));
+        }
     }
 }
 
