@@ -31,7 +31,9 @@ TEST(CopyFaults, ASourceThatVanishedAsksAndNextGoesOn) {
         EXPECT_EQ(t.readFile("OUT/B.TXT"), "beta");
         EXPECT_FALSE(t.fileExists("OUT/A.TXT"));
         EXPECT_EQ(t.fileExists("WORK/B.TXT"), op == 'c');
-        if (op == 'c') EXPECT_FALSE(isMarked(t, "A.TXT"));  // Next takes its mark
+        if (op == 'c') {
+            EXPECT_FALSE(isMarked(t, "A.TXT"));  // Next takes its mark
+        }
     }
 }
 
