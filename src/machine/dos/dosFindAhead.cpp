@@ -4,8 +4,8 @@
 // hundred entries (one for "*.*" with the directory attribute walks every entry) has the
 // details of the next entries read on several threads at once, in growing batches, instead of
 // one stat after the other. Details serve only for a moment after they were read, so what a
-// search hands out is never older than that, and a search taken up again later (the next
-// page) reads afresh.
+// search hands out is never older than that, and a search taken up again after a pause (find
+// next called again much later) reads afresh.
 #include <sys/stat.h>
 
 #include <algorithm>
