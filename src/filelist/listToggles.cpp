@@ -20,7 +20,8 @@ void toggleImitate(Program& p) {
     drawImitateField(p);
 }
 
-void toggleHeaderQuiet(Program& p) { p.settings.headerOff = flipOne(p.settings.headerOff); }
+// Any value but 0 shows and prints as "off", so any such value turns the header on.
+void toggleHeaderQuiet(Program& p) { p.settings.headerOff = flipAny(p.settings.headerOff); }
 
 void toggleBoxGraphics(Program& p) {
     p.settings.userBoxGraphics = flipOne(p.settings.userBoxGraphics);

@@ -103,7 +103,7 @@ Menu runMenu(Program& p, Menu menu, bool& quitting) {
                 if (c.redirectRedraw) fullRedraw(p);
                 return none;
             }
-            notValidTextFileNotice(p);
+            notTextFileNotice(p);
         }
         return hop(p, file, drive);
     case drive:

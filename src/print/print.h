@@ -1,7 +1,6 @@
 #pragma once
-// Printing: the Print and Redirect menus, the print job and the redirect job, and the
-// page-count preview.
-
+// Printing: the Print and Redirect menus with the print settings' toggles, the page-count
+// preview, the print job and the redirect job.
 #include <cstdint>
 
 namespace qm {
@@ -16,14 +15,32 @@ EscapeAnswer escapeCheck(Program& p);  // after every input byte of a pass
 void printMenu(Program& p);     // 2 in the menu ring
 void redirectMenu(Program& p);  // 4 in the menu ring
 
-// The print job, also in page-range mode. True when a file could not be opened and the list
-// must be rebuilt (fullRedraw).
+// The print job for the marked files of the page or the file under the cursor, also in
+// page-range mode. True when a file could not be opened and the list must be rebuilt
+// (fullRedraw).
 bool runPrintJob(Program& p);
 // The redirect job for the entry under the list cursor; sets redirectRedraw.
 void redirectJob(Program& p);
-// The "This is not a Valid Text File!" notice of the Redirect menu, for a directory.
-void notValidTextFileNotice(Program& p);
-// The page-count preview for the entry under the list cursor (Alt-P in the list).
+// The notice of the Redirect menu for a directory: "This is not a Valid Text File!".
+void notTextFileNotice(Program& p);
+
+// ---- the page-count preview (preview.cpp) ------------------------------------------------------
+// Where it was opened: the window's colour, which button ends it and what Esc stops differ.
+enum class PreviewFrom : uint8_t { printMenu, fileList };
+// The preview window for currentFileName: the pages it gives in each print mode.
+void previewPageCounts(Program& p, PreviewFrom from);
+// Alt-P in the list: the preview for the entry under the list cursor.
 void previewFromList(Program& p);
+// The pages currentFileName gives in print mode `mode`, shown on its row while counting.
+uint16_t countPages(Program& p, uint8_t mode);
+
+// ---- toggles of print settings with their print-menu fields (printToggles.cpp) ----------------
+void togglePica(Program& p);
+void toggleNlq(Program& p);
+void toggleCompress(Program& p);
+void toggleHeader(Program& p);        // also shows the print menu's header field
+void stepPrintMode(Program& p);       // 1 to 2, 2 to 3, 3 to 1; redraws the status line
+void drawPitchLabels(Program& p);     // the print menu's pica, NLQ and compressed labels
+void drawHeaderChoice(Program& p);    // the print menu's header field
 
 } // namespace qm

@@ -1,30 +1,172 @@
-// The Print and Redirect menus of the menu ring.
+// The Print and Redirect menus of the menu ring: their items, keys, mouse zones and the
+// settings they show, and the small boxes they open ("Form Feed sent!", the notice for a
+// directory).
+#include "filelist/cellIo.h"
+#include "filelist/fileList.h"
 #include "print/print.h"
+#include "print/printerOutput.h"
 #include "program/program.h"
+#include "machine/bios/keyCodes.h"
+#include "screen/keyboard.h"
 #include "screen/menus.h"
+#include "screen/mouse.h"
+#include "screen/screenOutput.h"
 
 namespace qm {
 
 namespace {
 
-// ---- Print (2): the window and the start of a print job. The settings items of the print
-// menu come with the printing work; until then they do nothing. ----
+const char* boxLabel(const Program& p) {
+    return p.settings.userBoxGraphics == 1 ? "User Defined Box Graphics"
+                                           : "IBM Box Graphics         ";
+}
+
+// A field on an item row: highlighted while the selection bar stands on that row.
+uint8_t fieldColour(const Program& p, uint8_t row) {
+    return p.menu.highlightRow == row ? p.settings.hiliteColour : p.screen.barColour;
+}
+
+void writeField(Program& p, uint8_t row, uint8_t col, const char* text, uint8_t colour) {
+    SavedCursor keep(p);
+    mouseHide(p);
+    writePlain(p, row, col, text, colour);
+    mouseShow(p);
+}
+
+// Recolours `length` cells, keeping their characters.
+void recolour(Program& p, uint8_t row, uint8_t col, uint8_t length, uint8_t colour) {
+    for (uint8_t i = 0; i < length; ++i) {
+        uint16_t cell = biosCellAt(p, row, uint8_t(col + i));
+        biosWriteCell(p, row, uint8_t(col + i), charOfCell(cell), colour);
+    }
+}
+
+// "F1", "F2", "F3" of a menu's print-mode item at `firstCol`, five columns apart: all in the
+// row's colour, the current print mode's in the normal colour.
+void showPrintModeLabels(Program& p, uint8_t row, uint8_t firstCol) {
+    SavedCursor keep(p);
+    mouseHide(p);
+    uint8_t colour = fieldColour(p, row);
+    for (uint8_t k = 0; k < 3; ++k) recolour(p, row, uint8_t(firstCol + 5 * k), 2, colour);
+    uint8_t mode = p.settings.printMode;
+    if (mode >= 1 && mode <= 3)
+        recolour(p, row, uint8_t(firstCol + 5 * (mode - 1)), 2, p.settings.normalColour);
+    mouseShow(p);
+}
+
+// F1, F2, F3 as BIOS words: the print mode they choose, or 0.
+uint8_t printModeKey(uint16_t key) {
+    for (uint8_t mode = 1; mode <= 3; ++mode)
+        if (key == key::f(mode)) return mode;
+    return 0;
+}
+
+// ---- Print (2) -------------------------------------------------------------------------------
+
+namespace printRow {
+constexpr uint8_t imitate = 10, header = 12, printMode = 14, box = 20;
+}
+
+void showImitateChoice(Program& p) {
+    writeField(p, printRow::imitate, 39, p.settings.imitateSkip == 1 ? " ON  " : " OFF ",
+               fieldColour(p, printRow::imitate));
+}
+
+void showPrintBoxLabel(Program& p) {
+    writeField(p, printRow::box, 19, boxLabel(p), fieldColour(p, printRow::box));
+}
+
+void formFeedSentBox(Program& p) {
+    setWindow(p, 22, 17, 40, 19);
+    p.screen.textAttr = p.settings.normalColour;
+    mouseHide(p);
+    openWindow(p);
+    drawFrame(p);
+    gotoCell(p, 18, 24);
+    writeCoded(p, "Form Feed sent!");
+    mouseShow(p);
+    beep(p);
+    busyPause(p, 10);
+    mouseHide(p);
+    closeWindow(p);
+    mouseShow(p);
+}
 
 bool printAct(Program& p, uint8_t item) {
-    if (item != 1) return false;
-    p.cmd.jobRequest = 1;
-    return true;
+    switch (item) {
+    case 1: p.cmd.jobRequest = 1; return true;
+    case 2:
+        toggleImitate(p);
+        showImitateChoice(p);
+        return false;
+    case 3:
+        toggleHeader(p);
+        drawStatusLine(p);
+        return false;
+    case 4: stepPrintMode(p); return false;
+    case 5: previewPageCounts(p, PreviewFrom::printMenu); return false;
+    case 6:
+        sendFormFeed(p);
+        formFeedSentBox(p);
+        return false;
+    case 7:
+        toggleBoxGraphics(p);
+        showPrintBoxLabel(p);
+        return false;
+    default: return false;
+    }
+}
+
+uint8_t printKey(Program& p, uint16_t key) {
+    if (uint8_t mode = printModeKey(key)) {
+        p.settings.printMode = mode;
+        drawStatusLine(p);
+        return keyTaken;
+    }
+    if (key == key::altLetter('P')) {
+        previewPageCounts(p, PreviewFrom::printMenu);
+        return keyTaken;
+    }
+    switch (upcase(charOf(key))) {
+    case 'A': togglePica(p); return keyTaken;
+    case 'N': toggleNlq(p); return keyTaken;
+    case 'C': toggleCompress(p); return keyTaken;
+    default: return 0;
+    }
+}
+
+// The pitch row (row 5, y 40): where a click toggles a pitch. The second build's compressed
+// zone reaches left up to the end of the NLQ zone.
+void pitchClick(Program& p, uint16_t x) {
+    uint16_t compressFrom = p.build == Build::dosPrinter ? 232 : 296;
+    if (x >= 104 && x <= 135) togglePica(p);
+    else if (x >= 208 && x <= 231) toggleNlq(p);
+    else if (x >= compressFrom && x <= 360) toggleCompress(p);
 }
 
 // Its pointer area reaches up to the pitch row (row 5); the items stand from row 8.
 uint8_t printClick(Program& p) {
     if (hop(p, menuNumber::print, edgeSide(p))) return closeMenu;
     const MouseState& ms = p.mouse;
+    if (ms.pointerY == 40) {
+        pitchClick(p, ms.pointerX);
+        return 0;
+    }
     unsigned row = ms.pointerY / 8;
     if (ms.pointerY % 8 || row < 8 || row > 22 || row % 2) return 0;
     uint8_t item = uint8_t((row - 8) / 2 + 1);
     selectItem(p, item, uint8_t(row));
     return item;
+}
+
+void printShowState(Program& p, bool opening) {
+    if (opening) {
+        showImitateChoice(p);
+        drawHeaderChoice(p);
+        showPrintBoxLabel(p);
+        drawPitchLabels(p);
+    }
+    showPrintModeLabels(p, printRow::printMode, 13);
 }
 
 const PopupMenu printPopup{
@@ -36,15 +178,39 @@ const PopupMenu printPopup{
     "  [P]rint \r\r  [I]mitate Skip/Formfeed\r\r  [H]eader toggle \r\r"
     "  [F1] [F2] [F3]    Changes Pmode\r\r  [Alt-P] Preview # of Printed Pages\r\r"
     "  [F]ormfeed \r\r  [B]ox\r\r  [Esc]     Abort",
-    8, 8, 64, 392, 40, 176, "P       ", printAct, printClick, false};
+    8, 8, 64, 392, 40, 176, "PIH  FB ", printAct, printClick, false,
+    printKey, printShowState};
 
-// ---- Redirect (4): the request for the redirect job. Its print-mode and box items come
-// with the redirect work; until then they do nothing. ----
+// ---- Redirect (4) ----------------------------------------------------------------------------
+
+namespace redirectRow {
+constexpr uint8_t printMode = 10, box = 12;
+}
 
 bool redirectAct(Program& p, uint8_t item) {
-    if (item != 1) return false;
-    p.cmd.jobRequest = 3;
-    return true;
+    switch (item) {
+    case 1: p.cmd.jobRequest = 3; return true;
+    case 2: stepPrintMode(p); return false;
+    case 3:
+        toggleBoxGraphics(p);
+        drawStatusLine(p);
+        return false;
+    default: return false;
+    }
+}
+
+uint8_t redirectKey(Program& p, uint16_t key) {
+    if (uint8_t mode = printModeKey(key)) {
+        p.settings.printMode = mode;
+        drawStatusLine(p);
+        return keyTaken;
+    }
+    return 0;
+}
+
+void redirectShowState(Program& p, bool) {
+    showPrintModeLabels(p, redirectRow::printMode, 24);
+    writeField(p, redirectRow::box, 27, boxLabel(p), fieldColour(p, redirectRow::box));
 }
 
 const PopupMenu redirectPopup{
@@ -52,18 +218,44 @@ const PopupMenu redirectPopup{
     6, 21,
     "\r\r  [R]edirect to an ASCII file\r\r  [F1] [F2] [F3]   Changes Pmode\r\r  [B]\r\r"
     "  [Esc]            Abort\r",
-    8, 4, 160, 456, 64, 112, "R   ", redirectAct, nullptr, false};
+    8, 4, 160, 456, 64, 112, "R B ", redirectAct, nullptr, false,
+    redirectKey, redirectShowState};
 
 } // namespace
 
 void printMenu(Program& p) {
+    PrintState& ps = p.print;
+    readCellName(p, ps.currentFileName);
+    ps.previewRow = p.fileList.listRow;
+    ps.previewCol = p.fileList.listCol;
     p.cmd.jobRequest = 0;
     runPopup(p, printPopup);
 }
 
 void redirectMenu(Program& p) {
+    readCellName(p, p.print.currentFileName);
     p.cmd.jobRequest = 0;
     runPopup(p, redirectPopup);
+}
+
+void notTextFileNotice(Program& p) {
+    const SettingsBlock& s = p.settings;
+    mouseHide(p);
+    setWindow(p, 20, 7, 53, 11);
+    p.screen.textAttr = s.hiliteColour;
+    openWindow(p);
+    p.screen.textAttr = s.markColour;
+    drawFrame(p);
+    p.screen.textAttr = s.hiliteColour;
+    gotoCell(p, 9, 22);
+    writeCoded(p, "This is not a Valid Text File!");
+    mouseShow(p);
+    beep(p);
+    busyPause(p, 11);
+    mouseHide(p);
+    closeWindow(p);
+    setWindow(p, 0, 0, 79, 24);
+    mouseShow(p);
 }
 
 } // namespace qm

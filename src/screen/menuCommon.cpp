@@ -33,18 +33,23 @@ void setPointerArea(Program& p, const PopupMenu& m) {
     mouseSetArea(p);
 }
 
-// True when the menu closes. An action that showed a screen of its own comes back to the menu
-// with the menu's window and pointer area in force again.
-bool actOn(Program& p, const PopupMenu& m, uint8_t item) {
-    if (item == 0) return false;
-    if (item >= m.itemCount) return true;  // "[Esc] Abort" and its kin
-    if (!m.act) return false;
-    if (m.act(p, item)) return true;
+// After an action that may have shown a screen of its own: the menu's window and pointer
+// area in force again.
+void backInMenu(Program& p, const PopupMenu& m) {
     setWindow(p, m.left, m.top, m.right, m.bottom);
     const MouseState& ms = p.mouse;
     if (ms.limitLeft != m.areaLeft || ms.limitRight != m.areaRight ||
         ms.limitTop != m.areaTop || ms.limitBottom != m.areaBottom)
         setPointerArea(p, m);
+}
+
+// True when the menu closes.
+bool actOn(Program& p, const PopupMenu& m, uint8_t item) {
+    if (item == 0) return false;
+    if (item >= m.itemCount) return true;  // "[Esc] Abort" and its kin
+    if (!m.act) return false;
+    if (m.act(p, item)) return true;
+    backInMenu(p, m);
     return false;
 }
 
@@ -67,6 +72,14 @@ bool leftClick(Program& p, const PopupMenu& m) {
 
 // A key; true when the menu closes.
 bool keyAction(Program& p, const PopupMenu& m, uint16_t key) {
+    if (m.ownKey) {
+        uint8_t answer = m.ownKey(p, key);
+        if (answer == closeMenu) return true;
+        if (answer == keyTaken) {
+            backInMenu(p, m);
+            return false;
+        }
+    }
     uint8_t ch = upcase(charOf(key));
     if (ch == key::chr::esc) return true;
     if (ch == key::chr::enter) return actOn(p, m, p.menu.selectedItem);
@@ -192,6 +205,7 @@ void runPopup(Program& p, const PopupMenu& m) {
     paintRow(p, m.firstItemRow, p.settings.hiliteColour);
     p.menu.highlightRow = m.firstItemRow;
     p.menu.selectedItem = 1;
+    if (m.showState) m.showState(p, true);
     mouseWaitRelease(p);  // the click that opened the menu does not act in it
 
     MouseState& ms = p.mouse;
@@ -204,11 +218,14 @@ void runPopup(Program& p, const PopupMenu& m) {
             }
             if (ms.leftDown == 1) {
                 if (leftClick(p, m)) break;
+                if (m.showState) m.showState(p, false);
                 continue;
             }
         }
         uint16_t key = 0;
-        if (takeKey(p, key) && keyAction(p, m, key)) break;
+        if (!takeKey(p, key)) continue;
+        if (keyAction(p, m, key)) break;
+        if (m.showState) m.showState(p, false);
     }
     closePopup(p, savedRow, savedCol);
 }

@@ -60,8 +60,15 @@ struct PopupMenu {
     // release), 0 for nothing; it may set nextMenu and answer `closeMenu`.
     uint8_t (*click)(Program& p);
     bool qCloses;                            // Q closes as Esc does
+    // A menu with keys of its own beyond its items' letters: asked first for every key;
+    // answers `keyTaken`, `closeMenu`, or 0 to leave the key to the common handling.
+    uint8_t (*ownKey)(Program& p, uint16_t key) = nullptr;
+    // Shows the settings a menu displays: all of them once it has opened (`opening`), and
+    // what follows the selection bar after every key and click.
+    void (*showState)(Program& p, bool opening) = nullptr;
 };
 constexpr uint8_t closeMenu = 0xFF;
+constexpr uint8_t keyTaken = 0xFE;
 
 // Opens the window of `menu` with its frame, tab and item text in barColour and remembers the
 // screen cursor in `savedRow`, `savedCol`.

@@ -1,0 +1,132 @@
+// The page-count preview: how many pages the file gives in each of the three print modes,
+// counted with the print engine's rules without sending anything.
+#include "filelist/cellIo.h"
+#include "filelist/fileList.h"
+#include "print/outputTranslation.h"
+#include "print/print.h"
+#include "print/printEngine.h"
+#include "program/program.h"
+#include "machine/machine.h"
+#include "screen/keyboard.h"
+#include "screen/mouse.h"
+#include "screen/screenOutput.h"
+
+namespace qm {
+
+namespace {
+
+constexpr uint8_t esc = 0x1B;
+constexpr uint8_t firstCountRow = 18;  // mode 1; modes 2 and 3 below it
+constexpr uint8_t countCol = 45;       // five digits, the last at column 49
+
+const char previewText[] =
+    " In print mode   \xba                 will print     \r"
+    "\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd"
+    "\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd"
+    "\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\r"
+    "                       1     \xba                  1 page(s). \r"
+    "                       2     \xba                  1 page(s). \r"
+    "                       3     \xba                  1 page(s). ";
+
+// One byte of the file, as a print pass in `mode` would count it.
+void countByte(Program& p, uint8_t mode, uint8_t b, uint8_t row) {
+    PrintState& ps = p.print;
+    if (b == textByte::formFeed) return;
+    if (mode == 2 || mode == 3) {
+        // Here the blank-line rule comes before the filter: a control character ends a run
+        // of blank lines even while the filter drops it.
+        if (b == textByte::lf) {
+            ps.lineColumn = 0;
+            ++ps.blankRun;
+            if (blankLineDropped(mode, ps.blankRun)) return;
+        }
+        if (endsBlankRun(b)) ps.blankRun = 0;
+    }
+    if (filterDrops(p, b)) return;
+    if (countLineByte(p, b) && countLine(p)) {
+        ++ps.pageNumber;
+        showNumber(p, row, countCol, ps.pageNumber, 5, false);
+    }
+}
+
+// A key or, with a mouse, a button: from the list only the right one.
+void waitToClose(Program& p, PreviewFrom from) {
+    for (;;) {
+        uint16_t key = 0;
+        if (takeKey(p, key)) return;
+        if (!p.mouse.mousePresent) continue;
+        mousePoll(p);
+        if (from == PreviewFrom::printMenu ? p.mouse.anyDown != 0 : p.mouse.rightDown == 1) {
+            // The button comes up here, not in the menu or the list it returns to.
+            mouseWaitRelease(p);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+uint16_t countPages(Program& p, uint8_t mode) {
+    PrintState& ps = p.print;
+    Dos& dos = p.m.dos();
+    DosResult opened = dos.open(ps.currentFileName, 0);
+    if (!opened.ok()) return 1;
+    ps.pageNumber = 1;
+    ps.pageLine = p.settings.headerOff == 0 ? printPage::headerLinesAtStart : 0;
+    ps.lineColumn = 0;
+    ps.blankRun = 0;
+    uint8_t row = uint8_t(firstCountRow + mode - 1);
+    for (;;) {
+        DosResult got = dos.read(opened.ax, p.fileBuffer, printPage::chunkSize);
+        if (!got.ok() || got.ax == 0) break;
+        uint16_t key = 0;
+        if (takeKey(p, key) && charOf(key) == esc) {
+            ps.previewAbort = 1;
+            break;
+        }
+        for (uint16_t i = 0; i < got.ax; ++i) countByte(p, mode, p.fileBuffer[i], row);
+        if (got.ax < printPage::chunkSize) break;
+    }
+    dos.close(opened.ax);
+    return ps.pageNumber;
+}
+
+void previewPageCounts(Program& p, PreviewFrom from) {
+    PrintState& ps = p.print;
+    SettingsBlock& s = p.settings;
+    ScreenState& sc = p.screen;
+    uint8_t colour = from == PreviewFrom::printMenu ? s.hiliteColour : s.todayColour;
+    SavedCursor keep(p);
+
+    mouseHide(p);
+    setWindow(p, 0, 15, 79, 21);
+    sc.textAttr = colour;
+    openWindow(p);
+    drawFrame(p);
+    writePlain(p, 16, 1, ps.currentFileName, colour);
+    sc.winLeft = 1;
+    gotoCell(p, 16, 13);
+    writeCoded(p, previewText);
+    mouseShow(p);
+
+    ps.previewAbort = 0;
+    uint8_t savedMode = s.printMode;
+    for (uint8_t mode = 1; mode <= 3; ++mode) {
+        s.printMode = mode;
+        sc.textAttr = colour;
+        countPages(p, mode);
+        // From the list, Esc ends the whole preview; from the print menu only that count.
+        if (from == PreviewFrom::fileList && ps.previewAbort) break;
+    }
+    s.printMode = savedMode;
+    if (!(from == PreviewFrom::fileList && ps.previewAbort)) waitToClose(p, from);
+
+    closeWindow(p);
+}
+
+void previewFromList(Program& p) {
+    readCellName(p, p.print.currentFileName);
+    previewPageCounts(p, PreviewFrom::fileList);
+}
+
+} // namespace qm

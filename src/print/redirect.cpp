@@ -1,0 +1,272 @@
+// The redirect job: the file under the list cursor through the printer's text transformations
+// (box-character translation, form-feed removal, the filter, the blank-line thinning of print
+// modes 2 and 3) into a file the user names. No page layout is added.
+#include <cstring>
+
+#include "filelist/cellIo.h"
+#include "filelist/fileList.h"
+#include "fileops/fileOps.h"
+#include "print/outputTranslation.h"
+#include "print/print.h"
+#include "program/program.h"
+#include "machine/machine.h"
+#include "screen/keyboard.h"
+#include "screen/mouse.h"
+#include "screen/screenOutput.h"
+
+namespace qm {
+
+namespace {
+
+constexpr uint16_t chunkSize = 23000;
+// The output of a chunk goes behind the chunk; it is never longer, so it always fits.
+constexpr uint16_t outputAt = chunkSize;
+static_assert(outputAt + chunkSize <= Program::fileBufferSize);
+constexpr uint8_t alarmColour = 0x4E;   // yellow on red
+constexpr uint8_t failColour = 0x40;    // black on red
+constexpr uint8_t nameCapacity = 70;
+constexpr uint8_t esc = 0x1B;
+
+// Opens a framed window over the rectangle, cleared in `colour`.
+void openBox(Program& p, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom,
+             uint8_t colour) {
+    mouseHide(p);
+    setWindow(p, left, top, right, bottom);
+    p.screen.textAttr = colour;
+    openWindow(p);
+    drawFrame(p);
+    mouseShow(p);
+}
+
+void closeBox(Program& p) {
+    closeWindow(p);
+    setWindow(p, 0, 0, 79, 24);
+}
+
+void say(Program& p, uint8_t row, uint8_t col, const char* text, uint8_t colour) {
+    mouseHide(p);
+    writePlain(p, row, col, text, colour);
+    mouseShow(p);
+}
+
+// A key or a click; a click's button must be up again before anything else polls the mouse.
+void acknowledge(Program& p) {
+    mouseWaitRelease(p);
+    waitKeyOrClick(p);
+    mouseWaitRelease(p);
+}
+
+// "Cannot copy file to itself!": the typed name is the list name (the way the name is
+// compared by itself), or it leads to the very same file in any other way.
+bool isOwnInput(Program& p, const char* typed) {
+    const char* own = p.print.currentFileName;
+    size_t length = std::strlen(typed);
+    bool sameName = length == std::strlen(own);
+    for (size_t i = 0; sameName && i < length; ++i)
+        sameName = upcase(uint8_t(typed[i])) == uint8_t(own[i]);
+    return sameName || p.m.dos().sameFile(typed, own);
+}
+
+// The output name, typed from the key that is waiting; false after Esc.
+bool readOutputName(Program& p) {
+    uint8_t buffer[2 + nameCapacity + 2] = {nameCapacity};
+    lineInput(p, buffer);
+    if (buffer[1] == 0xFF) return false;
+    std::memcpy(p.print.outputName, buffer + 2, buffer[1]);
+    p.print.outputName[buffer[1]] = 0;
+    return true;
+}
+
+void writeErrorBox(Program& p) {
+    openBox(p, 5, 10, 75, 12, alarmColour);
+    say(p, 11, 7, "WRITE ERROR!   Disk in drive? ", alarmColour);
+    beep(p);
+    busyPause(p, 25);
+    closeBox(p);
+}
+
+// The output file is closed; one that holds nothing is deleted.
+void diskFullBox(Program& p) {
+    PrintState& ps = p.print;
+    Dos& dos = p.m.dos();
+    const SettingsBlock& s = p.settings;
+    openBox(p, 24, 8, 56, 10, s.markColour);
+    say(p, 9, 26, " DISK FULL! Save not complete.", s.markColour);
+    beep(p);
+    uint32_t size = 0;
+    DosResult opened = dos.open(ps.outputName, 0);
+    if (opened.ok()) {
+        if (!dos.seek(opened.ax, 2, 0, size).ok()) size = 1;  // unknown: keep the file
+        dos.close(opened.ax);
+    }
+    bool deleting = opened.ok() && size == 0;
+    if (deleting) {
+        openBox(p, 5, 10, 75, 12, alarmColour);
+        char text[19 + sizeof ps.outputName];
+        std::strcpy(text, " DELETING FILE ...");
+        std::strcat(text, ps.outputName);
+        say(p, 11, 7, text, alarmColour);
+        beep(p);
+        dos.remove(ps.outputName);
+    }
+    busyPause(p, 15);
+    acknowledge(p);
+    if (deleting) closeBox(p);
+    closeBox(p);
+}
+
+// One chunk's bytes into the output area; returns how many stayed.
+uint16_t transformChunk(Program& p, uint16_t count) {
+    PrintState& ps = p.print;
+    const SettingsBlock& s = p.settings;
+    const uint8_t* in = p.fileBuffer;
+    uint8_t* out = p.fileBuffer + outputAt;
+    uint16_t kept = 0;
+    for (uint16_t i = 0; i < count; ++i) {
+        uint8_t b = in[i];
+        // The LF of a CR LF pair whose CR was dropped, also as the first byte of a chunk.
+        if (ps.dropNextLf) {
+            ps.dropNextLf = 0;
+            if (b == textByte::lf) continue;
+        }
+        if (s.userBoxGraphics == 1) b = translateBoxChar(p, b);
+        if (b == textByte::formFeed) continue;
+        if (s.printMode == 2 || s.printMode == 3) {
+            // Blank lines are counted by their CRs, so LF-only files lose none.
+            if (b == textByte::cr) {
+                if (ps.blankRun < 0xFF) ++ps.blankRun;  // a long run stays long
+                if (blankLineDropped(s.printMode, ps.blankRun)) {
+                    ps.dropNextLf = 1;
+                    continue;
+                }
+            } else if (endsBlankRun(b)) {
+                ps.blankRun = 0;
+            }
+        }
+        if (filterDrops(p, b)) continue;
+        out[kept++] = b;
+    }
+    return kept;
+}
+
+// The input file read chunk by chunk into the output file. A full disk closes the output
+// file (`outputOpen` cleared) to learn its size.
+void copyLoop(Program& p, uint16_t output, bool& outputOpen) {
+    PrintState& ps = p.print;
+    Dos& dos = p.m.dos();
+    ps.blankRun = 0;
+    ps.dropNextLf = 0;
+    DosResult opened = dos.open(ps.currentFileName, 0);
+    for (;;) {
+        DosResult got = opened.ok() ? dos.read(opened.ax, p.fileBuffer, chunkSize) : opened;
+        if (!got.ok()) {
+            clearRow(p, 23, 0, 79, failColour);
+            clearRow(p, 24, 0, 79, failColour);
+            say(p, 24, 0, "File not found!  Press a key", failColour);
+            beep(p);
+            acknowledge(p);
+            break;
+        }
+        if (got.ax == 0) break;
+        uint16_t kept = transformChunk(p, got.ax);
+        if (kept == 0) continue;
+        DosResult wrote = dos.write(output, p.fileBuffer + outputAt, kept);
+        if (!wrote.ok()) {
+            writeErrorBox(p);
+            break;
+        }
+        if (wrote.ax < kept) {
+            dos.close(output);
+            outputOpen = false;
+            diskFullBox(p);
+            break;
+        }
+    }
+    if (opened.ok()) dos.close(opened.ax);
+}
+
+// Creates (or empties) the output file; false after the write-error text.
+bool createOutput(Program& p, uint16_t& handle) {
+    DosResult made = p.m.dos().create(p.print.outputName, 0);
+    if (made.ok()) {
+        handle = made.ax;
+        return true;
+    }
+    say(p, 13, 8, writeErrorText(p, made.ax), alarmColour);
+    beep(p);
+    busyPause(p, 25);
+    return false;
+}
+
+// From the output name on: the checks, the question and the copy. The status box is open.
+void writeOutput(Program& p) {
+    PrintState& ps = p.print;
+    const SettingsBlock& s = p.settings;
+    uint16_t attributes = 0;
+    uint16_t output = 0;
+    if (p.m.dos().getAttributes(ps.outputName, attributes).ok()) {
+        if (isOwnInput(p, ps.outputName)) {
+            say(p, 13, 10, "Cannot copy file to itself!", alarmColour);
+            beep(p);
+            busyPause(p, 15);
+            acknowledge(p);
+            return;
+        }
+        say(p, 13, 9, " File Exist!  Overwrite? (y/n)", s.todayColour);
+        for (;;) {
+            uint8_t answer = upcase(charOf(readKey(p)));
+            if (answer == esc || answer == 'N') return;
+            if (answer == 'Y') break;
+        }
+    }
+    if (!createOutput(p, output)) return;
+    say(p, 13, 9, " Saving file                  ", s.todayColour);
+    bool outputOpen = true;
+    copyLoop(p, output, outputOpen);
+    if (outputOpen) p.m.dos().close(output);
+}
+
+} // namespace
+
+void redirectJob(Program& p) {
+    PrintState& ps = p.print;
+    CommandState& c = p.cmd;
+    const SettingsBlock& s = p.settings;
+    readCellName(p, ps.currentFileName);
+    c.redirectRedraw = 0;
+    uint16_t attributes = 0;
+    if (!p.m.dos().getAttributes(ps.currentFileName, attributes).ok()) return;
+
+    uint8_t savedRow = p.screen.cursorRow, savedCol = p.screen.cursorCol;
+    openBox(p, 0, 9, 77, 12, s.hiliteColour);
+    {
+        char title[30 + sizeof ps.currentFileName + 7];
+        std::strcpy(title, " Enter Filename to Redirect: ");
+        std::strcat(title, ps.currentFileName);
+        std::strcat(title, " > to:");
+        say(p, 9, 2, title, s.hiliteColour);
+    }
+    p.screen.textAttr = s.todayColour;
+    gotoCell(p, 11, 1);
+    setHardwareCursor(p);
+    showCursor(p);
+    uint16_t key = 0;
+    while (!peekKey(p, key)) {}
+
+    bool named = charOf(key) != esc && readOutputName(p);
+    hideCursor(p);
+    if (!named) {
+        flushKeyboard(p);
+        c.redirectRedraw = 1;
+    } else if (ps.outputName[0]) {
+        openBox(p, 7, 12, 40, 14, s.todayColour);
+        writeOutput(p);
+        closeBox(p);
+        c.redirectRedraw = 1;
+    }
+    closeBox(p);
+    gotoCell(p, savedRow, savedCol);
+    setHardwareCursor(p);
+}
+
+} // namespace qm
