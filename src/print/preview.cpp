@@ -7,6 +7,7 @@
 #include "print/printEngine.h"
 #include "program/program.h"
 #include "machine/machine.h"
+#include "machine/bios/keyCodes.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/screenOutput.h"
@@ -15,7 +16,6 @@ namespace qm {
 
 namespace {
 
-constexpr uint8_t esc = 0x1B;
 constexpr uint8_t firstCountRow = 18;  // mode 1; modes 2 and 3 below it
 constexpr uint8_t countCol = 45;       // five digits, the last at column 49
 
@@ -80,7 +80,7 @@ uint16_t countPages(Program& p, uint8_t mode) {
         DosResult got = dos.read(opened.ax, p.fileBuffer, printPage::chunkSize);
         if (!got.ok() || got.ax == 0) break;
         uint16_t key = 0;
-        if (takeKey(p, key) && charOf(key) == esc) {
+        if (takeKey(p, key) && charOf(key) == key::chr::esc) {
             ps.previewAbort = 1;
             break;
         }

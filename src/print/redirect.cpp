@@ -10,6 +10,7 @@
 #include "print/print.h"
 #include "program/program.h"
 #include "machine/machine.h"
+#include "machine/bios/keyCodes.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/screenOutput.h"
@@ -25,7 +26,6 @@ static_assert(outputAt + chunkSize <= Program::fileBufferSize);
 constexpr uint8_t alarmColour = 0x4E;   // yellow on red
 constexpr uint8_t failColour = 0x40;    // black on red
 constexpr uint8_t nameCapacity = 70;
-constexpr uint8_t esc = 0x1B;
 
 // Opens a framed window over the rectangle, cleared in `colour`.
 void openBox(Program& p, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom,
@@ -215,7 +215,7 @@ void writeOutput(Program& p) {
         say(p, 13, 9, " File Exist!  Overwrite? (y/n)", s.todayColour);
         for (;;) {
             uint8_t answer = upcase(charOf(readKey(p)));
-            if (answer == esc || answer == 'N') return;
+            if (answer == key::chr::esc || answer == 'N') return;
             if (answer == 'Y') break;
         }
     }
@@ -253,7 +253,7 @@ void redirectJob(Program& p) {
     uint16_t key = 0;
     while (!peekKey(p, key)) {}
 
-    bool named = charOf(key) != esc && readOutputName(p);
+    bool named = charOf(key) != key::chr::esc && readOutputName(p);
     hideCursor(p);
     if (!named) {
         flushKeyboard(p);

@@ -17,7 +17,18 @@ struct MenuCase {
     int textCol;
     const char* firstItem;   // the text on the first item row from textCol
     const char* lastItem;
+    // The print-mode labels' row in the print and redirect menus: the current mode's "F1"
+    // (print mode 1 by default) stands there in the normal colour, also under the bar.
+    int modeRow = 0, modeCol = 0;
 };
+
+// The row in `attr` over left..right, but for the current print mode's label.
+bool itemRowPainted(const TestMachine& t, const MenuCase& m, int row, uint8_t attr) {
+    if (row != m.modeRow) return rowPainted(t, row, m.left + 1, m.right - 1, attr);
+    return rowPainted(t, row, m.left + 1, m.modeCol - 1, attr) &&
+           rowPainted(t, row, m.modeCol, m.modeCol + 1, colours().normalColour) &&
+           rowPainted(t, row, m.modeCol + 2, m.right - 1, attr);
+}
 
 // Five drives, so that the drive menu's window spans rows 4 to 12.
 TestMachineOptions fiveDrives() {
@@ -29,10 +40,11 @@ TestMachineOptions fiveDrives() {
 const std::vector<MenuCase>& menus() {
     static const std::vector<MenuCase> cases = {
         {1, "v", 0, 4, 17, 10, {6, 8}, 2, "[V]iew file", "[Esc]  Abort"},
-        {2, "p", 8, 4, 49, 23, {8, 10, 12, 14, 16, 18, 20, 22}, 10, "  [P]rint", "  [Esc]     Abort"},
+        {2, "p", 8, 4, 49, 23, {8, 10, 12, 14, 16, 18, 20, 22}, 10, "  [P]rint", "  [Esc]     Abort",
+         14, 13},
         {3, "f", 15, 4, 45, 15, {7, 9, 11, 13}, 16, "  [C]opy   mark files", "  [Esc]    Abort"},
         {4, "r", 20, 4, 57, 16, {8, 10, 12, 14}, 21, "  [R]edirect to an ASCII file",
-         "  [Esc]            Abort"},
+         "  [Esc]            Abort", 10, 24},
         {5, "x", 32, 4, 55, 12, {7, 8, 9, 10, 11}, 43, "A:", "E:"},
         {6, "d", 45, 4, 70, 10, {6, 8}, 48, "[D] change Dir", "[Esc] Abort"},
         {7, "s", 50, 4, 70, 10, {6, 8}, 55, "[S]ettings", "[Esc] Abort"},
@@ -65,7 +77,7 @@ TEST(MenuWindows, FrameTabItemsAndSelectionBar) {
         EXPECT_TRUE(rowPainted(t, m.itemRows.front(), m.left + 1, m.right - 1, c.hiliteColour));
         EXPECT_NE(t.attrAt(m.itemRows.front(), m.left), c.hiliteColour) << "frame not painted";
         for (size_t i = 1; i < m.itemRows.size(); ++i)
-            EXPECT_TRUE(rowPainted(t, m.itemRows[i], m.left + 1, m.right - 1, c.markColour))
+            EXPECT_TRUE(itemRowPainted(t, m, m.itemRows[i], c.markColour))
                 << "row " << m.itemRows[i];
 
         t.press("esc");
@@ -83,14 +95,14 @@ TEST(MenuKeys, DownAndUpWrapAroundTheItems) {
         t.type(m.key);
         int first = m.itemRows.front(), last = m.itemRows.back();
         t.press("up");
-        EXPECT_TRUE(rowPainted(t, last, m.left + 1, m.right - 1, c.hiliteColour));
-        EXPECT_TRUE(rowPainted(t, first, m.left + 1, m.right - 1, c.markColour));
+        EXPECT_TRUE(itemRowPainted(t, m, last, c.hiliteColour));
+        EXPECT_TRUE(itemRowPainted(t, m, first, c.markColour));
         t.press("down");
-        EXPECT_TRUE(rowPainted(t, first, m.left + 1, m.right - 1, c.hiliteColour));
-        EXPECT_TRUE(rowPainted(t, last, m.left + 1, m.right - 1, c.markColour));
+        EXPECT_TRUE(itemRowPainted(t, m, first, c.hiliteColour));
+        EXPECT_TRUE(itemRowPainted(t, m, last, c.markColour));
         t.press("down");
-        EXPECT_TRUE(rowPainted(t, m.itemRows[1], m.left + 1, m.right - 1, c.hiliteColour));
-        EXPECT_TRUE(rowPainted(t, first, m.left + 1, m.right - 1, c.markColour));
+        EXPECT_TRUE(itemRowPainted(t, m, m.itemRows[1], c.hiliteColour));
+        EXPECT_TRUE(itemRowPainted(t, m, first, c.markColour));
         EXPECT_EQ(openMenu(t), m.number) << "the menu stays open";
     }
 }

@@ -1,0 +1,310 @@
+// The redirect job: the output file byte for byte in each print mode (CR LF and LF-only
+// files, a blank run across the 23000-byte chunk border, the filter and the box graphics),
+// the name dialog and its ends, the overwrite question, the refusal to write over the input
+// whatever name leads to it, a failed create, and a disk that fills.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <string>
+
+#include "print/listWithSettings.h"
+
+namespace qm::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+// Whether any cell of the page carries the mark of a marked file.
+bool anyMarked(const TestMachine& t) {
+    for (int row = 5; row <= 23; ++row)
+        for (int col = 1; col <= 66; col += 13)
+            if (cellMark(t, row, col) == 0x11 || cellMark(t, row, col) == 0x1B) return true;
+    return false;
+}
+
+// The screen but for row 1, where the information display describes the cursor's entry.
+std::string screenBelowInfo(const TestMachine& t) { return screenCells(t).substr(2 * 80 * 2); }
+
+void settings(SettingsBlock& b, int mode, bool filter, bool box) {
+    b.printMode = uint8_t(mode);
+    b.filterControls = filter ? 1 : 0;
+    b.userBoxGraphics = box ? 1 : 0;
+}
+
+// R opens the Redirect menu, R there asks for the job on the entry under the cursor.
+void redirectTo(TestMachine& t, const std::string& output) {
+    t.type("r");
+    t.type("r");
+    t.type(output);
+    t.press("Enter");
+}
+
+bool dialogOpen(const TestMachine& t) {
+    return t.rowText(9).find(" Enter Filename to Redirect: ") != std::string::npos;
+}
+
+struct Transform {
+    const char* what;
+    std::string input;
+    int mode;
+    bool filter, box;
+    std::string output;
+};
+
+TEST(Redirect, OutputBytesInEachMode) {
+    const std::string big(22997, 'x');
+    const Transform cases[] = {
+        {"mode 1 keeps blank lines, drops form feeds and filtered controls",
+         "a\x0c\x1b\x00\tb\r\n\r\n\r\n\r\nc\r\n"s, 1, true, false, "a\tb\r\n\r\n\r\n\r\nc\r\n"},
+        {"filter off keeps controls, never form feeds", "a\x0c\x1b\x00\tb\r\n"s, 1, false, false,
+         "a\x1b\x00\tb\r\n"s},
+        {"mode 2 leaves one blank line", "a\r\n\r\n\r\n\r\nb\r\n", 2, true, false, "a\r\n\r\nb\r\n"},
+        {"mode 3 leaves none", "a\r\n\r\n\r\n\r\nb\r\n", 3, true, false, "a\r\nb\r\n"},
+        {"lines of blanks are blank, their blanks stay", "a\r\n  \r\n \r\nb", 3, true, false,
+         "a\r\n   b"},
+        {"a TAB is not blank", "a\r\n\t\r\n\r\nb", 3, true, false, "a\r\n\t\r\nb"},
+        {"LF-only files lose no blank lines", "a\n\n\n\nb\n", 3, true, false, "a\n\n\n\nb\n"},
+        {"a control character ends a run also while filtered", "a\r\n\r\n\x01\r\n\r\n\r\nb", 3,
+         true, false, "a\r\n\r\nb"},
+        {"box graphics translated", "\xda\xc4\xc2\xbf\xb3\xba\x82\x7f" "a", 1, true, true,
+         "+-++||##a"},
+        {"IBM box graphics pass", "\xda\xc4\x82\x7f", 1, true, false, "\xda\xc4\x82\x7f"},
+        {"mode 3: the dropped CR ends the first chunk, its LF starts the second",
+         big + "\r\n\r" + "\ny\r\n", 3, true, false, big + "\r\ny\r\n"},
+        {"mode 2: the third CR ends the first chunk",
+         big.substr(2) + "\r\n\r\n\r" + "\ny\r\n", 2, true, false, big.substr(2) + "\r\n\r\ny\r\n"},
+        {"an LF not directly after the dropped CR stays",
+         "a\r\n\r\x0c\nb", 3, true, false, "a\r\n\nb"},
+    };
+    for (const Transform& k : cases) {
+        SCOPED_TRACE(k.what);
+        TestMachine t;
+        t.writeFile("IN.TXT", k.input);
+        startWith(t, [&](SettingsBlock& b) { settings(b, k.mode, k.filter, k.box); });
+        ASSERT_TRUE(cursorToName(t, "IN.TXT"));
+        redirectTo(t, "OUT.TXT");
+        ASSERT_TRUE(t.fileExists("OUT.TXT"));
+        EXPECT_TRUE(t.readFile("OUT.TXT") == k.output)
+            << "got " << testing::PrintToString(t.readFile("OUT.TXT").substr(0, 200));
+        EXPECT_EQ(t.readFile("IN.TXT"), k.input);
+        EXPECT_FALSE(dialogOpen(t));
+    }
+}
+
+TEST(Redirect, ALongFileGivesWhatItGivesInOnePiece) {
+    // Blank runs of every length up to 9 with their CR LF pairs cut at every chunk border.
+    std::string input;
+    for (int i = 0; input.size() < 80000; ++i) input += "line" + repeat("\r\n", 1 + i % 9);
+    // Built the same way from what each mode keeps of a run of n line ends.
+    std::string mode2, mode3;
+    size_t at = 0;
+    int i = 0;
+    while (at < input.size()) {
+        int n = 1 + i % 9;
+        mode2 += "line" + repeat("\r\n", std::min(n, 2));
+        mode3 += "line\r\n";
+        at += 4 + 2 * size_t(n);
+        ++i;
+    }
+    for (int mode : {2, 3}) {
+        SCOPED_TRACE(mode);
+        TestMachine t;
+        t.writeFile("IN.TXT", input);
+        startWith(t, [&](SettingsBlock& b) { settings(b, mode, true, false); });
+        ASSERT_TRUE(cursorToName(t, "IN.TXT"));
+        redirectTo(t, "OUT.TXT");
+        EXPECT_TRUE(t.readFile("OUT.TXT") == (mode == 2 ? mode2 : mode3));
+    }
+}
+
+TEST(Redirect, ExistingOutputIsOverwrittenOnlyAfterYes) {
+    struct Case { const char* answer; bool overwritten; } cases[] = {
+        {"n", false}, {"N", false}, {"Esc", false}, {"y", true}, {"Y", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.answer);
+        TestMachine t;
+        t.writeFile("IN.TXT", "new\r\n");
+        t.writeFile("OUT.TXT", "old contents");
+        startWith(t);
+        ASSERT_TRUE(cursorToName(t, "IN.TXT"));
+        redirectTo(t, "OUT.TXT");
+        EXPECT_EQ(textAt(t, 13, 9, 30), " File Exist!  Overwrite? (y/n)");
+        t.press("x");  // other keys are ignored
+        EXPECT_EQ(textAt(t, 13, 9, 30), " File Exist!  Overwrite? (y/n)");
+        t.press(k.answer);
+        EXPECT_EQ(t.readFile("OUT.TXT"), k.overwritten ? "new\r\n" : "old contents");
+        EXPECT_FALSE(dialogOpen(t));
+    }
+}
+
+TEST(Redirect, NeverWritesOverItsOwnInput) {
+    struct Case { const char* what; const char* typed; } cases[] = {
+        {"the name in lower case", "in.txt"},
+        {"the name itself", "IN.TXT"},
+        {"with the drive", "C:IN.TXT"},
+        {"with the drive and the root", "C:\\IN.TXT"},
+        {"from the root", "\\IN.TXT"},
+        {"through the directory and back", "SUB\\..\\IN.TXT"},
+        {"through a link", "LINK.TXT"},
+        {"through a hard link", "HARD.TXT"},
+        {"through a linked directory", "LDIR\\IN.TXT"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TestMachine t;
+        t.writeFile("IN.TXT", "a\r\n\r\n\r\nb\r\n");
+        fs::create_directory(t.root() / "SUB");
+        fs::create_symlink("IN.TXT", t.root() / "LINK.TXT");
+        fs::create_hard_link(t.root() / "IN.TXT", t.root() / "HARD.TXT");
+        fs::create_directory_symlink(".", t.root() / "LDIR");
+        startWith(t, [](SettingsBlock& b) { b.printMode = 3; });
+        ASSERT_TRUE(cursorToName(t, "IN.TXT"));
+        uint64_t beeps = t.beeps();
+        redirectTo(t, k.typed);
+        EXPECT_EQ(textAt(t, 13, 10, 27), "Cannot copy file to itself!");
+        EXPECT_EQ(t.attrAt(13, 10), 0x4E);
+        EXPECT_EQ(t.beeps(), beeps + 1);
+        t.press("space");
+        EXPECT_FALSE(dialogOpen(t));
+        EXPECT_EQ(t.readFile("IN.TXT"), "a\r\n\r\n\r\nb\r\n");
+    }
+}
+
+TEST(Redirect, TheNameDialogAndItsEnds) {
+    TestMachine t;
+    t.writeFile("IN.TXT", "x");
+    t.writeFile("OTHER.TXT", "y");
+    startWith(t);
+    ASSERT_TRUE(cursorToName(t, "IN.TXT"));
+    t.press("space");  // a mark shows whether the list was rebuilt afterwards
+    ASSERT_TRUE(cursorToName(t, "IN.TXT"));
+    auto marked = [&] { return anyMarked(t); };
+    ASSERT_TRUE(marked());
+
+    t.type("r");
+    t.type("r");
+    ASSERT_TRUE(dialogOpen(t));
+    EXPECT_EQ(textAt(t, 9, 2, 41), " Enter Filename to Redirect: IN.TXT > to:");
+    int r = 0, c = 0;
+    t.cursor(r, c);
+    EXPECT_EQ(std::pair(r, c), std::pair(11, 1));
+    EXPECT_TRUE(t.machine().cursorVisible());
+
+    // An empty name: nothing written, the list stays as it was.
+    t.press("Enter");
+    EXPECT_FALSE(dialogOpen(t));
+    EXPECT_TRUE(marked()) << "no rebuild after an empty name";
+
+    // Esc in the middle of the name: nothing written, the list rebuilt.
+    t.type("r");
+    t.type("r");
+    t.type("OU");
+    EXPECT_EQ(textAt(t, 11, 1, 2), "OU");
+    EXPECT_EQ(t.attrAt(11, 1), colours().todayColour);
+    t.press("Esc");
+    EXPECT_FALSE(dialogOpen(t));
+    EXPECT_FALSE(t.machine().cursorVisible());
+    EXPECT_FALSE(t.fileExists("OU"));
+    EXPECT_FALSE(marked()) << "rebuilt after Esc";
+
+    // Esc before typing: the same.
+    ASSERT_TRUE(cursorToName(t, "IN.TXT"));
+    t.press("space");
+    t.type("r");
+    t.type("r");
+    t.press("Esc");
+    EXPECT_FALSE(dialogOpen(t));
+    EXPECT_FALSE(marked());
+}
+
+TEST(Redirect, AVanishedInputShowsNothing) {
+    TestMachine t;
+    t.writeFile("GONE.TXT", "x");
+    t.writeFile("KEEP.TXT", "y");
+    startWith(t);
+    ASSERT_TRUE(cursorToName(t, "KEEP.TXT"));
+    t.press("space");
+    ASSERT_TRUE(cursorToName(t, "GONE.TXT"));
+    fs::remove(t.root() / "GONE.TXT");
+    std::string before = screenBelowInfo(t);
+    t.type("r");
+    t.type("r");
+    EXPECT_FALSE(dialogOpen(t));
+    EXPECT_TRUE(screenBelowInfo(t) == before) << "no window, no rebuild";
+    EXPECT_TRUE(anyMarked(t));
+}
+
+TEST(Redirect, AFailedCreateSaysWhy) {
+    TestMachine t;
+    t.writeFile("IN.TXT", "x");
+    startWith(t);
+    ASSERT_TRUE(cursorToName(t, "IN.TXT"));
+    uint64_t beeps = t.beeps();
+    uint64_t spins = t.spinIterations();
+    redirectTo(t, "NODIR\\OUT.TXT");
+    EXPECT_EQ(t.beeps(), beeps + 1);
+    EXPECT_GE(t.spinIterations() - spins, 25u * 60000u);
+    EXPECT_FALSE(dialogOpen(t));
+    EXPECT_FALSE(fs::exists(t.root() / "NODIR"));
+}
+
+// A disk that takes `room` bytes more: the process may write no file beyond that size.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t room) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);  // the write comes back short instead
+        rlimit limit = saved_;
+        limit.rlim_cur = room;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST(Redirect, ADiskFullBeforeTheFirstByteLeavesNoFile) {
+    TestMachine t;
+    t.writeFile("IN.TXT", repeat("text\r\n", 100));
+    startWith(t);
+    ASSERT_TRUE(cursorToName(t, "IN.TXT"));
+    {
+        FileSizeLimit full(0);
+        redirectTo(t, "OUT.TXT");
+        EXPECT_EQ(textAt(t, 9, 26, 30), " DISK FULL! Save not complete.");
+        EXPECT_EQ(t.attrAt(9, 26), colours().markColour);
+        EXPECT_EQ(textAt(t, 11, 7, 25), " DELETING FILE ...OUT.TXT");
+        EXPECT_EQ(t.attrAt(11, 7), 0x4E);
+        EXPECT_FALSE(t.fileExists("OUT.TXT"));
+        t.press("space");
+    }
+    EXPECT_FALSE(dialogOpen(t));
+    EXPECT_FALSE(t.fileExists("OUT.TXT"));
+}
+
+TEST(Redirect, ADiskThatFillsKeepsWhatWasWritten) {
+    TestMachine t;
+    t.writeFile("IN.TXT", repeat("text\r\n", 5000));
+    startWith(t);
+    ASSERT_TRUE(cursorToName(t, "IN.TXT"));
+    {
+        FileSizeLimit full(23000 + 100);
+        redirectTo(t, "OUT.TXT");
+        EXPECT_EQ(textAt(t, 9, 26, 30), " DISK FULL! Save not complete.");
+        EXPECT_EQ(t.rowText(11).find("DELETING"), std::string::npos);
+        t.press("space");
+    }
+    EXPECT_EQ(t.readFile("OUT.TXT"), repeat("text\r\n", 5000).substr(0, 23100));
+}
+
+} // namespace
+} // namespace qm::test
