@@ -68,43 +68,6 @@ TEST(Preview, CountsPagesInEachModeByThePrintRules) {
     }
 }
 
-TEST(Preview, CountsPagesInEachModeByThePrintRules) {
-    const std::string line = "text\r\n";
-    struct Case {
-        const char* what;
-        std::string content;
-        bool headerOn;
-        const char* pages[3];
-    } cases[] = {
-        {"120 lines, no header", repeat(line, 120), false, {"3", "3", "3"}},
-        {"119 lines, no header", repeat(line, 119), false, {"2", "2", "2"}},
-        {"55 lines under a header", repeat(line, 55), true, {"2", "2", "2"}},
-        {"54 lines under a header", repeat(line, 54), true, {"1", "1", "1"}},
-        {"80 characters and CR LF count two lines",
-         repeat(std::string(80, 'x') + "\r\n", 30), false, {"2", "2", "2"}},
-        {"79 characters and CR LF count one", repeat(std::string(79, 'x') + "\r\n", 30), false,
-         {"1", "1", "1"}},
-        {"blank runs thinned in modes 2 and 3",
-         repeat("a\r\n" + repeat("\r\n", 9), 30), false, {"6", "2", "1"}},
-        {"LF-only blank runs too", repeat("a\n" + repeat("  \n", 9), 30), false, {"6", "2", "1"}},
-        {"form feeds neither print nor end a page", repeat("a\x0c\r\n", 59), false,
-         {"1", "1", "1"}},
-        {"control characters filtered, not counted", repeat(std::string(79, '\x1b') + "ab\r\n", 60),
-         false, {"2", "2", "2"}},
-        {"an empty file", "", true, {"1", "1", "1"}},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
-        TestMachine t;
-        t.writeFile("A.TXT", k.content);
-        startWith(t, [&](SettingsBlock& b) { b.headerOff = k.headerOn ? 0 : 1; });
-        t.press("Alt-P");
-        ASSERT_TRUE(previewOpen(t));
-        for (int mode = 1; mode <= 3; ++mode) EXPECT_EQ(shownCount(t, mode), k.pages[mode - 1]);
-        EXPECT_TRUE(closePreview(t));
-    }
-}
-
 TEST(Preview, WindowTextAndColoursFromTheListAndFromThePrintMenu) {
     TestMachine t;
     t.writeFile("A.TXT", "x\r\n");
@@ -137,6 +100,7 @@ TEST(Preview, WindowTextAndColoursFromTheListAndFromThePrintMenu) {
     EXPECT_FALSE(previewOpen(t));
     EXPECT_TRUE(screenCells(t) == menu) << "the menu as it was";
     for (int i = 0; i < 4; ++i) t.press("Down");  // item 5
+    menu = screenCells(t);
     t.press("Enter");
     EXPECT_TRUE(previewOpen(t));
     EXPECT_TRUE(closePreview(t, "x"));

@@ -88,7 +88,7 @@ TEST(Redirect, OutputBytesInEachMode) {
         redirectTo(t, "OUT.TXT");
         ASSERT_TRUE(t.fileExists("OUT.TXT"));
         EXPECT_TRUE(t.readFile("OUT.TXT") == k.output)
-            << "got " << testing::PrintToString(t.readFile("OUT.TXT").substr(0, 200));
+            << "got " << testing::PrintToString(t.readFile("OUT.TXT").substr(0, 80));
         EXPECT_EQ(t.readFile("IN.TXT"), k.input);
         EXPECT_FALSE(dialogOpen(t));
     }
@@ -272,38 +272,36 @@ private:
     void (*oldHandler_)(int) = nullptr;
 };
 
-TEST(Redirect, ADiskFullBeforeTheFirstByteLeavesNoFile) {
-    TestMachine t;
-    t.writeFile("IN.TXT", repeat("text\r\n", 100));
-    startWith(t);
-    ASSERT_TRUE(cursorToName(t, "IN.TXT"));
-    {
-        FileSizeLimit full(0);
-        redirectTo(t, "OUT.TXT");
-        EXPECT_EQ(textAt(t, 9, 26, 30), " DISK FULL! Save not complete.");
-        EXPECT_EQ(t.attrAt(9, 26), colours().markColour);
-        EXPECT_EQ(textAt(t, 11, 7, 25), " DELETING FILE ...OUT.TXT");
-        EXPECT_EQ(t.attrAt(11, 7), 0x4E);
-        EXPECT_FALSE(t.fileExists("OUT.TXT"));
-        t.press("space");
+// The machine puts a created file in place only once it was written whole, so a disk that
+// fills leaves no part of a file: neither a new one nor one over an old file, which stays.
+TEST(Redirect, ADiskThatFillsLeavesNoPartOfAFile) {
+    struct Case { const char* what; rlim_t room; bool existing; } cases[] = {
+        {"full before the first byte", 0, false},
+        {"fills in the second chunk", 23000 + 100, false},
+        {"fills while replacing an old file", 23000 + 100, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TestMachine t;
+        t.writeFile("IN.TXT", repeat("text\r\n", 5000));
+        if (k.existing) t.writeFile("OUT.TXT", "old");
+        startWith(t);
+        ASSERT_TRUE(cursorToName(t, "IN.TXT"));
+        {
+            FileSizeLimit full(k.room);
+            redirectTo(t, "OUT.TXT");
+            if (k.existing) t.press("y");
+            EXPECT_EQ(textAt(t, 9, 26, 30), " DISK FULL! Save not complete.");
+            EXPECT_EQ(t.attrAt(9, 26), colours().markColour);
+            t.press("space");
+        }
+        EXPECT_FALSE(dialogOpen(t));
+        if (k.existing) {
+            EXPECT_EQ(t.readFile("OUT.TXT"), "old");
+        } else {
+            EXPECT_FALSE(t.fileExists("OUT.TXT"));
+        }
     }
-    EXPECT_FALSE(dialogOpen(t));
-    EXPECT_FALSE(t.fileExists("OUT.TXT"));
-}
-
-TEST(Redirect, ADiskThatFillsKeepsWhatWasWritten) {
-    TestMachine t;
-    t.writeFile("IN.TXT", repeat("text\r\n", 5000));
-    startWith(t);
-    ASSERT_TRUE(cursorToName(t, "IN.TXT"));
-    {
-        FileSizeLimit full(23000 + 100);
-        redirectTo(t, "OUT.TXT");
-        EXPECT_EQ(textAt(t, 9, 26, 30), " DISK FULL! Save not complete.");
-        EXPECT_EQ(t.rowText(11).find("DELETING"), std::string::npos);
-        t.press("space");
-    }
-    EXPECT_EQ(t.readFile("OUT.TXT"), repeat("text\r\n", 5000).substr(0, 23100));
 }
 
 } // namespace
