@@ -39,7 +39,6 @@ void togglePica(Program& p);
 void toggleNlq(Program& p);
 void toggleCompress(Program& p);
 void toggleHeader(Program& p);        // also shows the print menu's header field
-void stepPrintMode(Program& p);       // 1 to 2, 2 to 3, 3 to 1; redraws the status line
 void drawPitchLabels(Program& p);     // the print menu's pica, NLQ and compressed labels
 void drawHeaderChoice(Program& p);    // the print menu's header field
 

@@ -64,10 +64,4 @@ void toggleHeader(Program& p) {
     drawHeaderChoice(p);
 }
 
-void stepPrintMode(Program& p) {
-    uint8_t& mode = p.settings.printMode;
-    mode = mode == 1 ? 2 : mode == 2 ? 3 : 1;
-    drawStatusLine(p);
-}
-
 } // namespace qm
