@@ -1,6 +1,5 @@
 #pragma once
 // Copy, move and delete of files, and the File menu that asks for them.
-#include <cstdint>
 
 namespace qm {
 
@@ -14,8 +13,5 @@ void copyMoveFiles(Program& p);
 void deleteMarkedFiles(Program& p);
 // Alt-D in the list: delete of the file under the cursor after a question.
 void deleteFileUnderCursor(Program& p);
-// The message for a create or write that failed with `failedCallError`, chosen by the DOS
-// extended error code (copy, move and the redirect job).
-const char* writeErrorText(Program& p, uint16_t failedCallError);
 
 } // namespace qm

@@ -300,9 +300,6 @@ public:
     // Host side: waits until the entry details being read ahead on other threads are all
     // read, so that a test lets time pass only once they are, as they would be by then.
     virtual void finishReadingAhead() = 0;
-    // Not a DOS call: whether two paths lead to one and the same existing file (the same host
-    // device and inode), whatever drive, directory, alias or link each takes to reach it.
-    virtual bool sameFile(const char* pathA, const char* pathB) = 0;
 };
 
 } // namespace qm

@@ -5,7 +5,7 @@
 
 #include "filelist/cellIo.h"
 #include "filelist/fileList.h"
-#include "fileops/fileOps.h"
+#include "fileops/copyMoveParts.h"
 #include "print/outputTranslation.h"
 #include "print/print.h"
 #include "program/program.h"
@@ -64,7 +64,10 @@ bool isOwnInput(Program& p, const char* typed) {
     bool sameName = length == std::strlen(own);
     for (size_t i = 0; sameName && i < length; ++i)
         sameName = upcase(uint8_t(typed[i])) == uint8_t(own[i]);
-    return sameName || p.m.dos().sameFile(typed, own);
+    if (sameName) return true;
+    FileIdentity a, b;
+    Dos& dos = p.m.dos();
+    return dos.identity(typed, a).ok() && dos.identity(own, b).ok() && a == b;
 }
 
 // The output name, typed from the key that is waiting; false after Esc.
@@ -192,7 +195,7 @@ bool createOutput(Program& p, uint16_t& handle) {
         handle = made.ax;
         return true;
     }
-    say(p, 13, 8, writeErrorText(p, made.ax), alarmColour);
+    say(p, 13, 8, writeErrorText(p.m.dos().extendedError().code, made.ax), alarmColour);
     beep(p);
     busyPause(p, 25);
     return false;

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <utility>
 #include <vector>
 
 #include "machine/dos/dosImpl.h"
@@ -455,17 +454,6 @@ DosResult HostDos::getAttributes(const char* path, uint16_t& attributes) {
     if (!dosAttributes(AT_FDCWD, place.hostPath().c_str(), a, st)) return fail(dosErrFileNotFound);
     attributes = a;
     return succeed(attributes);
-}
-
-bool HostDos::sameFile(const char* pathA, const char* pathB) {
-    struct stat a, b;
-    for (auto [path, st] : {std::pair{pathA, &a}, std::pair{pathB, &b}}) {
-        Place place;
-        if (resolve(path, place) || hasWildcards(place.dosName)) return false;
-        std::string hostPath = place.hostPath();
-        if (hostPath.empty() || ::stat(hostPath.c_str(), st) != 0) return false;
-    }
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 DosResult HostDos::getFileTime(uint16_t h, uint16_t& time, uint16_t& date) {

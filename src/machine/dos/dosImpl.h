@@ -101,7 +101,6 @@ public:
     DosResult hostName(const char* path, std::string& name) override;
     DosResult dosNameIn(const char* directory, const std::string& hostName, char* dosName13) override;
     void finishReadingAhead() override;
-    bool sameFile(const char* pathA, const char* pathB) override;
 
 private:
     struct Drive {
