@@ -7,6 +7,7 @@
 #include <string>
 
 #include "print/outputTranslation.h"
+#include "print/printRun.h"
 #include "program/program.h"
 #include "support/frameRun.h"
 #include "support/listRun.h"
@@ -94,6 +95,18 @@ TEST(BoxEditor, ChosenCharactersStandForSingleAndDoubleLines) {
         for (uint8_t b : {0xC4, 0xCD, 0xB3, 0xBA, 0xC9, 0xDA, 0x41}) translated += char(translateBoxChar(p, b));
     });
     EXPECT_EQ(translated, "==!!++A");
+
+    // A printed box of single and double lines, with the settings the editor saved.
+    TestMachine printer;
+    PassSetup s;
+    s.more = [&](Program& p) {
+        uint8_t headerOff = p.settings.headerOff;
+        std::memcpy(&p.settings, file.data(), sizeof p.settings);
+        p.settings.headerOff = headerOff;
+    };
+    const std::string box = "\xda\xc4\xc2\xc4\xbf\r\n\xb3 \xb3 \xb3\r\n\xc9\xcd\xcb\xcd\xbb\r\n"
+                            "\xba \xba \xba\r\n\xc8\xcd\xca\xcd\xbc\r\n";
+    EXPECT_EQ(printPass(printer, box, s), "+=+=+\r\n! ! !\r\n+=+=+\r\n! ! !\r\n+=+=+\r\n\f");
 }
 
 } // namespace
