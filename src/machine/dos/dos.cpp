@@ -61,6 +61,7 @@ HostDos::HostDos(Machine& m) : m_(m), bootTime_(std::time(nullptr)) {
 }
 
 HostDos::~HostDos() {
+    flushTails();  // a file opened for writing keeps all that was written to it
     for (auto& f : handles_) {
         if (f && f->fd >= 0) ::close(f->fd);
         // A file created and never closed replaces nothing.
@@ -89,6 +90,7 @@ uint8_t HostDos::selectDisk(uint8_t drive) {
 uint8_t HostDos::currentDisk() { return uint8_t(current_); }
 
 DiskFreeInfo HostDos::freeSpace(uint8_t drive) {
+    flushTails();
     Drive* d = drive == 0 ? currentDrive() : driveAt(drive - 1);
     struct statvfs vfs{};
     if (!d || ::statvfs(d->root.c_str(), &vfs) != 0) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,21 @@ namespace qm {
 namespace {
 constexpr uint32_t maxPosition = 0xFFFFFFFFu;
 constexpr uint64_t clusterBytes = 512;  // of a drive with a capacity
+constexpr size_t pageBytes = 4096;      // the host's page: writes go to it in whole ones
+
+// Writes all `n` bytes unless the host refuses; the count written (errno tells why not all).
+size_t writeAll(int fd, const uint8_t* p, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+        ssize_t w = ::write(fd, p + done, n - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) break;
+        done += size_t(w);
+    }
+    return done;
+}
+
+bool diskFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
 uint64_t inClusters(uint64_t bytes) { return (bytes + clusterBytes - 1) / clusterBytes * clusterBytes; }
 
@@ -171,6 +187,7 @@ HostFd::~HostFd() {
 }
 
 HostDos::OpenFile* HostDos::handle(uint16_t h) {
+    flushTails();
     if (h >= handleCount || !handles_[h]) return nullptr;
     return &*handles_[h];
 }
@@ -283,12 +300,32 @@ DosResult HostDos::open(const char* path, uint8_t access) {
     return newHandle(file);
 }
 
+void HostDos::flushTail(OpenFile& f) {
+    if (f.tail.empty()) return;
+    if (writeAll(f.fd, f.tail.data(), f.tail.size()) < f.tail.size()) {
+        f.tailLost = true;
+        f.writeFailed = true;
+    }
+    f.tail.clear();
+}
+
+void HostDos::flushTails() {
+    for (auto& f : handles_)
+        if (f && !f->tail.empty()) flushTail(*f);
+}
+
 DosResult HostDos::close(uint16_t h) {
     OpenFile* f = handle(h);
     if (!f) return fail(dosErrInvalidHandle);
     OpenFile file = std::move(*f);
     handles_[h].reset();
     bool closed = file.fd < 0 || ::close(file.fd) == 0 || errno == EINTR;
+    // Bytes the program was told were written that did not reach the file.
+    if (file.tailLost) {
+        if (!file.temp.empty()) ::unlink(file.temp.c_str());
+        filesChanged();
+        return fail(dosErrWriteFault);
+    }
     if (file.temp.empty()) return closed ? succeed() : fail(dosErrAccessDenied);
     // A created file takes the old one's place only once it was written whole.
     if (!closed || file.writeFailed || ::rename(file.temp.c_str(), file.target.c_str()) != 0) {
@@ -328,10 +365,22 @@ DosResult HostDos::read(uint16_t h, void* buffer, uint16_t count) {
 }
 
 DosResult HostDos::write(uint16_t h, const void* buffer, uint16_t count) {
-    OpenFile* f = handle(h);
+    // Other files' tails go to the host first; this file's own may grow.
+    for (int i = 0; i < handleCount; ++i)
+        if (i != h && handles_[size_t(i)] && !handles_[size_t(i)]->tail.empty()) flushTail(*handles_[size_t(i)]);
+    OpenFile* f = h < handleCount && handles_[h] ? &*handles_[h] : nullptr;
     if (!f) return fail(dosErrInvalidHandle);
     if (f->access == 0 || f->fd < 0) return fail(dosErrAccessDenied);
     filesChanged();
+    const bool limited = f->drive && f->drive->capacity;
+    // Only a write of a page or more is held back in part: a smaller one goes to the host at
+    // once, so a full disk still shows as its short write.
+    if (count >= pageBytes && !limited && f->tail.size() < pageBytes) {
+        off_t at = f->tail.empty() ? ::lseek(f->fd, 0, SEEK_CUR) : 0;
+        if (!f->tail.empty() || (at >= 0 && at % off_t(pageBytes) == 0))
+            return writeByPages(*f, static_cast<const uint8_t*>(buffer), count);
+    }
+    flushTail(*f);
     if (count == 0) {  // DOS: a write of nothing sets the file's end at the position
         off_t at = ::lseek(f->fd, 0, SEEK_CUR);
         if (at < 0 || ::ftruncate(f->fd, at) != 0) return fail(dosErrorOf(errno));
@@ -392,6 +441,47 @@ DosResult HostDos::commit(uint16_t h) {
     if (!f) return fail(dosErrInvalidHandle);
     if (f->fd >= 0 && f->access != 0 && ::fsync(f->fd) != 0) return fail(uint16_t(dosErrWriteFault));
     return succeed();
+}
+
+DosResult HostDos::writeByPages(OpenFile& f, const uint8_t* in, uint16_t count) {
+    // The held tail filled up to a page, then the caller's whole pages: one host write.
+    size_t fill = f.tail.empty() ? 0 : std::min<size_t>(pageBytes - f.tail.size(), count);
+    const size_t held = f.tail.size();  // bytes of earlier writes, already reported written
+    f.tail.insert(f.tail.end(), in, in + fill);
+    if (!f.tail.empty() && f.tail.size() < pageBytes) return succeed(count);
+    const size_t whole = (count - fill) / pageBytes * pageBytes;
+    struct iovec parts[2] = {{f.tail.data(), f.tail.size()}, {const_cast<uint8_t*>(in + fill), whole}};
+    const size_t want = f.tail.size() + whole;
+    size_t done = 0;
+    while (done < want) {
+        struct iovec rest[2];
+        int n = 0;
+        size_t skip = done;
+        for (const struct iovec& part : parts) {
+            if (skip >= part.iov_len) {
+                skip -= part.iov_len;
+                continue;
+            }
+            rest[n++] = {static_cast<uint8_t*>(part.iov_base) + skip, part.iov_len - skip};
+            skip = 0;
+        }
+        ssize_t w = ::writev(f.fd, rest, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) break;
+        done += size_t(w);
+    }
+    f.tail.clear();
+    if (done < want) {
+        // The disk is full (or failing): earlier bytes may be lost too, so the file is given
+        // up as a short write of this call.
+        int error = errno;
+        f.writeFailed = true;
+        if (done < held) f.tailLost = true;
+        if (done == 0 && !diskFull(error)) return fail(error == EIO ? uint16_t(dosErrWriteFault) : dosErrorOf(error));
+        return succeed(uint16_t(done > held ? done - held : 0));
+    }
+    f.tail.assign(in + fill + whole, in + count);
+    return succeed(count);
 }
 
 DosResult HostDos::remove(const char* path) {

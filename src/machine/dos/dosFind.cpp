@@ -250,6 +250,7 @@ DosResult HostDos::findFirst(const char* path, uint16_t attributes) {
 }
 
 DosResult HostDos::findNext() {
+    flushTails();
     const uint8_t* r = dta();
     if (r[recordMagic] != magic) return fail(dosErrNoMoreFiles);
     uint32_t id = 0;

@@ -149,6 +149,7 @@ std::optional<std::string> HostDos::lookup(const std::string& hostDir, const std
 }
 
 uint16_t HostDos::resolve(const char* path, Place& place, bool wildcards) {
+    flushTails();  // what the path leads to is seen with every write in it
     place = Place{};
     if (!path) return dosErrPathNotFound;
     size_t length = ::strnlen(path, maxPathLength);
