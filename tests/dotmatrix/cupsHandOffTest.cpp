@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "dotmatrix/commandOutput.h"
 #include "machine/devices/printerTarget.h"
 
 namespace qm::test {
@@ -24,15 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string run(const std::string& command, int* status = nullptr) {
-    std::FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    std::string out;
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int rc = ::pclose(p);
-    if (status) *status = rc;
-    return out;
+    int ignored = 0;
+    return commandOutput(command, status ? *status : ignored);
 }
 
 void write(const fs::path& path, const std::string& text, fs::perms mode = fs::perms::owner_read | fs::perms::owner_write) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "dotmatrix/commandOutput.h"
 #include "dotmatrix/prnToPdf.h"
 #include "machine/devices/printerTarget.h"
 
@@ -40,14 +41,9 @@ protected:
     }
     // What a command printed; the test fails when it did not run (poppler-utils missing).
     static std::string run(const std::string& command) {
-        std::FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-        EXPECT_NE(p, nullptr);
-        if (!p) return {};
-        std::string out;
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        EXPECT_EQ(::pclose(p), 0) << command << ": " << out;
+        int status = 0;
+        std::string out = commandOutput(command, status);
+        EXPECT_EQ(status, 0) << command << ": " << out;
         return out;
     }
     static int pages(const std::string& pdf) {
@@ -65,21 +61,32 @@ protected:
             if (line.find_first_not_of(" \f") != std::string::npos) lines.push_back(line);
         return lines;
     }
-    // Dark pixels of page 1 at 72 dpi, from a greyscale picture of it.
-    long ink(const std::string& pdf) {
-        const std::string base = (dir_ / "ink").string();
-        run("pdftoppm -gray -r 72 -f 1 -l 1 '" + pdf + "' '" + base + "'");
-        std::string pgm;
-        for (const auto& e : fs::directory_iterator(dir_))
-            if (e.path().filename().string().rfind("ink", 0) == 0) pgm = e.path().string();
-        std::ifstream in(pgm, std::ios::binary);
+    // Page 1 as a greyscale picture.
+    struct Picture {
+        int width = 0, height = 0;
+        std::vector<unsigned char> pixels;
+        unsigned char at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    };
+    Picture picture(const std::string& pdf, int dpi) {
+        const std::string base = (dir_ / "page").string();
+        run("pdftoppm -gray -singlefile -r " + std::to_string(dpi) + " '" + pdf + "' '" + base + "'");
+        std::ifstream in(base + ".pgm", std::ios::binary);
+        Picture p;
         std::string magic;
-        int w = 0, h = 0, max = 0;
-        in >> magic >> w >> h >> max;
+        int max = 0;
+        in >> magic >> p.width >> p.height >> max;
         in.get();
+        p.pixels.resize(size_t(p.width) * size_t(p.height));
+        in.read(reinterpret_cast<char*>(p.pixels.data()), std::streamsize(p.pixels.size()));
+        EXPECT_EQ(magic, "P5");
+        EXPECT_TRUE(in) << "a whole picture of " << pdf;
+        fs::remove(base + ".pgm");
+        return p;
+    }
+    // Dark pixels of page 1 at 72 dpi.
+    long ink(const std::string& pdf) {
         long dark = 0;
-        for (char c; in.get(c);) dark += static_cast<unsigned char>(c) < 128;
-        fs::remove(pgm);
+        for (unsigned char c : picture(pdf, 72).pixels) dark += c < 128;
         return dark;
     }
 
@@ -164,24 +171,13 @@ TEST_F(Printout, BoxCharactersJoinIntoLines) {
     // A row of double horizontals is one unbroken stroke: across a picture of the page, the
     // row through its middle is dark from the first cell to the last.
     std::string pdf = render(start + std::string(40, '\xcd') + "\r\n\x0c\x1b@");
-    const std::string base = (dir_ / "box").string();
-    run("pdftoppm -gray -r 144 -f 1 -l 1 '" + pdf + "' '" + base + "'");
-    std::string pgm;
-    for (const auto& e : fs::directory_iterator(dir_))
-        if (e.path().filename().string().rfind("box", 0) == 0) pgm = e.path().string();
-    std::ifstream in(pgm, std::ios::binary);
-    std::string magic;
-    int w = 0, h = 0, max = 0;
-    in >> magic >> w >> h >> max;
-    in.get();
-    std::vector<unsigned char> px(size_t(w) * size_t(h));
-    in.read(reinterpret_cast<char*>(px.data()), std::streamsize(px.size()));
+    const Picture px = picture(pdf, 144);
     // 144 dpi: the cells run from 0.25 inch (x 36) for 40 * 0.1 inch (576 px); the line's
     // top stroke is a little above the middle of the first 1/6 inch line (y 0 to 24).
     int best = 0;
     for (int y = 0; y < 24; ++y) {
         int dark = 0;
-        for (int x = 36 + 2; x < 36 + 576 - 2; ++x) dark += px[size_t(y) * size_t(w) + size_t(x)] < 160;
+        for (int x = 36 + 2; x < 36 + 576 - 2; ++x) dark += px.at(x, y) < 160;
         best = std::max(best, dark);
     }
     EXPECT_GE(best, 576 - 4 - 2) << "a row with no gap between the cells";
