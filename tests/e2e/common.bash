@@ -95,6 +95,18 @@ press_until() {
   return 1
 }
 
+# send_bytes STRING: the bytes as if the terminal had sent them.
+send_bytes() { qm_tmux send-keys -t qm -H $(printf '%s' "$1" | od -An -tx1); }
+# click COL ROW [BUTTON [HOLD]]: press and release on a cell (0-based), SGR reports; button 0
+# is the left one (the default), 2 the right one; held HOLD seconds (0.1), 0 for a quick tap
+# (a held button repeats on the viewer's bar).
+click() {
+  local button=${3:-0} hold=${4:-0.1} cell="$(($1 + 1));$(($2 + 1))"
+  send_bytes $'\e[<'"$button;$cell"'M'
+  [ "$hold" = 0 ] || sleep "$hold"
+  send_bytes $'\e[<'"$button;$cell"'m'
+}
+
 pane_flag() { qm_tmux display-message -p -t qm "#{$1}"; }
 
 # The terminal is back in its normal state: main screen, no mouse reports, cursor shown,

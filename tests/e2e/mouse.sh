@@ -4,8 +4,6 @@
 # click on its No closes it (the older X10 form). Mouse reporting is off again after the end.
 source "$(dirname "$0")/common.bash" "$1"
 
-# send_bytes STRING: the bytes as if the terminal had sent them.
-send_bytes() { qm_tmux send-keys -t qm -H $(printf '%s' "$1" | od -An -tx1); }
 x10() {  # x10 BUTTON COL ROW (1-based cells)
   printf '\e[M%b%b%b' "\\x$(printf %x $((32 + $1)))" "\\x$(printf %x $((32 + $2)))" \
     "\\x$(printf %x $((32 + $3)))"

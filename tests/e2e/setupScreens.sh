@@ -4,12 +4,6 @@
 # Ctrl+N), changes settings on each, quits, starts again and finds the changes in force.
 source "$(dirname "$0")/common.bash" "$1"
 
-send_bytes() { qm_tmux send-keys -t qm -H $(printf '%s' "$1" | od -An -tx1); }
-click() {  # click COL ROW (0-based cells), left button, SGR reports
-  send_bytes $'\e[<0;'"$(($1 + 1))"';'"$(($2 + 1))"'M'
-  sleep 0.1
-  send_bytes $'\e[<0;'"$(($1 + 1))"';'"$(($2 + 1))"'m'
-}
 gone() {  # gone REGEX: polls until no line matches
   local i
   for ((i = 0; i < 60; i++)); do screen | grep -Eq -- "$1" || return 0; sleep 0.05; done

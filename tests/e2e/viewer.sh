@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A newcomer views a text file: V and V open it from the list, PgDn, End, Down at the end,
-# Home and PgUp page through it, and Esc brings the list back as it was.
+# Home and PgUp page through it, and Esc brings the list back as it was; then the same by
+# clicks on the bar's fields, and the right button leaves.
 source "$(dirname "$0")/common.bash" "$1"
 
 for i in $(seq -w 1 100); do echo "Line $i of the notes"; done > "$QM_DRIVE/NOTES.TXT"
@@ -31,6 +32,24 @@ press_until PPage '^Line 001 of the notes' || fail "PgUp did not go back to the 
 qm_tmux send-keys -t qm Escape
 wait_for 'NOTES\.TXT' 3 || fail "Esc did not leave the viewer"
 [ "$(screen)" = "$list" ] || fail "the list did not come back as it was"
+
+# The bar's fields by mouse: a tap on [↓] scrolls one line, one on [Page·Dn] a page, one on
+# [Home] goes back; the right button leaves.
+qm_tmux send-keys -t qm v
+wait_for 'iew file' 3 || fail "v did not open the View menu again"
+qm_tmux send-keys -t qm v
+wait_for '^Line 001 of the notes' 3 || fail "the viewer did not show the file again"
+click 37 24 0 0
+wait_for '^Line 025 of the notes' 3 || fail "a click on the down field did not scroll"
+row 0 | grep -q '^Line 002 of the notes' || fail "a click on the down field did not scroll one line"
+row 24 | grep -q ' 26 *$' || fail "the counter does not show 26 after one line down"
+click 45 24 0 0
+wait_for '^Line 026 of the notes' 3 || fail "a click on the PgDn field did not page down"
+click 58 24 0 0
+wait_for '^Line 001 of the notes' 3 || fail "a click on the Home field did not go to the top"
+click 40 24 2
+wait_for 'NOTES\.TXT' 3 || fail "the right button did not leave the viewer"
+[ "$(screen)" = "$list" ] || fail "the list did not come back as it was after the right button"
 
 press_until Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
 qm_tmux send-keys -t qm y
