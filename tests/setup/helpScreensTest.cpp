@@ -76,6 +76,26 @@ TEST(HelpScreens, EachOpensAndAnyKeyOrButtonClosesItWithoutReachingTheList) {
     }
 }
 
+// Closed, a screen opened from the list leaves the pointer at column 55 of the cursor's row.
+TEST(HelpScreens, ThePointerIsPutAtColumn55OfTheCursorsRow) {
+    for (const char* key : {"Alt-A", "Ctrl-A", "F10"}) {
+        SCOPED_TRACE(key);
+        TestMachine t;
+        for (const char* name : {"A.TXT", "B.TXT", "C.TXT", "D.TXT", "E.TXT", "F.TXT", "G.TXT"})
+            t.writeFile(name, "a");
+        startList(t);
+        t.press("Down");
+        ASSERT_EQ(listCursor(t), (std::pair<int, int>{6, 1}));
+        t.mouseMoveCell(20, 10);
+        t.press(key);
+        t.press("x");
+        int row = 0, col = 0;
+        t.machine().mouse().pointerCell(row, col);
+        EXPECT_EQ(row, 6);
+        EXPECT_EQ(col, 55);
+    }
+}
+
 TEST(HelpScreens, MainScreenTextSamplesAndNothingBelowTheLastRow) {
     TestMachine t;
     startList(t);

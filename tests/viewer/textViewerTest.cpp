@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "viewer/viewerRun.h"
@@ -31,6 +32,13 @@ TEST(Viewer, FirstPageBarAndCounter) {
     t.machine().mouse().pointerCell(row, col);
     EXPECT_EQ(row, 24);
     EXPECT_EQ(col, 35);
+    // The pointer stays on the bar, columns 1 to 77.
+    for (auto [toRow, toCol, atCol] : {std::tuple{3, 79, 77}, {0, 0, 1}, {12, 40, 40}}) {
+        t.mouseMoveCell(toRow, toCol);
+        t.machine().mouse().pointerCell(row, col);
+        EXPECT_EQ(row, 24);
+        EXPECT_EQ(col, atCol);
+    }
 }
 
 // Each case starts on the first page of `lines` numbered lines and presses `keys`; then the
