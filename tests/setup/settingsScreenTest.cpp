@@ -91,6 +91,30 @@ TEST(SettingsScreen, CopyDateCautionOnceWhenSwitchedOn) {
     EXPECT_EQ(uint8_t(t.readFile("quil5.dat")[197]), 1);
 }
 
+// A data file that holds 2 (switched on, the caution not yet shown) shows it at the first
+// opening; the file then holds 1.
+TEST(SettingsScreen, CopyDateTwoFromTheDataFileShowsTheCautionAtTheFirstOpening) {
+    TestMachine t;
+    SettingsBlock b = defaultSettings();
+    b.newCopyDate = 2;
+    t.writeFile("quil5.dat", blockBytes(b));
+    openSettings(t);
+    EXPECT_TRUE(cautionShown(t));
+    EXPECT_EQ(copyDateValue(t), " ON  ");
+    t.press("x");
+    EXPECT_FALSE(cautionShown(t));
+    t.press("Esc");
+    t.type("s");  // the screen again: no caution now
+    EXPECT_TRUE(settingsShown(t));
+    EXPECT_FALSE(cautionShown(t));
+    EXPECT_EQ(copyDateValue(t), " ON  ");
+    t.press("Esc");
+    t.press("Esc");
+    t.press("Esc");
+    t.press("y");
+    EXPECT_EQ(uint8_t(t.readFile("quil5.dat")[197]), 1);
+}
+
 TEST(SettingsScreen, PrintModeHeaderAndImitateStepAndShowOnTheStatusLine) {
     TestMachine t;
     openSettings(t);

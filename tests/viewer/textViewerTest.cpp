@@ -296,6 +296,25 @@ TEST(Viewer, LeavingGivesTheListBackExactly) {
     }
 }
 
+// Each view closes its file: DOS has 15 handles for files, and the 20th view still shows the
+// text (an empty file, which only the size test opens, in between).
+TEST(Viewer, EveryViewClosesItsFile) {
+    TestMachine t;
+    t.writeFile("A.TXT", numberedLines(3));
+    t.writeFile("B.TXT", "");
+    startList(t);
+    for (int i = 1; i <= 20; ++i) {
+        SCOPED_TRACE(testing::Message() << "view " << i);
+        t.type("vv");
+        ASSERT_EQ(lineOnRow(t, 0), 1);
+        t.press("esc");
+        t.press("Right");
+        ASSERT_EQ(listCursor(t), (std::pair<int, int>{5, 14}));
+        t.type("vv");  // the empty file's notice ends by itself
+        t.press("Left");
+    }
+}
+
 TEST(Viewer, ReachedByEnterAndWithoutAMouse) {
     for (bool mouse : {true, false}) {
         SCOPED_TRACE(mouse ? "Enter on the file, then V" : "no mouse driver");
