@@ -1,6 +1,7 @@
 // Copying one large file with F, C on the test machine, from the Enter that ends the target
 // path to the list shown again, against `cp` of the same file on the same file system, each
-// the median of three runs in this same process.
+// the median of five runs in this same process, taking turns at going first (the one that
+// follows the other's file being removed pays for the pages that frees).
 //
 //   quillmate_copybench [--mib N]     (default 256)
 #include <chrono>
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
         if (std::string(argv[i]) == "--mib" && i + 1 < argc) mib = std::strtoull(argv[++i], nullptr, 10);
     const uint64_t bytes = mib << 20;
     const std::string figure = "copy of a " + std::to_string(mib) + " MiB file with F, C";
-    constexpr int runs = 3;
+    constexpr int runs = 5;
 
     test::TestMachineOptions options;
     options.startDir = "\\WORK";
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
     t.press("space");
     t.settle();
     std::vector<double> oursMs, peerMs;
-    for (int run = 0; run < runs; ++run) {
+    auto copyOurs = [&]() -> bool {
         // The list in \WORK: ".", "..", BIG.BIN.
         t.press("Home");
         t.press("Right");
@@ -68,21 +69,26 @@ int main(int argc, char** argv) {
         t.press("Enter");
         oursMs.push_back(msSince(start));
         std::error_code ec;
-        if (fs::file_size(ours, ec) != bytes) {
-            printSkip(figure, "the copy did not arrive whole");
-            return 1;
-        }
-        fs::remove(ours);
-
+        bool whole = fs::file_size(ours, ec) == bytes;
+        fs::remove(ours, ec);
+        return whole;
+    };
+    auto copyTheirs = [&]() -> bool {
         double ms = runCommand({"cp", source.string(), theirs.string()});
-        if (ms < 0) {
-            printSkip(figure, "cp did not run");
+        std::error_code ec;
+        fs::remove(theirs, ec);
+        if (ms < 0) return false;
+        peerMs.push_back(ms);
+        return true;
+    };
+    for (int run = 0; run < runs; ++run) {
+        bool oursFirst = run % 2 == 0;
+        if (!(oursFirst ? copyOurs() : copyTheirs()) || !(oursFirst ? copyTheirs() : copyOurs())) {
+            printSkip(figure, "a copy did not arrive whole or cp did not run");
             return 1;
         }
-        peerMs.push_back(ms);
-        fs::remove(theirs);
     }
-    printRow({figure + " (median of 3)", median(oursMs), "ms", "cp of it, same file system", median(peerMs),
+    printRow({figure + " (median of 5)", median(oursMs), "ms", "cp of it, same file system", median(peerMs),
               Goal::ratioAtMost, 1.5});
     return 0;
 }
