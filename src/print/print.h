@@ -19,6 +19,13 @@ void redirectMenu(Program& p);  // 4 in the menu ring
 // page-range mode. True when a file could not be opened and the list must be rebuilt
 // (fullRedraw).
 bool runPrintJob(Program& p);
+// The job's confirmation box for the file under the cursor: Enter keeps the name, another key
+// starts a name of up to 65 characters (drive and path allowed) into currentFileName.
+// False after Esc. Sets noMoreFiles.
+bool confirmPrintFile(Program& p);
+// The first and last page of a page-range job into startPage and lastPage; false after Esc
+// (pageRangeRequest is then FFh).
+bool askPageRange(Program& p);
 // The redirect job for the entry under the list cursor; sets redirectRedraw.
 void redirectJob(Program& p);
 // The notice of the Redirect menu for a directory: "This is not a Valid Text File!".
