@@ -5,6 +5,7 @@
 
 #include "filelist/cellIo.h"
 #include "filelist/fileList.h"
+#include "print/framedBox.h"
 #include "print/print.h"
 #include "print/printEngine.h"
 #include "print/printerOutput.h"
@@ -22,21 +23,6 @@ namespace {
 constexpr uint8_t escScan = key::scanOf(key::esc);
 constexpr uint8_t nameCapacity = 65;
 constexpr uint8_t pageDigits = 3;
-
-void openFramed(Program& p, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom,
-                uint8_t colour) {
-    mouseHide(p);
-    setWindow(p, left, top, right, bottom);
-    p.screen.textAttr = colour;
-    openWindow(p);
-    drawFrame(p);
-    mouseShow(p);
-}
-
-void closeFramed(Program& p) {
-    closeWindow(p);
-    setWindow(p, 0, 0, 79, 24);
-}
 
 uint16_t waitKeyUntaken(Program& p) {
     uint16_t key = 0;
@@ -144,7 +130,7 @@ bool confirmPrintFile(Program& p) {
     const SettingsBlock& s = p.settings;
     uint8_t row = ps.jobRow, col = ps.jobCol;
     p.fileList.noMoreFiles = 1;
-    openFramed(p, uint8_t(col - 1), uint8_t(row - 1), uint8_t(col + 13), uint8_t(row + 1),
+    openFramedBox(p, uint8_t(col - 1), uint8_t(row - 1), uint8_t(col + 13), uint8_t(row + 1),
                s.hiliteColour);
     mouseHide(p);
     writePlain(p, row, col, ps.currentFileName, s.hiliteColour);
@@ -160,8 +146,8 @@ bool confirmPrintFile(Program& p) {
     } else if (charOf(key) != key::chr::esc) {
         // Any other key starts a name of its own, that key its first character.
         std::memset(ps.currentFileName, 0, sizeof ps.currentFileName);
-        closeFramed(p);
-        openFramed(p, 1, uint8_t(row - 1), 69, uint8_t(row + 1), s.hiliteColour);
+        closeFramedBox(p);
+        openFramedBox(p, 1, uint8_t(row - 1), 69, uint8_t(row + 1), s.hiliteColour);
         gotoCell(p, row, 2);
         setHardwareCursor(p);
         uint8_t buffer[2 + nameCapacity + 2] = {nameCapacity};
@@ -172,7 +158,7 @@ bool confirmPrintFile(Program& p) {
             accepted = true;
         }
     }
-    closeFramed(p);
+    closeFramedBox(p);
     hideCursor(p);
     flushKeyboard(p);
     return accepted;
@@ -231,7 +217,7 @@ bool askPageRange(Program& p) {
         p.cmd.pageRangeRequest = 1;
         p.cmd.pageRangeMode = 1;
     }
-    closeFramed(p);
+    closeFramedBox(p);
     mouseShow(p);
     return accepted;
 }
@@ -267,7 +253,7 @@ EscapeAnswer escapeCheck(Program& p) {
             break;
         }
     }
-    closeFramed(p);
+    closeFramedBox(p);
     return answer;
 }
 

@@ -3,6 +3,7 @@
 // directory).
 #include "filelist/cellIo.h"
 #include "filelist/fileList.h"
+#include "print/framedBox.h"
 #include "print/print.h"
 #include "print/printerOutput.h"
 #include "program/program.h"
@@ -77,19 +78,13 @@ void showPrintBoxLabel(Program& p) {
 }
 
 void formFeedSentBox(Program& p) {
-    setWindow(p, 22, 17, 40, 19);
-    p.screen.textAttr = p.settings.normalColour;
+    openFramedBox(p, 22, 17, 40, 19, p.settings.normalColour);
     mouseHide(p);
-    openWindow(p);
-    drawFrame(p);
-    gotoCell(p, 18, 24);
-    writeCoded(p, "Form Feed sent!");
+    writePlain(p, 18, 24, "Form Feed sent!", p.settings.normalColour);
     mouseShow(p);
     beep(p);
     busyPause(p, 10);
-    mouseHide(p);
-    closeWindow(p);
-    mouseShow(p);
+    closeFramedBox(p);
 }
 
 bool printAct(Program& p, uint8_t item) {

@@ -7,6 +7,7 @@
 #include "filelist/fileList.h"
 #include "fileops/copyMoveParts.h"
 #include "print/outputTranslation.h"
+#include "print/framedBox.h"
 #include "print/print.h"
 #include "program/program.h"
 #include "machine/machine.h"
@@ -26,22 +27,6 @@ static_assert(outputAt + chunkSize <= Program::fileBufferSize);
 constexpr uint8_t alarmColour = 0x4E;   // yellow on red
 constexpr uint8_t failColour = 0x40;    // black on red
 constexpr uint8_t nameCapacity = 70;
-
-// Opens a framed window over the rectangle, cleared in `colour`.
-void openBox(Program& p, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom,
-             uint8_t colour) {
-    mouseHide(p);
-    setWindow(p, left, top, right, bottom);
-    p.screen.textAttr = colour;
-    openWindow(p);
-    drawFrame(p);
-    mouseShow(p);
-}
-
-void closeBox(Program& p) {
-    closeWindow(p);
-    setWindow(p, 0, 0, 79, 24);
-}
 
 void say(Program& p, uint8_t row, uint8_t col, const char* text, uint8_t colour) {
     mouseHide(p);
@@ -81,11 +66,11 @@ bool readOutputName(Program& p) {
 }
 
 void writeErrorBox(Program& p) {
-    openBox(p, 5, 10, 75, 12, alarmColour);
+    openFramedBox(p, 5, 10, 75, 12, alarmColour);
     say(p, 11, 7, "WRITE ERROR!   Disk in drive? ", alarmColour);
     beep(p);
     busyPause(p, 25);
-    closeBox(p);
+    closeFramedBox(p);
 }
 
 // The output file is closed; one that holds nothing is deleted.
@@ -93,7 +78,7 @@ void diskFullBox(Program& p) {
     PrintState& ps = p.print;
     Dos& dos = p.m.dos();
     const SettingsBlock& s = p.settings;
-    openBox(p, 24, 8, 56, 10, s.markColour);
+    openFramedBox(p, 24, 8, 56, 10, s.markColour);
     say(p, 9, 26, " DISK FULL! Save not complete.", s.markColour);
     beep(p);
     uint32_t size = 0;
@@ -104,7 +89,7 @@ void diskFullBox(Program& p) {
     }
     bool deleting = opened.ok() && size == 0;
     if (deleting) {
-        openBox(p, 5, 10, 75, 12, alarmColour);
+        openFramedBox(p, 5, 10, 75, 12, alarmColour);
         char text[19 + sizeof ps.outputName];
         std::strcpy(text, " DELETING FILE ...");
         std::strcat(text, ps.outputName);
@@ -114,8 +99,8 @@ void diskFullBox(Program& p) {
     }
     busyPause(p, 15);
     acknowledge(p);
-    if (deleting) closeBox(p);
-    closeBox(p);
+    if (deleting) closeFramedBox(p);
+    closeFramedBox(p);
 }
 
 // One chunk's bytes into the output area; returns how many stayed.
@@ -241,7 +226,7 @@ void redirectJob(Program& p) {
     if (!p.m.dos().getAttributes(ps.currentFileName, attributes).ok()) return;
 
     uint8_t savedRow = p.screen.cursorRow, savedCol = p.screen.cursorCol;
-    openBox(p, 0, 9, 77, 12, s.hiliteColour);
+    openFramedBox(p, 0, 9, 77, 12, s.hiliteColour);
     {
         char title[30 + sizeof ps.currentFileName + 7];
         std::strcpy(title, " Enter Filename to Redirect: ");
@@ -262,12 +247,12 @@ void redirectJob(Program& p) {
         flushKeyboard(p);
         c.redirectRedraw = 1;
     } else if (ps.outputName[0]) {
-        openBox(p, 7, 12, 40, 14, s.todayColour);
+        openFramedBox(p, 7, 12, 40, 14, s.todayColour);
         writeOutput(p);
-        closeBox(p);
+        closeFramedBox(p);
         c.redirectRedraw = 1;
     }
-    closeBox(p);
+    closeFramedBox(p);
     gotoCell(p, savedRow, savedCol);
     setHardwareCursor(p);
 }
