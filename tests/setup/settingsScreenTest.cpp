@@ -134,6 +134,8 @@ TEST(SettingsScreen, PrintModeHeaderAndImitateStepAndShowOnTheStatusLine) {
     EXPECT_EQ(textAt(t, 24, 36, 4), " ON ");
     t.press("h");
     EXPECT_EQ(textAt(t, 11, 64, 5), " ON  ");
+    t.pushKeys({0x1970, 0x1970});  // typed ahead: the second P is dropped
+    EXPECT_EQ(textAt(t, 9, 65, 3), "PM2");
 }
 
 TEST(SettingsScreen, BoxGraphicsSampleInBothModes) {

@@ -102,6 +102,16 @@ TEST(Viewer, PagingAndScrollingByKeys) {
     }
 }
 
+// Keys typed ahead while the viewer is busy are dropped: of three PgDn in the buffer at once
+// only the first pages.
+TEST(Viewer, KeysTypedAheadAreDropped) {
+    TestMachine t;
+    viewFile(t, numberedLines(100));
+    t.pushKeys({0x5100, 0x5100, 0x5100});
+    EXPECT_EQ(lineOnRow(t, 0), 25);
+    EXPECT_EQ(shownCounter(t), 49);
+}
+
 TEST(Viewer, EndNoticeBeepsInMarkColourAndStaysUntilTheNextRedraw) {
     TestMachine t;
     viewFile(t, numberedLines(10));
