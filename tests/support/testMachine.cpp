@@ -77,7 +77,9 @@ TestMachine::TestMachine(TestMachineOptions options) : options_(std::move(option
     }
     config.mono = options_.mono;
     config.mouse = options_.mouse;
-    if (options_.printer) {
+    if (options_.printer && !options_.printerTarget.empty()) {
+        config.printer = makePrinterTarget(options_.printerTarget);
+    } else if (options_.printer) {
         auto capture = std::make_unique<Capture>();
         capture_ = capture.get();
         config.printer = std::move(capture);

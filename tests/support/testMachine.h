@@ -34,6 +34,9 @@ struct TestMachineOptions {
     bool mono = false;
     bool mouse = true;
     bool printer = true;           // false: no printer target (port address 0)
+    // A real printer target ("path", "|command") in place of the capture; printed() is then
+    // empty and printerFault does nothing.
+    std::string printerTarget;
     std::optional<std::string> virtualAutoexec;
     char virtualAutoexecDrive = 'C';
     // Drives that are disks of a given size in bytes (DriveMapping::capacity); the rest are as
