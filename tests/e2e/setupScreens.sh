@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A newcomer in a terminal reaches the help screens (Help menu, Alt+A, Ctrl+A, F10) and the setup
 # screens (Set menu: default settings, box characters, printer codes, colours; Ctrl+S, Ctrl+B,
-# Ctrl+N), changes settings on each, quits, starts again and finds the changes in force.
+# Ctrl+N), changes settings on each, leaves the codes editor and the colour setup by the right
+# button too, quits, starts again and finds the changes in force.
 source "$(dirname "$0")/common.bash" "$1"
 
 gone() {  # gone REGEX: polls until no line matches
@@ -79,12 +80,21 @@ key Enter
 gone 'Enter code #' || fail "Enter on a blank field did not end the code"
 key Escape
 gone 'PRESS HIGHLIGHTED LETTER' || fail "Esc did not close the printer codes editor"
+key s
+wait_for 'PRESS HIGHLIGHTED LETTER' 3 || fail "S did not open the printer codes editor again"
+click 30 12 2
+gone 'PRESS HIGHLIGHTED LETTER' || fail "the right button did not close the printer codes editor"
 key c
 wait_for 'USE  FKEYS SHOWN AT BOTTOM' 3 || fail "C did not open the colour setup"
 key F9
 sleep 0.2
 key Escape
 gone 'USE  FKEYS' || fail "Esc did not close the colour setup"
+key c
+wait_for 'USE  FKEYS SHOWN AT BOTTOM' 3 || fail "C did not open the colour setup again"
+click 40 12 2
+gone 'USE  FKEYS' || fail "the right button did not close the colour setup"
+screen | grep -q 'DEFAULT SETTINGS' || fail "the right click that left the colour setup left the settings too"
 key Escape
 gone 'DEFAULT SETTINGS' || fail "Esc did not leave the default settings"
 gone '\[S\]ettings' || fail "the Set menu stayed open after the colour setup"
