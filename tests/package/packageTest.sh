@@ -13,7 +13,8 @@ echo "package: $deb"
 
 files=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
 for f in ./usr/bin/quillmate ./usr/bin/quillmate-dosprint ./usr/bin/quillmate-prn2pdf \
-         ./usr/share/man/man1/quillmate.1 ./usr/share/man/man1/quillmate-dosprint.1; do
+         ./usr/share/man/man1/quillmate.1 ./usr/share/man/man1/quillmate-dosprint.1 \
+         ./usr/share/man/man1/quillmate-prn2pdf.1; do
     grep -qx -- "$f" <<<"$files" || fail "the package lacks $f"
 done
 stray=$(grep -v -e '^\./$' -e '^\./usr/' <<<"$files" || true)
