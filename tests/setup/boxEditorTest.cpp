@@ -1,6 +1,6 @@
 // The box character editor: twelve entries offered in class order, Enter keeps an entry, Esc
 // stops and keeps what was typed before it; the chosen characters stand for their whole class
-// when the printed text is translated.
+// in the translation, in a print pass and in a whole print job.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -106,7 +106,27 @@ TEST(BoxEditor, ChosenCharactersStandForSingleAndDoubleLines) {
     };
     const std::string box = "\xda\xc4\xc2\xc4\xbf\r\n\xb3 \xb3 \xb3\r\n\xc9\xcd\xcb\xcd\xbb\r\n"
                             "\xba \xba \xba\r\n\xc8\xcd\xca\xcd\xbc\r\n";
-    EXPECT_EQ(printPass(printer, box, s), "+=+=+\r\n! ! !\r\n+=+=+\r\n! ! !\r\n+=+=+\r\n\f");
+    const std::string printedBox = "+=+=+\r\n! ! !\r\n+=+=+\r\n! ! !\r\n+=+=+\r\n\f";
+    EXPECT_EQ(printPass(printer, box, s), printedBox);
+
+    // And through a whole print job, the characters chosen in the same run: the header
+    // switched off and user-defined graphics on on the settings screen, the box file marked,
+    // P and P.
+    TestMachine job;
+    job.writeFile("A.TXT", box);
+    startList(job);
+    job.type("ss");
+    job.type("hb");
+    job.press("e");
+    job.type("\r\r\r\r\r!\r=\r\x1b");
+    job.press("Esc");
+    job.press("Esc");
+    ASSERT_EQ(openMenu(job), 0);
+    job.press("space");
+    job.type("pp");
+    const std::string out = job.printed();
+    EXPECT_NE(out.find(printedBox), std::string::npos) << out;
+    for (char c : out) EXPECT_LT(uint8_t(c), 0x80) << "an IBM character reached the printer";
 }
 
 } // namespace
