@@ -2,8 +2,9 @@
 // (flags, print mode, the twelve box replacement characters, a page to start at and a last
 // page), the rest is the file. Nothing may crash or read outside a buffer, and the passes must
 // agree with each other:
-// - the stream holds one form feed per finished page and one at the end (imitation on), or
-//   only the closing one (imitation off): the page number the pass ends on is the count;
+// - behind the header, the stream holds one form feed per finished page and one at the end
+//   (imitation on), or only the closing one (imitation off): the page number the pass ends
+//   on is the count;
 // - print modes 1, 2 and 3 differ only in the line feeds they send;
 // - a pass from a start page, or over a page range, sends exactly the slice of the whole
 //   printout that those pages are (header off, imitation on: pages end in form feeds).
@@ -137,7 +138,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The pass with the input's settings.
     Pass whole = runPass(s);
     if (whole.result != PassResult::endOfFile) fuzz::fail("a pass over a readable file did not end at its end");
-    size_t feeds = countOf(whole.printed, '\f');
+    // The header's frame may translate into form feeds (user box characters of 0Ch): count
+    // the page ends behind it. Its six lines are 402 bytes (the machine's dates are valid).
+    constexpr size_t headerBytes = 5 * 80 + 2;
+    if (s.headerOff == 0 && whole.printed.size() <= headerBytes) fuzz::fail("the header is short");
+    size_t feeds = countOf(whole.printed.substr(s.headerOff == 0 ? headerBytes : 0), '\f');
     if (whole.printed.empty() || whole.printed.back() != '\f') fuzz::fail("the pass did not end with a form feed");
     if (feeds != (s.imitateSkip ? whole.pageNumber : 1u))
         fuzz::fail("the form feeds do not match the pages counted");
