@@ -3,6 +3,8 @@
 // sequences; made here with a fixed seed):
 // - one print pass of the file to a capture file with the header and line numbers on, against
 //   `pr -n -l 66` of the file to a file;
+// - the whole print job on the test machine, from the key that confirms the file to the list
+//   waiting again, the same settings, the same peer;
 // - the peak memory of printing the large file against printing a 1 MB one (one buffer of
 //   46000 bytes, whatever the file's size).
 // Each print runs in a child process of this benchmark (`--print FILE CAPTURE`), so its time
@@ -11,6 +13,8 @@
 //   quillmate_printbench [--header] [--mb N]     (default 100)
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +29,7 @@
 #include "print/printEngine.h"
 #include "program/program.h"
 #include "screen/screenOutput.h"
+#include "support/testMachine.h"
 
 namespace fs = std::filesystem;
 using namespace qm;
@@ -105,6 +110,28 @@ int printOnce(const fs::path& file, const fs::path& capture) {
     return result == PassResult::endOfFile ? 0 : 1;
 }
 
+// The print job of the real program on the test machine: the file alone in the root of C:,
+// line numbers switched on in the list (Ctrl-N), P opens the print menu, P starts the job, and
+// the time runs from the Enter that confirms the file to the list waiting again.
+double timeJob(const fs::path& file, const fs::path& capture) {
+    test::TestMachineOptions o;
+    o.printerTarget = capture.string();
+    test::TestMachine t(o);
+    fs::path inside = t.root() / file.filename();  // the only entry: the list cursor is on it
+    fs::create_hard_link(file, inside);
+    t.startQuillmate();
+    t.press("space");
+    t.settle();
+    t.press("Ctrl-N");
+    t.press("p");
+    t.press("p");
+    if (t.rowText(5).find(file.filename().string()) == std::string::npos) return -1;
+    auto start = std::chrono::steady_clock::now();
+    t.press("Enter");
+    double ms = msSince(start);
+    return fs::exists(capture) && fs::file_size(capture) > fs::file_size(file) ? ms : -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -133,12 +160,23 @@ int main(int argc, char** argv) {
     }
     fs::remove(work / "capture.prn");
     runCommand({self, "--print", small.string(), (work / "capture.prn").string()}, &smallRss);
+    std::vector<double> jobs;
+    for (int run = 0; run < 3; ++run) {
+        fs::remove(work / "capture.prn");
+        jobs.push_back(timeJob(big, work / "capture.prn"));
+    }
     std::string what = "print " + std::to_string(mb) + " MB, header + numbers";
     if (maxOf(ours) < 0) {
         printSkip(what, "the print pass failed");
     } else {
         printRow({what, median(ours), "ms", "pr -n -l 66 to a file", median(peers),
                   Goal::ratioAtMost, 0.5});
+        std::vector<double> sorted = jobs;
+        if (*std::min_element(sorted.begin(), sorted.end()) < 0)
+            printSkip("print job " + std::to_string(mb) + " MB, test machine", "the job did not print the file");
+        else
+            printRow({"print job " + std::to_string(mb) + " MB, test machine", median(jobs), "ms",
+                      "pr -n -l 66 to a file", median(peers), Goal::ratioAtMost, 0.5});
         double growth = (bigRss - smallRss) / 1024.0;
         char note[64];
         std::snprintf(note, sizeof note, "%s: %.2f MiB more (< 1 MiB)", growth < 1 ? "met" : "MISSED", growth);
