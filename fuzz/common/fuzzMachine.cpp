@@ -57,6 +57,15 @@ const fs::path& scratchBase() {
     return *base;
 }
 
+const fs::path& scratchDrive() {
+    static const fs::path root = [] {
+        fs::path r = scratchBase() / "c";
+        fs::create_directories(r);
+        return r;
+    }();
+    return root;
+}
+
 void emptyDirectory(const fs::path& dir) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir, ec)) fs::remove_all(entry.path(), ec);

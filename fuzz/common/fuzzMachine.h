@@ -44,6 +44,9 @@ MachineConfig driveConfig(const std::filesystem::path& root, FuzzHost& host);
 // A fresh temporary directory for this process, removed when the process exits.
 const std::filesystem::path& scratchBase();
 
+// A directory under it, made once, to map as drive C:.
+const std::filesystem::path& scratchDrive();
+
 // Replaces the directory's contents by nothing (the directory itself stays).
 void emptyDirectory(const std::filesystem::path& dir);
 void writeHostFile(const std::filesystem::path& path, std::string_view bytes);

@@ -65,7 +65,7 @@ uint8_t printModeKey(uint16_t key) {
 // ---- Print (2) -------------------------------------------------------------------------------
 
 namespace printRow {
-constexpr uint8_t imitate = 10, header = 12, printMode = 14, box = 20;
+constexpr uint8_t imitate = 10, printMode = 14, box = 20;
 }
 
 void showImitateChoice(Program& p) {

@@ -9,6 +9,7 @@
 #include "print/outputTranslation.h"
 #include "print/framedBox.h"
 #include "print/print.h"
+#include "print/redirectCopy.h"
 #include "program/program.h"
 #include "machine/machine.h"
 #include "machine/bios/keyCodes.h"
@@ -137,9 +138,11 @@ uint16_t transformChunk(Program& p, uint16_t count) {
     return kept;
 }
 
+} // namespace
+
 // The input file read chunk by chunk into the output file. A full disk closes the output
 // file (`outputOpen` cleared) to learn its size.
-void copyLoop(Program& p, uint16_t output, bool& outputOpen) {
+void redirectCopy(Program& p, uint16_t output, bool& outputOpen) {
     PrintState& ps = p.print;
     Dos& dos = p.m.dos();
     ps.blankRun = 0;
@@ -172,6 +175,8 @@ void copyLoop(Program& p, uint16_t output, bool& outputOpen) {
     }
     if (opened.ok()) dos.close(opened.ax);
 }
+
+namespace {
 
 // Creates (or empties) the output file; false after the write-error text.
 bool createOutput(Program& p, uint16_t& handle) {
@@ -210,7 +215,7 @@ void writeOutput(Program& p) {
     if (!createOutput(p, output)) return;
     say(p, 13, 9, " Saving file                  ", s.todayColour);
     bool outputOpen = true;
-    copyLoop(p, output, outputOpen);
+    redirectCopy(p, output, outputOpen);
     if (outputOpen) p.m.dos().close(output);
 }
 
