@@ -6,6 +6,8 @@
 // build, which neither tests nor reports.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -240,6 +242,41 @@ TEST(PrintJob, AFileThatCannotBeOpenedEndsTheJobWithoutTheEndCode) {
     t.press("space");
     EXPECT_EQ(t.printed(), startCodes + "a1\r\n\f");
     EXPECT_FALSE(f.marked("C.TXT")) << "the list is rebuilt, without marks";
+}
+
+// Under the cursor at the job's start: the entry `name`, which the job cannot read.
+void expectNothingPrintedFor(TestMachine& t) {
+    t.type("p");
+    t.type("p");
+    t.press("Enter");  // the confirmation box
+    EXPECT_EQ(textAt(t, 3, 2, 28), "File not found!  Press a key");
+    t.press("space");
+    EXPECT_EQ(t.printed(), startCodes) << "no text and no End code";
+    EXPECT_EQ(openMenu(t), 0);
+    EXPECT_FALSE(cellName(t, 5, 1).empty()) << "the list is back";
+}
+
+TEST(PrintJob, ADirectoryTakesNoMarkAndIsNotPrinted) {
+    TestMachine t;
+    t.writeFile("A.TXT", "a1\r\n");
+    fs::create_directory(t.root() / "SUB");
+    startWith(t, noHeader);
+    ASSERT_TRUE(cursorToName(t, "SUB"));
+    t.press("space");
+    auto [row, col] = listCursor(t);
+    EXPECT_EQ(cellMark(t, row, col), 0xBA) << "a directory keeps its directory mark";
+    expectNothingPrintedFor(t);
+}
+
+TEST(PrintJob, AFileThatLostItsReadPermissionIsNotPrinted) {
+    if (geteuid() == 0) GTEST_SKIP() << "running as root, who may read every file";
+    TestMachine t;
+    t.writeFile("LOCKED.TXT", "secret\r\n");
+    startWith(t, noHeader);
+    ASSERT_TRUE(cursorToName(t, "LOCKED.TXT"));
+    fs::permissions(t.root() / "LOCKED.TXT", fs::perms::none);
+    expectNothingPrintedFor(t);
+    fs::permissions(t.root() / "LOCKED.TXT", fs::perms::owner_all);
 }
 
 TEST(PrintJob, NotReadyAtTheStartSendsNothing) {

@@ -296,6 +296,7 @@ TEST(Redirect, ADiskThatFillsLeavesNoPartOfAFile) {
             t.press("space");
         }
         EXPECT_FALSE(dialogOpen(t));
+        EXPECT_TRUE(t.readFile("IN.TXT") == repeat("text\r\n", 5000)) << "the input untouched";
         if (k.existing) {
             EXPECT_EQ(t.readFile("OUT.TXT"), "old");
         } else {
