@@ -5,12 +5,14 @@
 //   `pr -n -l 66` of the file to a file;
 // - the whole print job on the test machine, from the key that confirms the file to the list
 //   waiting again, the same settings, the same peer;
+// - the same job of the real program in a terminal (a pty), to the last byte in the capture
+//   file: the progress window on the terminal must not slow it down;
 // - the peak memory of printing the large file against printing a 1 MB one (one buffer of
 //   46000 bytes, whatever the file's size).
 // Each print runs in a child process of this benchmark (`--print FILE CAPTURE`), so its time
 // and peak memory are its own.
 //
-//   quillmate_printbench [--header] [--mb N]     (default 100)
+//   quillmate_printbench [--header] [--mb N] [--binary QUILLMATE]     (default 100 MB)
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "benchReport.h"
+#include "ptyChild.h"
 #include "machine/machine.h"
 #include "print/printEngine.h"
 #include "program/program.h"
@@ -132,15 +135,62 @@ double timeJob(const fs::path& file, const fs::path& capture) {
     return fs::exists(capture) && fs::file_size(capture) > fs::file_size(file) ? ms : -1;
 }
 
+// The same job of the real program in a terminal: the file alone on drive C:, the capture
+// file as its printer; the time runs from the Enter that confirms the file to the last byte
+// that reaches the capture file.
+double timeJobInTerminal(const std::string& binary, const fs::path& file, const fs::path& work) {
+    fs::path root = work / "terminal", capture = work / "terminal.prn";
+    fs::remove_all(root);
+    fs::remove(capture);
+    fs::create_directories(root);
+    fs::create_hard_link(file, root / file.filename());
+    PtyChild c;
+    if (!c.start({binary, "--drive", "C=" + root.string(), "--no-mouse", "--printer", capture.string()}, root))
+        return -1;
+    double ms = -1;
+    if (c.waitFor("Press a key", 0, 10)) {
+        c.reply("\r");
+        c.waitQuiet(300, 10);
+        c.reply("\x0e");  // Ctrl-N: line numbers on
+        c.waitQuiet(200, 10);
+        size_t mark = c.output.size();
+        c.reply("p");  // the print menu
+        if (!c.waitFor("[P]rint", mark, 10)) return c.finish(SIGTERM), -1;
+        c.waitQuiet(200, 10);
+        c.reply("p");  // the job: its start codes reach the capture while it asks for the file
+        std::error_code ec;
+        for (auto asked = Clock::now(); fs::file_size(capture, ec) == 0 || ec;) {
+            if (msSince(asked) > 10000 || !c.pump(5)) return c.finish(SIGTERM), -1;
+        }
+        c.waitQuiet(200, 10);
+        auto start = Clock::now(), last = start;
+        c.reply("\r");
+        uintmax_t size = 0;
+        while (msSince(last) < 1000 && msSince(start) < 600000) {
+            if (!c.pump(5)) break;
+            uintmax_t now = fs::file_size(capture, ec);
+            if (!ec && now != size) {
+                size = now;
+                last = Clock::now();
+            }
+        }
+        if (size > fs::file_size(file)) ms = std::chrono::duration<double, std::milli>(last - start).count();
+    }
+    c.finish(SIGTERM);
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     bool header = false;
     size_t mb = 100;
+    std::string binary;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--print") && i + 2 < argc) return printOnce(argv[i + 1], argv[i + 2]);
         if (!std::strcmp(argv[i], "--header")) header = true;
         if (!std::strcmp(argv[i], "--mb") && i + 1 < argc) mb = std::strtoul(argv[++i], nullptr, 10);
+        if (!std::strcmp(argv[i], "--binary") && i + 1 < argc) binary = fs::absolute(argv[++i]).string();
     }
     if (header) printHeader();
 
@@ -180,6 +230,15 @@ int main(int argc, char** argv) {
         double growth = (bigRss - smallRss) / 1024.0;
         char note[64];
         std::snprintf(note, sizeof note, "%s: %.2f MiB more (< 1 MiB)", growth < 1 ? "met" : "MISSED", growth);
+        if (!binary.empty()) {
+            std::vector<double> terminal;
+            for (int run = 0; run < 3; ++run) terminal.push_back(timeJobInTerminal(binary, big, work));
+            if (*std::min_element(terminal.begin(), terminal.end()) < 0)
+                printSkip("print job " + std::to_string(mb) + " MB, terminal", "the job did not print the file");
+            else
+                printRow({"print job " + std::to_string(mb) + " MB, terminal", median(terminal), "ms",
+                          "pr -n -l 66 to a file", median(peers), Goal::ratioAtMost, 0.5});
+        }
         printRow({"peak memory printing " + std::to_string(mb) + " MB", bigRss / 1024.0, "MiB",
                   "the same printing 1 MB", smallRss / 1024.0, Goal::none, 0, note});
     }

@@ -13,7 +13,7 @@ echo
 "$build/bench/quillmate_listbench" --header "$@"
 "$build/bench/quillmate_ptybench" "$binary" "$@"
 "$build/bench/quillmate_viewerbench"
-"$build/bench/quillmate_printbench"
+"$build/bench/quillmate_printbench" --binary "$binary"
 "$build/bench/quillmate_copybench"
 "$build/bench/quillmate_renderbench" "$build"
 if [ -x "$here/idleCpu.sh" ]; then
