@@ -221,6 +221,37 @@ TEST(Redirect, TheNameDialogAndItsEnds) {
     EXPECT_FALSE(marked());
 }
 
+TEST(Redirect, ADirectoryGetsOnlyTheNotice) {
+    TestMachine t;
+    fs::create_directory(t.root() / "SUB");
+    t.writeFile("A.TXT", "a");
+    startWith(t);
+    ASSERT_TRUE(cursorToName(t, "A.TXT"));
+    t.press("space");
+    ASSERT_TRUE(cursorToName(t, "SUB"));
+    std::string seen;
+    uint8_t frame = 0, text = 0;
+    t.duringSpins([&](uint32_t iterations) {
+        if (iterations != 60000 || !seen.empty()) return;
+        seen = textAt(t, 9, 22, 30);
+        frame = t.attrAt(7, 20);
+        text = t.attrAt(9, 22);
+    });
+    uint64_t beeps = t.beeps();
+    uint64_t spins = t.spinIterations();
+    t.type("r");
+    t.type("r");
+    t.duringSpins({});
+    EXPECT_EQ(seen, "This is not a Valid Text File!");
+    EXPECT_EQ(frame, colours().markColour);
+    EXPECT_EQ(text, colours().hiliteColour);
+    EXPECT_EQ(t.beeps(), beeps + 1);
+    EXPECT_GE(t.spinIterations() - spins, 11u * 60000u);
+    EXPECT_FALSE(dialogOpen(t)) << "no redirect for a directory";
+    EXPECT_EQ(textAt(t, 9, 22, 30).find("Valid"), std::string::npos) << "the notice is gone";
+    EXPECT_TRUE(anyMarked(t)) << "and the list was not rebuilt";
+}
+
 TEST(Redirect, AVanishedInputShowsNothing) {
     TestMachine t;
     t.writeFile("GONE.TXT", "x");
