@@ -156,6 +156,9 @@ uint8_t printClick(Program& p) {
 
 void printShowState(Program& p, bool opening) {
     if (opening) {
+        // The pointer area reaches up to the pitch row; the pointer starts on the first item.
+        cellToPointer(p, 8, 9);
+        mouseMoveTo(p);
         showImitateChoice(p);
         drawHeaderChoice(p);
         showPrintBoxLabel(p);

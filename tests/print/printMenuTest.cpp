@@ -52,6 +52,9 @@ TEST(PrintMenu, OpensWithTheSettingsItShows) {
     EXPECT_EQ(textAt(t, 12, 39, 5), " ON  ");
     EXPECT_EQ(textAt(t, 20, 19, 25), "IBM Box Graphics         ");
     expectModeLabels(t, 1, c.markColour);
+    int row = 0, col = 0;
+    t.machine().mouse().pointerCell(row, col);
+    EXPECT_EQ(std::pair(row, col), std::pair(8, 9)) << "the pointer starts on the first item";
 
     // Other settings, other fields.
     TestMachine u;
