@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The top of a typical printout as a PNG: Quillmate runs in tmux on a small drive, prints a
+# letter with the settings as they come (framed header, pica) on the virtual printer, and the
+# first page of the PDF it wrote is drawn by pdftoppm.
+#   scripts/printout.sh path/to/quillmate out.png      (./dev printout installs what it needs)
+set -euo pipefail
+bin=$(realpath "${1:?usage: scripts/printout.sh path/to/quillmate out.png}")
+out=${2:?usage: scripts/printout.sh path/to/quillmate out.png}
+work=$(mktemp -d)
+sock=qmprint$$
+trap 'tmux -L "$sock" kill-server 2>/dev/null || true; [ -n "${QM_KEEP:-}" ] || rm -rf "$work"' EXIT
+
+drive=$work/drive
+mkdir -p "$drive/QUIL" "$drive/LETTERS" "$work/printed"
+printf 'SET QUILDATA=C:\\QUIL\r\n' > "$drive/AUTOEXEC.BAT"
+{
+  printf 'Dear members of the garden club,\r\n\r\n'
+  printf 'The autumn meeting is on the first Thursday of October, at seven in the\r\n'
+  printf 'evening, in the back room of the library. On the agenda:\r\n\r\n'
+  printf '    1.  The accounts of the summer fair\r\n'
+  printf '    2.  Seeds for next spring: what to order, and from whom\r\n'
+  printf '    3.  The new tool shed\r\n\r\n'
+  printf '    Item           Spent    Budget\r\n'
+  printf '    Tables          42.00     50.00\r\n'
+  printf '    Posters         18.50     20.00\r\n'
+  printf '    Lemonade        31.75     30.00\r\n\r\n'
+  printf 'With kind regards,\r\n\r\nMargaret Hill, secretary\r\n'
+} > "$drive/LETTERS/CLUB.TXT"
+touch -d "2026-09-14 18:30:00" "$drive/LETTERS/CLUB.TXT"
+
+wait_for() {  # wait_for REGEX: up to 5 seconds
+  for ((n = 0; n < 100; n++)); do
+    tmux -L "$sock" capture-pane -p -t print | grep -Eq -- "$1" && return 0
+    sleep 0.05
+  done
+  echo "printout: the screen never showed $1" >&2
+  exit 1
+}
+tmux -L "$sock" -f /dev/null new-session -d -s print -x 80 -y 25 -c "$drive/LETTERS" \
+  "env HOME=$work '$bin' --drive 'C=$drive' --printer 'pdf:$work/printed' --no-mouse; sleep 30"
+tmux -L "$sock" set-option -t print status off >/dev/null
+wait_for 'Press a key'
+tmux -L "$sock" send-keys -t print Space
+wait_for 'CLUB\.TXT'
+# The list begins with . and ..: two steps right to the letter (the list drops keys typed
+# while it is busy, so one at a time).
+for step in 1 2; do
+  tmux -L "$sock" send-keys -t print Right
+  sleep 0.3
+done
+tmux -L "$sock" send-keys -t print p
+wait_for '\[P\]rint '
+tmux -L "$sock" send-keys -t print p
+# The box that asks to confirm the file name is framed around it, over the empty row below.
+for ((n = 0; n < 100; n++)); do
+  tmux -L "$sock" capture-pane -p -t print | sed -n 7p | grep -q '[═─]' && break
+  sleep 0.05
+done
+tmux -L "$sock" send-keys -t print Enter
+for ((n = 0; n < 100; n++)); do
+  ls "$work/printed"/*.pdf >/dev/null 2>&1 && break
+  sleep 0.1
+done
+pdf=$(ls "$work/printed"/*.pdf 2>/dev/null | head -1)
+[ -n "$pdf" ] || { echo "printout: no PDF was printed" >&2; exit 1; }
+# The top third of the first page at 100 dpi.
+pdftoppm -png -singlefile -r 100 -x 0 -y 0 -W 850 -H 400 "$pdf" "$work/page"
+mv "$work/page.png" "$out"
+echo "printout: $out"

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# A newcomer prints with the settings as they come, in a fresh terminal with no printer
+# attached: P, P and Enter print the file under the cursor on the virtual printer, and after
+# the program ends its last line names the PDF, whose page shows the header and the text.
+source "$(dirname "$0")/common.bash" "$1"
+
+{
+  for i in $(seq 1 70); do printf 'Line %d of the report\r\n' "$i"; done
+} > "$QM_DRIVE/REPORT.TXT"
+qm_shell
+qm_start --no-mouse
+wait_for 'Press a key' 5 || fail "no title screen"
+qm_tmux send-keys -t qm Space
+wait_for 'REPORT\.TXT' 5 || fail "no list with the file"
+press_until p '\[P\]rint ' || fail "p did not open the print menu"
+qm_tmux send-keys -t qm p
+# The box that asks to confirm the name is framed around the name, over the empty row below it.
+for ((n = 0; n < 60; n++)); do row 6 | grep -q '[═─]' && break; sleep 0.05; done
+row 6 | grep -q '[═─]' || fail "no box to confirm the file name"
+qm_tmux send-keys -t qm Enter
+press_until Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
+qm_tmux send-keys -t qm y
+wait_for '^QM_EXIT=0$' 10 || fail "the program did not end"
+
+pdf=$(qm_tmux capture-pane -p -J -t qm | sed -n 's/^quillmate: printed output went to \(.*\.pdf\)$/\1/p' | tail -1)
+[ -n "$pdf" ] || fail "the last line does not name a PDF"
+case $pdf in "${XDG_DATA_HOME:-$QM_TMP/home/.local/share}"/quillmate/job-*.pdf) ;;
+  *) fail "the PDF is not in the data directory: $pdf" ;; esac
+[ -f "$pdf" ] || fail "no PDF at $pdf"
+[ -f "${pdf%.pdf}.prn" ] || fail "no .prn beside the PDF"
+pages=$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')
+# 70 lines with the header: 55 on the first page, the rest on the second.
+[ "$pages" = 2 ] || fail "the PDF has ${pages:-no} pages, not 2"
+text=$(pdftotext -layout "$pdf" -)
+grep -q 'REPORT\.TXT' <<<"$text" || fail "the header does not name the file"
+grep -q 'Line 1 of the report' <<<"$text" || fail "the first line is not printed"
+grep -q 'Line 70 of the report' <<<"$text" || fail "the last line is not printed"
+check_restored
+echo "ok"
