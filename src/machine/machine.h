@@ -194,6 +194,7 @@ public:
     // up; emptying the ring (head set to tail by the program) drops what is left of them.
     void pasteKey(uint16_t word);
     size_t pastePending() const;
+    void dropPaste();  // what is left of a paste goes (the screen can no longer be seen)
 
     // -- BIOS printer, INT 17h -----------------------------------------------------------------
     uint8_t printerOutput(uint8_t printer, uint8_t byte);  // 00h: returns the status byte (AH)

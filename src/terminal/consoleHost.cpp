@@ -104,9 +104,12 @@ void ConsoleHost::checkSize(Machine* machine) {
     cols_ = cols;
     const bool wasTooSmall = tooSmall_;
     tooSmall_ = rows < screenRows || cols < screenCols;
-    // A button held as the screen went out of sight is let go: its release may never be seen.
-    if (tooSmall_ && !wasTooSmall && machine && machine->mouse().installed())
-        machine->mouse().hostButtons(0);
+    // A button held as the screen went out of sight is let go (its release may never be seen),
+    // and what is left of a paste goes: neither acts on a screen nobody sees.
+    if (tooSmall_ && !wasTooSmall && machine) {
+        if (machine->mouse().installed()) machine->mouse().hostButtons(0);
+        machine->dropPaste();
+    }
     // A resized terminal may have reflowed or dropped what it showed: start over.
     std::string s = "\x1b[0m\x1b[H\x1b[2J";
     painter_.invalidate();

@@ -167,18 +167,23 @@ TEST_F(ConsoleHostTest, ATerminalTooSmallAsksToBeEnlarged) {
 }
 
 // While the terminal is too small to show the screen, keys, pastes and clicks are refused with
-// a bell (a button held as it shrank is let go); once it is large enough they pass again.
+// a bell (a button held as it shrank is let go, a paste's rest dropped); once it is large
+// enough they pass again.
 TEST_F(ConsoleHostTest, ATerminalTooSmallRefusesInputWithABell) {
     Mouse& mouse = machine_->mouse();
     type("\x1b[<0;10;5M");
     auto end = Clock::now() + patience;
     while (mouse.buttons() != 1 && Clock::now() < end) host_->idle(*machine_);
     ASSERT_EQ(mouse.buttons(), 1);
+    for (int i = 0; i < 30; ++i) machine_->pasteKey(key::space);  // more than the ring holds
+    ASSERT_GT(machine_->pastePending(), 0u);
     output();
     resize(60, 20);
     ::raise(SIGWINCH);
     host_->idle(*machine_);
     EXPECT_EQ(mouse.buttons(), 0) << "the held button was not let go";
+    EXPECT_EQ(machine_->pastePending(), 0u) << "the paste's rest was not dropped";
+    while (keysWaiting() > 0) machine_->keyRead();  // what reached the ring before
     ASSERT_NE(output().find("enlarge"), std::string::npos);
     type("q\x1b[200~yes\x1b[201~\x1b[<0;3;3m\x1b[<2;3;3M");
     std::string bells;

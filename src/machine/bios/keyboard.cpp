@@ -78,6 +78,8 @@ void Machine::pasteKey(uint16_t word) {
 
 size_t Machine::pastePending() const { return impl_->paste.size(); }
 
+void Machine::dropPaste() { impl_->paste.clear(); }
+
 bool Machine::keyPeek(uint16_t& word) {
     uint16_t head = 0, tail = 0;
     feedPaste(*this, *impl_);
