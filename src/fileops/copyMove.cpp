@@ -155,7 +155,7 @@ Outcome copyEntry(Program& p) {
 // Every cell back in its mark's colour, the progress line away, the list cursor where it was.
 void endRun(Program& p, uint8_t row, uint8_t col) {
     for (uint8_t r = fileTable::firstRow; r <= fileTable::lastRow; ++r) {
-        for (uint8_t c = 1; c <= 78; ++c) {
+        for (uint8_t c = 0; c <= 79; ++c) {
             uint16_t cell = biosCellAt(p, r, c);
             biosWriteCell(p, r, c, charOfCell(cell), p.settings.normalColour);
         }

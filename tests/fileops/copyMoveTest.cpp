@@ -249,6 +249,18 @@ TEST(CopyFiles, APageWithoutMarksChangesNothing) {
     EXPECT_EQ(screenCells(t), before);
 }
 
+// The move prompt's input runs on from the prompt, past the window's right edge into the next
+// row; the end of the run gives every cell of the list rows back the normal colour, edges too.
+TEST(MoveFiles, ALongPathEchoedPastThePromptLeavesNoColourBehind) {
+    TestMachine t(workOptions());
+    t.writeFile("WORK/A.TXT", "alpha");
+    startList(t);
+    fileCommand(t, 'm', std::string(50, 'X'));
+    EXPECT_EQ(t.charAt(16, 0), 'X');  // the echo wrapped to the start of the next row
+    for (int r = 5; r <= 23; ++r)
+        for (int c : {0, 79}) EXPECT_EQ(t.attrAt(r, c), colours().normalColour) << r << "," << c;
+}
+
 TEST(MoveFiles, MovedFilesLeaveTheirDirectoryAndTheListIsReadAgain) {
     TestMachine t(workOptions());
     t.writeFile("WORK/A.TXT", "alpha");
