@@ -123,6 +123,7 @@ Outcome copyEntry(Program& p) {
         // The file itself under another name (a hard link, a linked directory): nothing to do.
         if (targetIsSource(p)) {
             dos.close(f.sourceHandle);
+            clearWindow(p);  // the message is shorter than the progress line under it
             cannotCopyToItself(p);
             return Outcome::kept;
         }

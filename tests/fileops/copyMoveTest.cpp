@@ -334,19 +334,20 @@ TEST(CopyNames, ATargetThatIsTheSourceItselfIsLeftAlone) {
         TestMachine t(workOptions());
         t.writeFile("WORK/A.TXT", "alpha");
         t.writeFile("WORK/B.TXT", "beta");
-        fs::create_directories(t.root() / "OUT");
-        fs::create_hard_link(t.root() / "WORK" / "A.TXT", t.root() / "OUT" / "A.TXT");
+        // A long target path, so the message stands over a progress line longer than itself.
+        fs::create_directories(t.root() / "OUTSIDE" / "LINKS");
+        fs::create_hard_link(t.root() / "WORK" / "A.TXT", t.root() / "OUTSIDE" / "LINKS" / "A.TXT");
         startList(t);
         markNamed(t, {"A.TXT", "B.TXT"});
         uint64_t beeps = t.beeps();
-        PauseWatch seen(t, 2, 3, 27);
-        fileCommand(t, op, "\\OUT");
-        EXPECT_TRUE(wasSeen(seen, "Cannot copy file to itself!"));
+        PauseWatch seen(t, 2, 3, 40);
+        fileCommand(t, op, "\\OUTSIDE\\LINKS");
+        EXPECT_TRUE(wasSeen(seen, "Cannot copy file to itself!" + std::string(13, ' ')));
         EXPECT_EQ(t.beeps(), beeps + 1);
         EXPECT_NE(row(t, 6, 9, 30), " File Exist!  Overwrite? (y/n)");
         EXPECT_EQ(t.readFile("WORK/A.TXT"), "alpha");
-        EXPECT_EQ(t.readFile("OUT/A.TXT"), "alpha");
-        EXPECT_EQ(t.readFile("OUT/B.TXT"), "beta");
+        EXPECT_EQ(t.readFile("OUTSIDE/LINKS/A.TXT"), "alpha");
+        EXPECT_EQ(t.readFile("OUTSIDE/LINKS/B.TXT"), "beta");
         EXPECT_EQ(t.fileExists("WORK/B.TXT"), op == 'c');
         if (op == 'c') {
             EXPECT_TRUE(isMarked(t, "A.TXT"));
