@@ -2,6 +2,9 @@
 // is copied, a target directory that may not be written, a disk that fills part-way through a
 // file. A move never loses its source.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <string>
 #include <vector>
@@ -143,6 +146,38 @@ TEST(CopyFaults, ADiskThatFillsPartWayThroughAFile) {
             EXPECT_EQ(entries, replacing ? 1 : 0);
             EXPECT_TRUE(isMarked(t, "BIG.BIN"));
         }
+    }
+}
+
+// The host refuses the last part of a file (a file-size limit): the write goes through in whole
+// pages, and the rest fails only when the file is put on the disk. Copy and move say why and end
+// the run; nothing is left under the target's name, and a move keeps its source.
+TEST(CopyFaults, ATargetThatFailsToReachTheDiskIsReportedAndAMoveKeepsItsSource) {
+    for (char op : {'c', 'm'}) {
+        SCOPED_TRACE(op);
+        TestMachine t(workOptions());
+        t.writeFile("WORK/A.BIN", bytes(10000));
+        t.writeFile("WORK/B.BIN", bytes(100));
+        fs::create_directories(t.root() / "OUT");
+        startList(t);
+        markNamed(t, {"A.BIN", "B.BIN"});
+        fileCommand(t, op, "\\OUT", false);
+        struct rlimit before{};
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = before;
+        limit.rlim_cur = 9000;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        t.press("enter");
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(textAt(t, 2, 3, 12), "Write Fault!");
+        t.press("space");
+        EXPECT_EQ(t.readFile("WORK/A.BIN"), bytes(10000));
+        EXPECT_EQ(t.readFile("WORK/B.BIN"), bytes(100));
+        EXPECT_TRUE(fs::is_empty(t.root() / "OUT"));  // no part of A.BIN; the run ended before B.BIN
+        EXPECT_TRUE(isMarked(t, "A.BIN"));
+        EXPECT_TRUE(isMarked(t, "B.BIN"));
     }
 }
 
