@@ -7,10 +7,13 @@
 //   waiting again, the same settings, the same peer;
 // - the same job of the real program in a terminal (a pty), to the last byte in the capture
 //   file: the progress window on the terminal must not slow it down;
+// - redirect in print mode 3 into a file, against `cat` of the file to a file;
+// - the page-count preview of each print mode, against `cat` of the file;
 // - the peak memory of printing the large file against printing a 1 MB one (one buffer of
 //   46000 bytes, whatever the file's size).
-// Each print runs in a child process of this benchmark (`--print FILE CAPTURE`), so its time
-// and peak memory are its own.
+// Each print, redirect and count runs in a child process of this benchmark (`--print FILE
+// CAPTURE`, `--redirect FILE OUTPUT`, `--count FILE MODE`), so its time and peak memory are its
+// own.
 //
 //   quillmate_printbench [--header] [--mb N] [--binary QUILLMATE]     (default 100 MB)
 #include <sys/stat.h>
@@ -21,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <string>
@@ -29,7 +33,9 @@
 #include "benchReport.h"
 #include "ptyChild.h"
 #include "machine/machine.h"
+#include "print/print.h"
 #include "print/printEngine.h"
+#include "print/redirectCopy.h"
 #include "program/program.h"
 #include "screen/screenOutput.h"
 #include "support/testMachine.h"
@@ -94,23 +100,47 @@ struct PassHost final : Host {
     void beep(Machine&) override {}
 };
 
-// The child: one print pass of `file` (a name in `dir`) to the capture file.
-int printOnce(const fs::path& file, const fs::path& capture) {
+// A child's program: drive C: is the file's directory, currentFileName the file, the printer
+// (if any) the capture file.
+int onProgram(const fs::path& file, const std::string& printer, const std::function<int(Program&)>& body) {
     PassHost host;
     MachineConfig config;
     config.drives = {{'C', file.parent_path().string()}};
-    config.printer = makePrinterTarget(capture.string());
+    if (!printer.empty()) config.printer = makePrinterTarget(printer);
     config.host = &host;
     Machine machine(std::move(config));
     auto program = std::make_unique<Program>(machine, Build::biosPrinter);
     Program& p = *program;
     detectVideo(p);
-    p.settings.headerOff = 0;
-    p.settings.lineNumbers = 1;
     std::snprintf(p.print.currentFileName, sizeof p.print.currentFileName, "%s",
                   file.filename().string().c_str());
-    PassResult result = printFile(p);
-    return result == PassResult::endOfFile ? 0 : 1;
+    return body(p);
+}
+
+// The children: one print pass to the capture file with the header and line numbers on; the
+// redirect copy loop in mode 3 into `output` (a name on the same drive); one page count.
+int printOnce(const fs::path& file, const fs::path& capture) {
+    return onProgram(file, capture.string(), [](Program& p) {
+        p.settings.headerOff = 0;
+        p.settings.lineNumbers = 1;
+        return printFile(p) == PassResult::endOfFile ? 0 : 1;
+    });
+}
+
+int redirectOnce(const fs::path& file, const fs::path& output) {
+    return onProgram(file, "", [&](Program& p) {
+        p.settings.printMode = 3;
+        DosResult made = p.m.dos().create(output.filename().string().c_str(), 0);
+        if (!made.ok()) return 1;
+        bool open = true;
+        redirectCopy(p, made.ax, open);
+        if (open) p.m.dos().close(made.ax);
+        return open ? 0 : 1;
+    });
+}
+
+int countOnce(const fs::path& file, uint8_t mode) {
+    return onProgram(file, "", [&](Program& p) { return countPages(p, mode) > 1 ? 0 : 1; });
 }
 
 // The print job of the real program on the test machine: the file alone in the root of C:,
@@ -188,6 +218,8 @@ int main(int argc, char** argv) {
     std::string binary;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--print") && i + 2 < argc) return printOnce(argv[i + 1], argv[i + 2]);
+        if (!std::strcmp(argv[i], "--redirect") && i + 2 < argc) return redirectOnce(argv[i + 1], argv[i + 2]);
+        if (!std::strcmp(argv[i], "--count") && i + 2 < argc) return countOnce(argv[i + 1], uint8_t(std::atoi(argv[i + 2])));
         if (!std::strcmp(argv[i], "--header")) header = true;
         if (!std::strcmp(argv[i], "--mb") && i + 1 < argc) mb = std::strtoul(argv[++i], nullptr, 10);
         if (!std::strcmp(argv[i], "--binary") && i + 1 < argc) binary = fs::absolute(argv[++i]).string();
@@ -238,6 +270,29 @@ int main(int argc, char** argv) {
             else
                 printRow({"print job " + std::to_string(mb) + " MB, terminal", median(terminal), "ms",
                           "pr -n -l 66 to a file", median(peers), Goal::ratioAtMost, 0.5});
+        }
+        std::vector<double> redirects, cats, counts[3], catsNull;
+        for (int run = 0; run < 3; ++run) {
+            fs::remove(work / "OUT.TXT");
+            redirects.push_back(runCommand({self, "--redirect", big.string(), (work / "OUT.TXT").string()}));
+            cats.push_back(runCommand({"sh", "-c", "cat \"$0\" > \"$1\"", big.string(), (work / "cat.out").string()}));
+            for (int m = 0; m < 3; ++m)
+                counts[m].push_back(runCommand({self, "--count", big.string(), std::to_string(m + 1)}));
+            catsNull.push_back(runCommand({"cat", big.string()}));
+        }
+        fs::remove(work / "OUT.TXT");
+        if (*std::min_element(redirects.begin(), redirects.end()) < 0)
+            printSkip("redirect " + std::to_string(mb) + " MB, mode 3", "the redirect failed");
+        else
+            printRow({"redirect " + std::to_string(mb) + " MB, mode 3", median(redirects), "ms",
+                      "cat of the file to a file", median(cats), Goal::ratioAtMost, 3});
+        for (int m = 0; m < 3; ++m) {
+            std::string figure = "preview count " + std::to_string(mb) + " MB, mode " + std::to_string(m + 1);
+            if (*std::min_element(counts[m].begin(), counts[m].end()) < 0)
+                printSkip(figure, "the count failed");
+            else
+                printRow({figure, median(counts[m]), "ms", "cat of the file", median(catsNull),
+                          Goal::ratioAtMost, 3});
         }
         printRow({"peak memory printing " + std::to_string(mb) + " MB", bigRss / 1024.0, "MiB",
                   "the same printing 1 MB", smallRss / 1024.0, Goal::none, 0, note});

@@ -18,7 +18,6 @@
 #include "program/program.h"
 #include "screen/screenOutput.h"
 
-namespace fs = std::filesystem;
 using namespace qm;
 
 namespace {
@@ -51,19 +50,10 @@ struct Pass {
     uint16_t pageNumber = 0;
 };
 
-const fs::path& drive() {
-    static const fs::path root = [] {
-        fs::path r = fuzz::scratchBase() / "c";
-        fs::create_directories(r);
-        return r;
-    }();
-    return root;
-}
-
 Pass runPass(const Settings& s) {
     Pass pass;
     fuzz::FuzzHost host;  // no keys: a pass that waits for one is halted
-    MachineConfig config = fuzz::driveConfig(drive(), host);
+    MachineConfig config = fuzz::driveConfig(fuzz::scratchDrive(), host);
     config.printer = std::make_unique<CapturePrinter>(&pass.printed);
     {
         Machine machine(std::move(config));
@@ -132,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.printMode = data[1] % 4 == 0 ? data[1] : uint8_t(data[1] % 4);  // now and then a damaged one
     std::memcpy(s.boxChars, data + 2, 12);
     uint16_t first = data[14] % 8, pages = data[15] % 4;
-    fuzz::writeHostFile(drive() / "TEXT.TXT",
+    fuzz::writeHostFile(fuzz::scratchDrive() / "TEXT.TXT",
                         std::string(reinterpret_cast<const char*>(data + settingsBytes), size - settingsBytes));
 
     // The pass with the input's settings.

@@ -37,7 +37,7 @@ void countByte(Program& p, uint8_t mode, uint8_t b, uint8_t row) {
         // of blank lines even while the filter drops it.
         if (b == textByte::lf) {
             ps.lineColumn = 0;
-            ++ps.blankRun;
+            ps.blankRun = lengthenBlankRun(ps.blankRun);
             if (blankLineDropped(mode, ps.blankRun)) return;
         }
         if (endsBlankRun(b)) ps.blankRun = 0;
