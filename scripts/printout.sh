@@ -7,8 +7,7 @@ set -euo pipefail
 bin=$(realpath "${1:?usage: scripts/printout.sh path/to/quillmate out.png}")
 out=${2:?usage: scripts/printout.sh path/to/quillmate out.png}
 work=$(mktemp -d)
-sock=qmprint$$
-trap 'tmux -L "$sock" kill-server 2>/dev/null || true; [ -n "${QM_KEEP:-}" ] || rm -rf "$work"' EXIT
+source "$(dirname "$0")/pictureRun.bash" printout
 
 drive=$work/drive
 mkdir -p "$drive/QUIL" "$drive/LETTERS" "$work/printed"
@@ -28,35 +27,25 @@ printf 'SET QUILDATA=C:\\QUIL\r\n' > "$drive/AUTOEXEC.BAT"
 } > "$drive/LETTERS/CLUB.TXT"
 touch -d "2026-09-14 18:30:00" "$drive/LETTERS/CLUB.TXT"
 
-wait_for() {  # wait_for REGEX: up to 5 seconds
-  for ((n = 0; n < 100; n++)); do
-    tmux -L "$sock" capture-pane -p -t print | grep -Eq -- "$1" && return 0
-    sleep 0.05
-  done
-  echo "printout: the screen never showed $1" >&2
-  exit 1
-}
-tmux -L "$sock" -f /dev/null new-session -d -s print -x 80 -y 25 -c "$drive/LETTERS" \
-  "env HOME=$work '$bin' --drive 'C=$drive' --printer 'pdf:$work/printed' --no-mouse; sleep 30"
-tmux -L "$sock" set-option -t print status off >/dev/null
+run_in "$drive/LETTERS" "env HOME=$work '$bin' --drive 'C=$drive' --printer 'pdf:$work/printed' --no-mouse; sleep 30"
 wait_for 'Press a key'
-tmux -L "$sock" send-keys -t print Space
+keys Space
 wait_for 'CLUB\.TXT'
 # The list begins with . and ..: two steps right to the letter (the list drops keys typed
 # while it is busy, so one at a time).
 for step in 1 2; do
-  tmux -L "$sock" send-keys -t print Right
+  keys Right
   sleep 0.3
 done
-tmux -L "$sock" send-keys -t print p
+keys p
 wait_for '\[P\]rint '
-tmux -L "$sock" send-keys -t print p
+keys p
 # The box that asks to confirm the file name is framed around it, over the empty row below.
 for ((n = 0; n < 100; n++)); do
-  tmux -L "$sock" capture-pane -p -t print | sed -n 7p | grep -q '[═─]' && break
+  screen | sed -n 7p | grep -q '[═─]' && break
   sleep 0.05
 done
-tmux -L "$sock" send-keys -t print Enter
+keys Enter
 for ((n = 0; n < 100; n++)); do
   ls "$work/printed"/*.pdf >/dev/null 2>&1 && break
   sleep 0.1

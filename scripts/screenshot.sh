@@ -8,8 +8,7 @@ bin=$(realpath "${1:?usage: scripts/screenshot.sh path/to/quillmate out.png}")
 out=${2:?usage: scripts/screenshot.sh path/to/quillmate out.png}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
-sock=qmshot$$
-trap 'tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+source "$here/pictureRun.bash" screenshot
 
 # A drive C: with an AUTOEXEC.BAT naming the settings folder, and a folder of letters and notes.
 drive=$work/drive
@@ -25,28 +24,19 @@ for name in AUNT.TXT BANK.TXT CLUB.TXT DENTIST.TXT GARAGE.TXT INSURE.TXT LANDLOR
 done
 touch "$drive/LETTERS/TODO.TXT" "$drive/LETTERS/NOTES.TXT"   # written today: the today mark
 
-wait_for() {  # wait_for REGEX: up to 5 seconds
-  for ((n = 0; n < 100; n++)); do
-    tmux -L "$sock" capture-pane -p -t shot | grep -Eq -- "$1" && return 0
-    sleep 0.05
-  done
-  echo "screenshot: the screen never showed $1" >&2
-  exit 1
-}
-tmux -L "$sock" -f /dev/null new-session -d -s shot -x 80 -y 25 -c "$drive/LETTERS" \
+run_in "$drive/LETTERS" \
   "env HOME=$work COLORTERM=truecolor '$bin' --drive 'C=$drive' --printer '$work/printed.prn' --no-mouse"
-tmux -L "$sock" set-option -t shot status off >/dev/null
 wait_for 'Press a key'
-tmux -L "$sock" send-keys -t shot Space
+keys Space
 wait_for 'PATH:C:\\LETTERS'
 # Two files marked (CLUB.TXT, GARAGE.TXT), the cursor on a third.
 for key in Down Space Right Right Space Right; do
-  tmux -L "$sock" send-keys -t shot "$key"
+  keys "$key"
   sleep 0.2   # keys typed ahead are dropped by the program: one at a time
 done
-tmux -L "$sock" capture-pane -p -e -t shot > "$work/screen.ansi"
-tmux -L "$sock" send-keys -t shot Escape
+screen -e > "$work/screen.ansi"
+keys Escape
 sleep 0.3
-tmux -L "$sock" send-keys -t shot y
+keys y
 /usr/bin/python3 "$here/ansiToPng.py" "$work/screen.ansi" "$out"
 echo "screenshot: $out"
