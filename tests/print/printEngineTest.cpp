@@ -26,10 +26,20 @@ PassSetup mode(uint8_t m) { PassSetup s; s.printMode = m; return s; }
 PassSetup imitating() { PassSetup s; s.imitateSkip = 1; return s; }
 PassSetup unfiltered(uint8_t m = 1) { PassSetup s; s.filterControls = 0; s.printMode = m; return s; }
 PassSetup userBoxes() { PassSetup s; s.userBoxGraphics = 1; return s; }
+PassSetup imitatingMode(uint8_t m) { PassSetup s = imitating(); s.printMode = m; return s; }
+// User box graphics whose replacement for letters and symbols (the last class) is `b`.
+PassSetup otherBoxCharIs(uint8_t b, uint8_t filter) {
+    PassSetup s = userBoxes();
+    s.filterControls = filter;
+    s.more = [b](Program& p) { p.settings.userBoxChars[11] = b; };
+    return s;
+}
 
 const std::string threeEmpty = "text\r\n\r\n\r\n\r\nmore\r\n";
 const std::string a80 = std::string(80, 'a') + "\r\n";
 const std::string a79 = std::string(79, 'a') + "\r\n";
+const std::string a160 = std::string(160, 'a') + "\r\n";
+const std::string a161 = std::string(161, 'a') + "\r\n";
 
 const StreamCase streamCases[] = {
     {"an empty file sends one form feed", "", {}, ff},
@@ -44,6 +54,16 @@ const StreamCase streamCases[] = {
     {"80 characters and CR LF count two lines (30 such lines fill a page)", repeat(a80, 30),
      imitating(), repeat(a80, 30) + ff + ff},
     {"79 characters and CR LF count one line", repeat(a79, 30), imitating(), repeat(a79, 30) + ff},
+    {"160 characters and CR LF count two lines: the LF is the wrapping byte", repeat(a160, 30),
+     imitating(), repeat(a160, 30) + ff + ff},
+    {"161 characters and CR LF count three lines", repeat(a161, 20), imitating(),
+     repeat(a161, 20) + ff + ff},
+    {"the 81st character wraps to column 0, so the CR after it is withheld",
+     std::string(81, 'a') + "\r\nb\r\n", {}, std::string(81, 'a') + "\nb\r\n" + ff},
+    {"mode 3: a dropped line feed counts no line", repeat("x\r\n\r\n", 60), imitatingMode(3),
+     repeat("x\r\n", 60) + ff + ff},
+    {"mode 2: the one blank line left counts", repeat("x\r\n\r\n\r\n", 30), imitatingMode(2),
+     repeat("x\r\n\n", 30) + ff + ff},
     {"mode 1: an empty line sends its LF only", threeEmpty, mode(1), "text\r\n\n\n\nmore\r\n" + ff},
     {"mode 2: one blank line is left", threeEmpty, mode(2), "text\r\n\nmore\r\n" + ff},
     {"mode 3: no blank line is left", threeEmpty, mode(3), "text\r\nmore\r\n" + ff},
@@ -75,6 +95,12 @@ const StreamCase streamCases[] = {
      {}, "\xda\xc4\xc2\xbf\xb3\xba\x82\x7f\xff\r\n" + ff},
     {"user box graphics: frame characters and the rest replaced",
      "\xda\xc4\xc2\xbf\xb3\xba\x82\x7f\xff\r\n", userBoxes(), "+-++||###\r\n" + ff},
+    {"a replacement of ESC is dropped by the filter after the translation", "a\x82" "b\r\n",
+     otherBoxCharIs(0x1B, 1), "ab\r\n" + ff},
+    {"a replacement of ESC reaches the printer with the filter off", "a\x82" "b\r\n",
+     otherBoxCharIs(0x1B, 0), "a\x1b" "b\r\n" + ff},
+    {"a replacement of form feed is dropped like one from the file", "a\x82" "b\r\n",
+     otherBoxCharIs(0x0C, 0), "ab\r\n" + ff},
     {"a CR inside a line is sent, one at column 0 is withheld", "ab\rcd\r\n\rx\r\n", {},
      "ab\rcd\r\nx\r\n" + ff},
 };
@@ -135,6 +161,9 @@ TEST(PrintStream, LineNumbers) {
          "    1 ab\r\n    2 " + a80 + "    3 c\r\n    4 " + ff},
         {"dropped blank lines get no number", "a\r\n\r\n\r\nb\r\n", numberedMode3,
          "    1 a\r\n    2 b\r\n    3 " + ff},
+        {"mode 2: the blank line left gets its number, the dropped ones none",
+         "a\r\n\r\n\r\n\r\nb\r\n", [&] { PassSetup s = numbered; s.printMode = 2; return s; }(),
+         "    1 a\r\n    2 \n    3 b\r\n    4 " + ff},
         {"the number does not count as columns", repeat(a79, 60),
          [&] { PassSetup s = numbered; s.imitateSkip = 1; return s; }(), [&] {
              std::string e;
@@ -234,6 +263,21 @@ TEST(PrintStream, PageRanges) {
              return e + ff;  // the range ends before line 181's number
          }(),
          PassResult::rangeComplete},
+        {"with the header, line 1's number is counted, not sent, on a suppressed page",
+         range(3, 3, 0, 1), 200,
+         [] {
+             std::string e;
+             char n[8];
+             for (int i = 116; i <= 169; ++i) {
+                 snprintf(n, sizeof n, "%5d ", i);
+                 e += n + numberedLines(i, i);
+             }
+             return e + ff;
+         }(),
+         PassResult::rangeComplete},
+        {"range 1 to 1 without imitation: the page and no form feed at all",
+         [&] { PassSetup s = range(1, 1, 1); s.imitateSkip = 0; return s; }(), 100,
+         numberedLines(1, 60), PassResult::rangeComplete},
     };
     for (const Case& c : cases) {
         onBothBuilds(c.what, c.setup, [&](TestMachine& t, const PassSetup& s) {
@@ -251,6 +295,12 @@ TEST(PrintStream, PageRanges) {
 TEST(PrintProgress, WindowNamesTheFileAndCountsPages) {
     TestMachine t;
     PassSetup s;
+    constexpr uint8_t before = 0x1E;
+    s.more = [](Program& p) {  // a screen in another colour: the window covers only its area
+        setWindow(p, 0, 0, 79, 24);
+        p.screen.textAttr = before;
+        clearWindow(p);
+    };
     PassOutcome out;
     printPass(t, repeat("x\r\n", 125), s, &out);
     EXPECT_EQ(t.rowText(2).substr(1, 78), " TEXT.TXT" + std::string(10, ' ') + " PAGE # : 00003" +
@@ -260,6 +310,12 @@ TEST(PrintProgress, WindowNamesTheFileAndCountsPages) {
     EXPECT_EQ(t.attrAt(2, 30), hilite);
     EXPECT_EQ(t.attrAt(1, 1), hilite);
     EXPECT_EQ(t.attrAt(3, 78), hilite);
+    for (int row : {1, 2, 3}) {
+        EXPECT_EQ(t.attrAt(row, 0), before) << row;
+        EXPECT_EQ(t.attrAt(row, 79), before) << row;
+    }
+    EXPECT_EQ(t.attrAt(0, 1), before);
+    EXPECT_EQ(t.attrAt(4, 78), before);
 }
 
 TEST(PrintProgress, AFileThatCannotBeOpened) {
