@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "machine/bios/keyCodes.h"
 #include "print/printRun.h"
 
 namespace qm::test {
@@ -290,6 +291,19 @@ TEST(PrintStream, PageRanges) {
             EXPECT_EQ(out.result, c.result);
         });
     }
+}
+
+// Keys typed before the pass, an Esc among them, are emptied away: the pass runs to its end.
+TEST(PrintStream, KeysWaitingBeforeThePassAreEmptied) {
+    TestMachine t;
+    PassSetup s;
+    s.more = [](Program& p) {
+        p.m.pushKey(key::esc);
+        p.m.pushKey(key::esc);
+    };
+    PassOutcome out;
+    EXPECT_EQ(printPass(t, "a\r\n", s, &out), "a\r\n" + ff);
+    EXPECT_EQ(out.result, PassResult::endOfFile);
 }
 
 TEST(PrintProgress, WindowNamesTheFileAndCountsPages) {
