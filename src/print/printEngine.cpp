@@ -132,7 +132,10 @@ ByteOutcome processByte(Program& p, uint8_t b) {
 // Answers that end the pass give its result.
 bool checksEndPass(Program& p, PassResult& result) {
     PrintState& s = p.print;
-    if (p.build == Build::biosPrinter && s.printerError != PrinterError::none) {
+    // Declined is the user's earlier No, not a byte that failed.
+    bool failed =
+        s.printerError == PrinterError::outOfPaper || s.printerError == PrinterError::offLine;
+    if (p.build == Build::biosPrinter && failed) {
         ErrorDialogAnswer answer = printerErrorDialog(p);
         closeInput(p);
         result = answer == ErrorDialogAnswer::resume ? PassResult::reprint

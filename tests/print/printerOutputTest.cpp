@@ -236,6 +236,18 @@ TEST(PrinterFaults, OffLineAnsweredYesAsksForTheRestartPage) {
     }
 }
 
+// A No answered in an earlier job leaves printerError at declined. A pass whose first bytes
+// send nothing (a CR at column 0, a dropped control character) must not take that for a
+// failed byte of its own and ask again on a ready printer.
+TEST(PrinterFaults, AnEarlierNoIsNoFailureOfTheNextPass) {
+    TestMachine t;
+    PassSetup s;
+    s.more = [](Program& p) { p.print.printerError = PrinterError::declined; };
+    PassOutcome out;
+    EXPECT_EQ(printPass(t, std::string("\r\n\x1bx\r\n"), s, &out), "\nx\r\n\f");
+    EXPECT_EQ(out.result, PassResult::endOfFile);
+}
+
 // The DOS printer build learns nothing of the printer: the pass runs to its end and the
 // bytes the printer refused are lost.
 TEST(PrinterFaults, TheDosPrinterBuildNeverReports) {
