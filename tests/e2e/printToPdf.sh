@@ -22,7 +22,9 @@ press_until Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
 qm_tmux send-keys -t qm y
 wait_for '^QM_EXIT=0$' 10 || fail "the program did not end"
 
-pdf=$(qm_tmux capture-pane -p -J -t qm | sed -n 's/^quillmate: printed output went to \(.*\.pdf\)$/\1/p' | tail -1)
+# Joined rows: a row filled to its last column joins the next, so the line is found anywhere.
+pdf=$(qm_tmux capture-pane -p -J -t qm | grep -o 'quillmate: printed output went to .*\.pdf$' |
+  sed 's/^quillmate: printed output went to //' | tail -1)
 [ -n "$pdf" ] || fail "the last line does not name a PDF"
 case $pdf in "${XDG_DATA_HOME:-$QM_TMP/home/.local/share}"/quillmate/job-*.pdf) ;;
   *) fail "the PDF is not in the data directory: $pdf" ;; esac
