@@ -1,8 +1,8 @@
 // Whole print jobs on real printer targets that fail: a capture file that cannot be created
 // (the main build asks in its printer error dialog and a No ends the job; the DOS printer build
 // runs the job to its end), and a command that exits at once without reading (its pipe takes
-// the bytes; the job runs to its end). Either way the list is back and the program goes on
-// taking keys.
+// the bytes, or, when the command is gone first, the write fails as above). Either way the
+// list is back and the program goes on taking keys.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,12 +29,14 @@ TEST(PrintJobTargets, AFailingTargetEndsOrFinishesTheJobAndTheProgramGoesOn) {
             t.type("p");
             t.press("Enter");  // the confirmation box
             bool asked = t.rowText(3).find("Continue?  (y/n)") != std::string::npos;
-            if (build == Build::biosPrinter && target[0] != '|') {
-                ASSERT_TRUE(asked) << "the printer error dialog";
-                t.type("n");
-            } else {
-                EXPECT_FALSE(asked) << "nothing to report";
+            if (build == Build::dosPrinter) {
+                EXPECT_FALSE(asked) << "the DOS printer build reports nothing";
+            } else if (target[0] != '|') {
+                EXPECT_TRUE(asked) << "the printer error dialog";
             }
+            // A command gone before its pipe is written to fails the write instead: then the
+            // main build asks too.
+            if (asked) t.type("n");
             EXPECT_EQ(t.rowText(3).find("Continue?"), std::string::npos);
             EXPECT_EQ(t.rowText(2).find("Printing.."), std::string::npos) << "the job is over";
             EXPECT_EQ(openMenu(t), 0);
