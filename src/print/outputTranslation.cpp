@@ -33,9 +33,4 @@ uint8_t translateBoxChar(const Program& p, uint8_t b) {
     return p.settings.userBoxChars[otherClass];
 }
 
-bool filterDrops(const Program& p, uint8_t b) {
-    return p.settings.filterControls == 1 && b < 0x20 && b != textByte::tab &&
-           b != textByte::lf && b != textByte::cr;
-}
-
 } // namespace qm

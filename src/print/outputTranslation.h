@@ -5,9 +5,9 @@
 // modes 2 and 3, which the engine, the preview and redirect share.
 #include <cstdint>
 
-namespace qm {
+#include "program/program.h"
 
-struct Program;
+namespace qm {
 
 namespace textByte {
 constexpr uint8_t tab = 0x09, lf = 0x0A, formFeed = 0x0C, cr = 0x0D, space = 0x20;
@@ -20,7 +20,10 @@ uint8_t translateBoxChar(const Program& p, uint8_t b);
 
 // The filter: true when `b` is dropped, that is filterControls is 1 and `b` is a control
 // character other than TAB, LF and CR. The form feed is dropped before this, whatever it says.
-bool filterDrops(const Program& p, uint8_t b);
+inline bool filterDrops(const Program& p, uint8_t b) {
+    return p.settings.filterControls == 1 && b < 0x20 && b != textByte::tab &&
+           b != textByte::lf && b != textByte::cr;
+}
 
 // The blank-line rule. A byte other than CR, LF and space ends a run of blank lines.
 inline bool endsBlankRun(uint8_t b) {

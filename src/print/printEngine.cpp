@@ -156,24 +156,6 @@ bool checksEndPass(Program& p, PassResult& result) {
 
 } // namespace
 
-bool countLineByte(Program& p, uint8_t b) {
-    PrintState& s = p.print;
-    ++s.lineColumn;
-    bool wrap = s.lineColumn > printPage::lineWidth;
-    if (b == textByte::lf || wrap) {
-        s.lineColumn = 0;
-        return true;
-    }
-    return false;
-}
-
-bool countLine(Program& p) {
-    PrintState& s = p.print;
-    if (++s.pageLine < printPage::linesPerPage) return false;
-    s.pageLine = 0;
-    return true;
-}
-
 void showNumber(Program& p, uint8_t row, uint8_t col, uint16_t value, uint8_t digits,
                 bool keepLeadingZeros) {
     char text[6] = {};

@@ -5,9 +5,10 @@
 // start page of a range suppressed, the progress shown at the top of the screen.
 #include <cstdint>
 
-namespace qm {
+#include "print/outputTranslation.h"
+#include "program/program.h"
 
-struct Program;
+namespace qm {
 
 namespace printPage {
 constexpr uint16_t chunkSize = 46000;        // bytes requested per read
@@ -36,8 +37,22 @@ PassResult printFile(Program& p);
 // byte that reached the sending step into lineColumn and answers whether it completed a
 // line (an LF, or the 81st byte: a wrap); countLine counts a completed line into pageLine
 // and answers whether it filled the page (pageLine is back at 0).
-bool countLineByte(Program& p, uint8_t b);
-bool countLine(Program& p);
+// Inline: both run once per byte of a file.
+inline bool countLineByte(Program& p, uint8_t b) {
+    PrintState& s = p.print;
+    ++s.lineColumn;
+    if (b == textByte::lf || s.lineColumn > printPage::lineWidth) {
+        s.lineColumn = 0;
+        return true;
+    }
+    return false;
+}
+inline bool countLine(Program& p) {
+    PrintState& s = p.print;
+    if (++s.pageLine < printPage::linesPerPage) return false;
+    s.pageLine = 0;
+    return true;
+}
 
 // A number on screen at (row, col) in the current textAttr as `digits` digits, leading zeros
 // kept or shown as blanks (the page counters of the progress window and the preview).
