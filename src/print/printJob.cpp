@@ -83,6 +83,9 @@ bool runPrintJob(Program& p) {
     FileListState& fl = p.fileList;
     ps.suppressOutput = 0;
     ps.rangeDone = 0;
+    // What became of the last job's last byte (a refused End code is not reported) is no
+    // state of this job's printer.
+    ps.printerError = PrinterError::none;
     fl.markedFileFound = 0;
     fl.noMoreFiles = 0;
     fl.visibleWalk = 0;

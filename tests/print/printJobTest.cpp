@@ -327,6 +327,29 @@ TEST(PrintJob, DecliningTheRestartEndsTheJobAndKeepsTheRemainingMarks) {
     EXPECT_TRUE(f.marked("C.TXT"));
 }
 
+// An End code the printer refused is not reported, and its failure is no failure of the next
+// job: with no start codes to send, that job's first byte (a CR held back) sends nothing, and
+// the printer, ready again, must not be taken for off line.
+TEST(PrintJob, ARefusedEndCodeIsNoFailureOfTheNextJob) {
+    TestMachine t;
+    t.writeFile("A.TXT", "\r\nx\r\n");
+    startWith(t, [](SettingsBlock& b) {
+        noHeader(b);
+        for (int slot = 0; slot < 7; ++slot) b.printerCodeSlot(slot)[0] = 0xFF;
+    });
+    t.printerFault(PrinterFault::offLine, 5);  // the text and its form feed, not the End code
+    t.type("p");
+    t.type("p");
+    t.press("Enter");
+    EXPECT_EQ(t.printed(), "\nx\r\n\f");
+    t.printerFault(PrinterFault::none);
+    t.type("p");
+    t.type("p");
+    t.press("Enter");
+    EXPECT_NE(textAt(t, 3, 2, 30), "OFF Line!     Continue?  (y/n)");
+    EXPECT_EQ(t.printed(), "\nx\r\n\f" + std::string("\nx\r\n\f") + endCode);
+}
+
 TEST(PrintJob, TheSecondBuildNeitherTestsNorReports) {
     {
         SCOPED_TRACE("a well printer: the same stream as the main build");
