@@ -34,4 +34,16 @@ inline bool cursorToName(TestMachine& t, const std::string& name) {
     return false;
 }
 
+// R opens the Redirect menu, R there asks for the job on the entry under the cursor.
+inline void redirectTo(TestMachine& t, const std::string& output) {
+    t.type("r");
+    t.type("r");
+    t.type(output);
+    t.press("Enter");
+}
+
+inline bool redirectDialogOpen(const TestMachine& t) {
+    return t.rowText(9).find(" Enter Filename to Redirect: ") != std::string::npos;
+}
+
 } // namespace qm::test

@@ -34,18 +34,6 @@ void settings(SettingsBlock& b, int mode, bool filter, bool box) {
     b.userBoxGraphics = box ? 1 : 0;
 }
 
-// R opens the Redirect menu, R there asks for the job on the entry under the cursor.
-void redirectTo(TestMachine& t, const std::string& output) {
-    t.type("r");
-    t.type("r");
-    t.type(output);
-    t.press("Enter");
-}
-
-bool dialogOpen(const TestMachine& t) {
-    return t.rowText(9).find(" Enter Filename to Redirect: ") != std::string::npos;
-}
-
 struct Transform {
     const char* what;
     std::string input;
@@ -90,7 +78,7 @@ TEST(Redirect, OutputBytesInEachMode) {
         EXPECT_TRUE(t.readFile("OUT.TXT") == k.output)
             << "got " << testing::PrintToString(t.readFile("OUT.TXT").substr(0, 80));
         EXPECT_EQ(t.readFile("IN.TXT"), k.input);
-        EXPECT_FALSE(dialogOpen(t));
+        EXPECT_FALSE(redirectDialogOpen(t));
     }
 }
 
@@ -137,7 +125,7 @@ TEST(Redirect, ExistingOutputIsOverwrittenOnlyAfterYes) {
         EXPECT_EQ(textAt(t, 13, 9, 30), " File Exist!  Overwrite? (y/n)");
         t.press(k.answer);
         EXPECT_EQ(t.readFile("OUT.TXT"), k.overwritten ? "new\r\n" : "old contents");
-        EXPECT_FALSE(dialogOpen(t));
+        EXPECT_FALSE(redirectDialogOpen(t));
     }
 }
 
@@ -169,7 +157,7 @@ TEST(Redirect, NeverWritesOverItsOwnInput) {
         EXPECT_EQ(t.attrAt(13, 10), 0x4E);
         EXPECT_EQ(t.beeps(), beeps + 1);
         t.press("space");
-        EXPECT_FALSE(dialogOpen(t));
+        EXPECT_FALSE(redirectDialogOpen(t));
         EXPECT_EQ(t.readFile("IN.TXT"), "a\r\n\r\n\r\nb\r\n");
     }
 }
@@ -187,7 +175,7 @@ TEST(Redirect, TheNameDialogAndItsEnds) {
 
     t.type("r");
     t.type("r");
-    ASSERT_TRUE(dialogOpen(t));
+    ASSERT_TRUE(redirectDialogOpen(t));
     EXPECT_EQ(textAt(t, 9, 2, 41), " Enter Filename to Redirect: IN.TXT > to:");
     int r = 0, c = 0;
     t.cursor(r, c);
@@ -196,7 +184,7 @@ TEST(Redirect, TheNameDialogAndItsEnds) {
 
     // An empty name: nothing written, the list stays as it was.
     t.press("Enter");
-    EXPECT_FALSE(dialogOpen(t));
+    EXPECT_FALSE(redirectDialogOpen(t));
     EXPECT_TRUE(marked()) << "no rebuild after an empty name";
 
     // Esc in the middle of the name: nothing written, the list rebuilt.
@@ -206,7 +194,7 @@ TEST(Redirect, TheNameDialogAndItsEnds) {
     EXPECT_EQ(textAt(t, 11, 1, 2), "OU");
     EXPECT_EQ(t.attrAt(11, 1), colours().todayColour);
     t.press("Esc");
-    EXPECT_FALSE(dialogOpen(t));
+    EXPECT_FALSE(redirectDialogOpen(t));
     EXPECT_FALSE(t.machine().cursorVisible());
     EXPECT_FALSE(t.fileExists("OU"));
     EXPECT_FALSE(marked()) << "rebuilt after Esc";
@@ -217,7 +205,7 @@ TEST(Redirect, TheNameDialogAndItsEnds) {
     t.type("r");
     t.type("r");
     t.press("Esc");
-    EXPECT_FALSE(dialogOpen(t));
+    EXPECT_FALSE(redirectDialogOpen(t));
     EXPECT_FALSE(marked());
 }
 
@@ -247,7 +235,7 @@ TEST(Redirect, ADirectoryGetsOnlyTheNotice) {
     EXPECT_EQ(text, colours().hiliteColour);
     EXPECT_EQ(t.beeps(), beeps + 1);
     EXPECT_GE(t.spinIterations() - spins, 11u * 60000u);
-    EXPECT_FALSE(dialogOpen(t)) << "no redirect for a directory";
+    EXPECT_FALSE(redirectDialogOpen(t)) << "no redirect for a directory";
     EXPECT_EQ(textAt(t, 9, 22, 30).find("Valid"), std::string::npos) << "the notice is gone";
     EXPECT_TRUE(anyMarked(t)) << "and the list was not rebuilt";
 }
@@ -264,7 +252,7 @@ TEST(Redirect, AVanishedInputShowsNothing) {
     std::string before = screenBelowInfo(t);
     t.type("r");
     t.type("r");
-    EXPECT_FALSE(dialogOpen(t));
+    EXPECT_FALSE(redirectDialogOpen(t));
     EXPECT_TRUE(screenBelowInfo(t) == before) << "no window, no rebuild";
     EXPECT_TRUE(anyMarked(t));
 }
@@ -279,7 +267,7 @@ TEST(Redirect, AFailedCreateSaysWhy) {
     redirectTo(t, "NODIR\\OUT.TXT");
     EXPECT_EQ(t.beeps(), beeps + 1);
     EXPECT_GE(t.spinIterations() - spins, 25u * 60000u);
-    EXPECT_FALSE(dialogOpen(t));
+    EXPECT_FALSE(redirectDialogOpen(t));
     EXPECT_FALSE(fs::exists(t.root() / "NODIR"));
 }
 
@@ -326,7 +314,7 @@ TEST(Redirect, ADiskThatFillsLeavesNoPartOfAFile) {
             EXPECT_EQ(t.attrAt(9, 26), colours().markColour);
             t.press("space");
         }
-        EXPECT_FALSE(dialogOpen(t));
+        EXPECT_FALSE(redirectDialogOpen(t));
         EXPECT_TRUE(t.readFile("IN.TXT") == repeat("text\r\n", 5000)) << "the input untouched";
         if (k.existing) {
             EXPECT_EQ(t.readFile("OUT.TXT"), "old");

@@ -36,7 +36,8 @@ public:
 // dot-matrix printer, each job a PDF and a .prn in DIR; "cups" or "cups:QUEUE": each job
 // rendered and handed to lp, its files kept in `spoolDir` (empty: the temporary directory)
 // only when lp did not take them; a
-// path to a character device: that printer through the lp driver; any other path: a file
+// path to a character device: that printer through the lp driver (a FIFO: the same, opened
+// without waiting for a reader); any other path: a file
 // that bytes are appended to.
 std::unique_ptr<PrinterTarget> makePrinterTarget(const std::string& target, const std::string& spoolDir = "");
 std::unique_ptr<PrinterTarget> makePdfTarget(const std::string& dir);

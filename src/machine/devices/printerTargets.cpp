@@ -240,7 +240,10 @@ std::unique_ptr<PrinterTarget> makePrinterTarget(const std::string& target, cons
     if (target == "cups") return makeCupsTarget("", spoolDir);
     if (target.rfind("cups:", 0) == 0) return makeCupsTarget(target.substr(5), spoolDir);
     struct stat st;
-    if (::stat(target.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) return std::make_unique<DeviceTarget>(target);
+    // A FIFO is opened like a device, without waiting: one nobody reads shows off line instead
+    // of blocking the machine in the open.
+    if (::stat(target.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)))
+        return std::make_unique<DeviceTarget>(target);
     return std::make_unique<FileTarget>(target);
 }
 
