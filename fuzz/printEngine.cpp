@@ -5,7 +5,7 @@
 // - behind the header, the stream holds one form feed per finished page and one at the end
 //   (imitation on), or only the closing one (imitation off): the page number the pass ends
 //   on is the count;
-// - print modes 1, 2 and 3 differ only in the line feeds they send;
+// - print modes 1, 2 and 3 differ only in the line feeds they send (header off);
 // - a pass from a start page, or over a page range, sends exactly the slice of the whole
 //   printout that those pages are (header off, imitation on: pages end in form feeds).
 #include <cstddef>
@@ -141,6 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Settings plain = s;
     plain.lineNumbers = 0;
     plain.imitateSkip = 0;
+    plain.headerOff = 1;  // the header's time is the real clock's, which may turn between passes
     std::string modes[3];
     for (int m = 0; m < 3; ++m) {
         plain.printMode = uint8_t(m + 1);
