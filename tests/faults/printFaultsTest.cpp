@@ -1,7 +1,7 @@
 // Printing when things go wrong: a redirect onto a drive that fills, the file to redirect or
 // preview gone or unreadable by the time the job opens it, and printer targets that
 // fail part-way through a long job (a command that ends at once or part-way, a FIFO nobody
-// reads). Every failure shows its message, the input stays as it was and the program
+// reads, paper out or off line and a restart). Every failure shows its message, the input stays as it was and the program
 // goes on (Esc still opens the quit dialog).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,6 +10,8 @@
 #include <string>
 
 #include "faults/faultRun.h"
+#include "machine/bios/keyCodes.h"
+#include "machine/devices/printerPort.h"
 #include "print/listWithSettings.h"
 
 namespace qm::test {
@@ -167,6 +169,54 @@ TEST(PrintFaults, PrinterTargetsThatFail) {
             EXPECT_EQ(t.readFile("TEXT.TXT"), text);
             expectListUsable(t);
         }
+    }
+}
+
+// Paper out or off line part-way through a long job, answered Y with a restart page: the job
+// goes on from that page, and Esc still stops it (its dialog, then Esc again ends the job with
+// a form feed and the End code).
+TEST(PrintFaults, AfterAPrinterFaultAndARestartEscStillStopsTheJob) {
+    const std::string startCodes = "\x1b@\x1b" "CB\x1bN\x06\x1bP";
+    const std::string endCode = "\x1b@";
+    const std::string text = numberedLines(1, 3000);
+    for (PrinterFault fault : {PrinterFault::paperOut, PrinterFault::offLine}) {
+        SCOPED_TRACE(fault == PrinterFault::paperOut ? "paper out" : "off line");
+        TestMachine t;
+        t.writeFile("LONG.TXT", text);
+        startWith(t, [](SettingsBlock& b) { b.headerOff = 1; });
+        ASSERT_TRUE(cursorToName(t, "LONG.TXT"));
+        t.printerFault(fault, startCodes.size() + 70 * 6);  // on page 2
+        t.type("p");
+        t.type("p");
+        t.press("Enter");  // the confirmation box
+        EXPECT_EQ(t.rowText(3).substr(2, 30), fault == PrinterFault::paperOut
+                                                  ? "Out of Paper! Continue?  (y/n)"
+                                                  : "OFF Line!     Continue?  (y/n)");
+        t.printerFault(PrinterFault::none);
+        t.type("y");
+        t.type("3");
+        t.press("Enter");
+        // "Make sure printer is ready!" takes its key; Esc comes once page 5 is printing.
+        const uint64_t escAt = 2 * startCodes.size() + 70 * 6 + 2 * 60 * 6 + 10;
+        t.machine().pushKey(*biosKeyFromChar(' '));
+        t.duringPolls([escAt](Machine& m) {
+            if (m.printerPort().accepted() < escAt) return true;
+            m.pushKey(key::esc);
+            return false;
+        });
+        ASSERT_NE(t.rowText(12).find("[Esc] Abort ALL"), std::string::npos) << t.screenText();
+        t.press("Esc");
+        EXPECT_EQ(t.rowText(12).find("[Esc] Abort ALL"), std::string::npos);
+        EXPECT_EQ(t.screenText().find("Printing.."), std::string::npos) << "the job ended";
+        std::string printed = t.printed();
+        const std::string resumed = startCodes + numberedLines(1, 70) + startCodes;
+        ASSERT_GT(printed.size(), resumed.size());
+        EXPECT_EQ(printed.substr(0, resumed.size()), resumed);
+        EXPECT_EQ(printed.substr(resumed.size(), 6), numberedLines(121, 121))
+            << "the restart from page 3";
+        EXPECT_LT(printed.size(), resumed.size() + text.size() / 2) << "stopped early";
+        EXPECT_EQ(printed.substr(printed.size() - 3), "\f" + endCode);
+        expectListUsable(t);
     }
 }
 
