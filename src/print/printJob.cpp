@@ -175,8 +175,8 @@ bool askPage(Program& p, uint8_t row, const char* label, uint16_t empty, uint16_
              uint16_t& page) {
     const SettingsBlock& s = p.settings;
     for (;;) {
+        // The pointer stays hidden from the window's opening to its closing.
         clearRow(p, row, 27, 46, s.hiliteColour);
-        mouseHide(p);
         writePlain(p, row, 27, label, s.hiliteColour);
         p.screen.textAttr = s.hiliteColour;
         gotoCell(p, row, uint8_t(27 + std::strlen(label)));

@@ -204,6 +204,7 @@ TEST(PrintJob, CtrlPPrintsAPageRangeOfTheFileUnderTheCursorOnly) {
         EXPECT_EQ(t.printed(), k.printed);
         EXPECT_TRUE(cellMark(t, 5, 1) == 0x11 || cellMark(t, 5, 1) == 0x1B)
             << "the marked file keeps its mark";
+        EXPECT_TRUE(t.machine().mouse().pointerShown()) << "the pointer is back after the range";
     }
 }
 
@@ -230,6 +231,7 @@ TEST(PrintJob, PageRangeInputsAreCheckedAndEscCancels) {
     t.press("Esc");
     EXPECT_EQ(t.printed(), imitatingStart + endCode);
     EXPECT_NE(textAt(t, 14, 27, 14), "Last page    :");
+    EXPECT_TRUE(t.machine().mouse().pointerShown()) << "the pointer is back after Esc";
 }
 
 TEST(PrintJob, AFileThatCannotBeOpenedEndsTheJobWithoutTheEndCode) {
