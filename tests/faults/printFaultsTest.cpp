@@ -4,6 +4,7 @@
 // reads, paper out or off line and a restart). Every failure shows its message, the input stays as it was and the program
 // goes on (Esc still opens the quit dialog).
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -170,6 +171,34 @@ TEST(PrintFaults, PrinterTargetsThatFail) {
             expectListUsable(t);
         }
     }
+}
+
+// A FIFO that is read gets the whole job, as a file would.
+TEST(PrintFaults, AFifoThatIsReadGetsTheWholeJob) {
+    TestMachine probe;
+    const fs::path fifo = probe.root() / "read.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const std::string text = textLines(300);  // well inside what the pipe holds
+    {
+        TestMachineOptions o;
+        o.printerTarget = fifo.string();
+        TestMachine t(o);
+        t.writeFile("TEXT.TXT", text);
+        startWith(t, [](SettingsBlock& b) { b.headerOff = 1; });
+        ASSERT_TRUE(cursorToName(t, "TEXT.TXT"));
+        t.type("p");
+        t.type("p");
+        t.press("Enter");  // the confirmation box
+        EXPECT_EQ(t.screenText().find("Continue?"), std::string::npos);
+    }
+    std::string got;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, size_t(n));
+    ::close(reader);
+    EXPECT_TRUE(got == "\x1b@\x1b" "CB\x1bN\x06\x1bP" + text + "\f\x1b@")
+        << got.size() << " bytes";
 }
 
 // Paper out or off line part-way through a long job, answered Y with a restart page: the job
