@@ -17,6 +17,7 @@
 #include <string>
 
 #include "common/fuzzMachine.h"
+#include "common/printSettings.h"
 #include "print/print.h"
 #include "print/printEngine.h"
 #include "program/program.h"
@@ -35,15 +36,9 @@ struct NullPrinter final : PrinterTarget {
     std::string describe() const override { return "fuzz null printer"; }
 };
 
-struct Settings {
-    uint8_t headerOff = 1, filterControls = 1, lineNumbers = 0, userBoxGraphics = 0,
-            imitateSkip = 0;
-    uint8_t boxChars[12] = {};
-};
-
 // Runs `body` on a program with the settings and TEXT.TXT as currentFileName.
 template <typename Body>
-void onProgram(const Settings& s, uint8_t mode, Body body) {
+void onProgram(fuzz::PrintSettings s, uint8_t mode, Body body) {
     fuzz::FuzzHost host;  // no keys: a run that waits for one is halted
     MachineConfig config = fuzz::driveConfig(fuzz::scratchDrive(), host);
     config.printer = std::make_unique<NullPrinter>();
@@ -51,15 +46,8 @@ void onProgram(const Settings& s, uint8_t mode, Body body) {
     auto program = std::make_unique<Program>(machine, Build::biosPrinter);
     Program& p = *program;
     detectVideo(p);
-    SettingsBlock& st = p.settings;
-    st.headerOff = s.headerOff;
-    st.printMode = mode;
-    st.filterControls = s.filterControls;
-    st.lineNumbers = s.lineNumbers;
-    st.userBoxGraphics = s.userBoxGraphics;
-    st.imitateSkip = s.imitateSkip;
-    std::memcpy(st.userBoxChars, s.boxChars, sizeof s.boxChars);
-    std::strcpy(p.print.currentFileName, "TEXT.TXT");
+    s.printMode = mode;
+    fuzz::applyPrintSettings(p, s);
     p.print.startPage = 1;
     try {
         body(p);
@@ -68,20 +56,13 @@ void onProgram(const Settings& s, uint8_t mode, Body body) {
     }
 }
 
-constexpr size_t settingsBytes = 14;
+constexpr size_t settingsBytes = fuzz::printSettingsBytes;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < settingsBytes) return 0;
-    Settings s;
-    uint8_t flags = data[0];
-    s.headerOff = flags & 1 ? 0 : 1;
-    s.lineNumbers = (flags >> 1) & 1;
-    s.userBoxGraphics = (flags >> 2) & 1;
-    s.filterControls = (flags >> 3) & 1 ? 0 : 1;
-    s.imitateSkip = (flags >> 4) & 1;
-    std::memcpy(s.boxChars, data + 2, 12);
+    const fuzz::PrintSettings s = fuzz::readPrintSettings(data);  // its build and mode unused
     std::string file(reinterpret_cast<const char*>(data + settingsBytes), size - settingsBytes);
     fuzz::writeHostFile(fuzz::scratchDrive() / "TEXT.TXT", file);
 

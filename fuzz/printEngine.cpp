@@ -14,6 +14,7 @@
 #include <string>
 
 #include "common/fuzzMachine.h"
+#include "common/printSettings.h"
 #include "print/printEngine.h"
 #include "program/program.h"
 #include "screen/screenOutput.h"
@@ -35,11 +36,7 @@ struct CapturePrinter final : PrinterTarget {
     std::string describe() const override { return "fuzz capture"; }
 };
 
-struct Settings {
-    Build build = Build::biosPrinter;
-    uint8_t headerOff = 1, printMode = 1, imitateSkip = 0, filterControls = 1, lineNumbers = 0,
-            userBoxGraphics = 0;
-    uint8_t boxChars[12] = {};
+struct Settings : fuzz::PrintSettings {
     uint16_t startPage = 1, lastPage = 0;
     bool pageRangeMode = false;
 };
@@ -60,15 +57,7 @@ Pass runPass(const Settings& s) {
         auto program = std::make_unique<Program>(machine, s.build);
         Program& p = *program;
         detectVideo(p);
-        SettingsBlock& st = p.settings;
-        st.headerOff = s.headerOff;
-        st.printMode = s.printMode;
-        st.imitateSkip = s.imitateSkip;
-        st.filterControls = s.filterControls;
-        st.lineNumbers = s.lineNumbers;
-        st.userBoxGraphics = s.userBoxGraphics;
-        std::memcpy(st.userBoxChars, s.boxChars, sizeof s.boxChars);
-        std::strcpy(p.print.currentFileName, "TEXT.TXT");
+        fuzz::applyPrintSettings(p, s);
         p.print.startPage = s.startPage;
         p.print.lastPage = s.lastPage;
         p.print.suppressOutput = s.startPage > 1;
@@ -105,23 +94,15 @@ size_t afterFormFeed(const std::string& s, size_t n) {
     return at;
 }
 
-constexpr size_t settingsBytes = 17;
+constexpr size_t settingsBytes = fuzz::printSettingsBytes + 3;  // and the page range
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < settingsBytes) return 0;
     Settings s;
-    uint8_t flags = data[0];
-    s.headerOff = flags & 1 ? 0 : 1;
-    s.lineNumbers = (flags >> 1) & 1;
-    s.userBoxGraphics = (flags >> 2) & 1;
-    s.filterControls = (flags >> 3) & 1 ? 0 : 1;
-    s.imitateSkip = (flags >> 4) & 1;
-    s.build = (flags >> 5) & 1 ? Build::dosPrinter : Build::biosPrinter;
-    s.printMode = data[1] % 4 == 0 ? data[1] : uint8_t(data[1] % 4);  // now and then a damaged one
-    std::memcpy(s.boxChars, data + 2, 12);
-    uint16_t first = data[14] % 8, pages = data[15] % 4;
+    static_cast<fuzz::PrintSettings&>(s) = fuzz::readPrintSettings(data);
+    uint16_t first = data[fuzz::printSettingsBytes] % 8, pages = data[fuzz::printSettingsBytes + 1] % 4;
     fuzz::writeHostFile(fuzz::scratchDrive() / "TEXT.TXT",
                         std::string(reinterpret_cast<const char*>(data + settingsBytes), size - settingsBytes));
 
