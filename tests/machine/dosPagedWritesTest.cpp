@@ -3,7 +3,11 @@
 // sees every byte written, in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "machine/machine.h"
 #include "machineFixture.h"
@@ -88,6 +92,48 @@ TEST(DosPagedWrites, AFileFoundWhileOpenShowsItsWholeSizeAndACreatedOneArrivesWh
     }
     ASSERT_TRUE(dos.close(c).ok());
     EXPECT_EQ(m.read("NEW.BIN"), expected);
+}
+
+// A copy reads its source between the writes of its target, and those writes keep gathering;
+// a handle opened on the target before them, by its own name or a hard link's, still reads
+// every byte written.
+TEST(DosPagedWrites, ReadsOfTheSameFileSeeGatheredWritesAndOtherFilesDoNotHandThemOver) {
+    MachineOnDirs m;
+    Dos& dos = m.dos();
+    const std::string source = pattern(30 * 46000 + 123, 7);
+    m.write("SRC.BIN", source);
+    m.write("DST.BIN", "");
+    std::filesystem::create_hard_link(m.root() / "DST.BIN", m.root() / "LINK.BIN");
+    uint16_t in = dos.open("\\SRC.BIN", 0).ax;
+    uint16_t out = dos.open("\\DST.BIN", 1).ax;
+    uint16_t sameName = dos.open("\\DST.BIN", 0).ax, linked = dos.open("\\LINK.BIN", 0).ax;
+    std::vector<std::pair<uint16_t, size_t>> readers = {{sameName, 0}, {linked, 0}};  // handle, bytes read
+    std::string buffer(46000, '\0');
+    size_t copied = 0;
+    for (;;) {
+        uint16_t n = dos.read(in, buffer.data(), 46000).ax;
+        if (n == 0) break;
+        ASSERT_EQ(dos.write(out, buffer.data(), n).ax, n);
+        copied += n;
+        // Now and then the target read on through the early handles (reads only: any other
+        // call would hand every held byte over), up to the last byte written.
+        if (copied % (7 * 46000) == 0 || copied == source.size()) {
+            for (auto& [reader, seen] : readers) {
+                std::string more(copied - seen, '\0');
+                size_t got = 0;
+                while (got < more.size()) {
+                    uint16_t r = dos.read(reader, more.data() + got, uint16_t(std::min<size_t>(46000, more.size() - got))).ax;
+                    ASSERT_GT(r, 0) << "only " << seen + got << " of " << copied << " bytes seen";
+                    got += r;
+                }
+                EXPECT_EQ(more, source.substr(seen, more.size()));
+                seen = copied;
+            }
+        }
+    }
+    EXPECT_EQ(copied, source.size());
+    for (uint16_t h : {in, out, sameName, linked}) EXPECT_TRUE(dos.close(h).ok());
+    EXPECT_EQ(m.read("DST.BIN"), source);
 }
 
 } // namespace

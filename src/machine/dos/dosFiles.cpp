@@ -1,6 +1,7 @@
 // DOS file handles over host file descriptors: create, open, close, read, write, delete,
 // seek, attributes and file date and time. Only regular files are ever opened.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/uio.h>
@@ -22,6 +23,10 @@ namespace {
 constexpr uint32_t maxPosition = 0xFFFFFFFFu;
 constexpr uint64_t clusterBytes = 512;  // of a drive with a capacity
 constexpr size_t pageBytes = 4096;      // the host's page: writes go to it in whole ones
+// Written bytes are held up to this much before they go to the host in one write: the host
+// pays a fixed cost per write (the file's times, its journal) that a copy in pieces of the
+// file buffer would pay thousands of times.
+constexpr size_t heldBytes = 256 * pageBytes;
 
 // Writes all `n` bytes unless the host refuses; the count written (errno tells why not all).
 size_t writeAll(int fd, const uint8_t* p, size_t n) {
@@ -36,6 +41,19 @@ size_t writeAll(int fd, const uint8_t* p, size_t n) {
 }
 
 bool diskFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
+// Whether a whole hold more at `end` of the file fits on its file system and under the
+// process's file-size limit, with room to spare: only then are written bytes held back, so
+// that a disk about to fill still shows as the short write of the call that fills it. Asked
+// once for each run of held bytes.
+bool roomToHold(int fd, uint64_t end) {
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        end + 2 * heldBytes > limit.rlim_cur)
+        return false;
+    struct statvfs vfs;
+    return ::fstatvfs(fd, &vfs) == 0 && uint64_t(vfs.f_bavail) * vfs.f_frsize >= 4 * heldBytes;
+}
 
 uint64_t inClusters(uint64_t bytes) { return (bytes + clusterBytes - 1) / clusterBytes * clusterBytes; }
 
@@ -196,6 +214,11 @@ DosResult HostDos::newHandle(const OpenFile& file) {
     for (int h = firstHandle; h < handleCount; ++h) {
         if (!handles_[size_t(h)]) {
             handles_[size_t(h)] = file;
+            struct stat st;
+            if (file.fd >= 0 && ::fstat(file.fd, &st) == 0) {
+                handles_[size_t(h)]->device = st.st_dev;
+                handles_[size_t(h)]->inode = st.st_ino;
+            }
             return succeed(uint16_t(h));
         }
     }
@@ -309,6 +332,12 @@ void HostDos::flushTail(OpenFile& f) {
     f.tail.clear();
 }
 
+void HostDos::flushTailsOf(const OpenFile& file) {
+    for (auto& f : handles_)
+        if (f && !f->tail.empty() && (&*f == &file || (f->device == file.device && f->inode == file.inode)))
+            flushTail(*f);
+}
+
 void HostDos::flushTails() {
     for (auto& f : handles_)
         if (f && !f->tail.empty()) flushTail(*f);
@@ -339,8 +368,10 @@ DosResult HostDos::close(uint16_t h) {
 }
 
 DosResult HostDos::read(uint16_t h, void* buffer, uint16_t count) {
-    OpenFile* f = handle(h);
+    // A copy reads its source between the writes of its target: those keep gathering.
+    OpenFile* f = h < handleCount && handles_[h] ? &*handles_[h] : nullptr;
     if (!f) return fail(dosErrInvalidHandle);
+    flushTailsOf(*f);
     if (f->access == 1) return fail(dosErrAccessDenied);
     if (f->fd < 0) {
         const std::string& text = *m_.config().virtualAutoexec;
@@ -375,7 +406,7 @@ DosResult HostDos::write(uint16_t h, const void* buffer, uint16_t count) {
     const bool limited = f->drive && f->drive->capacity;
     // Only a write of a page or more is held back in part: a smaller one goes to the host at
     // once, so a full disk still shows as its short write.
-    if (count >= pageBytes && !limited && f->tail.size() < pageBytes) {
+    if (count >= pageBytes && !limited && f->tail.size() < heldBytes) {
         off_t at = f->tail.empty() ? ::lseek(f->fd, 0, SEEK_CUR) : 0;
         if (!f->tail.empty() || (at >= 0 && at % off_t(pageBytes) == 0))
             return writeByPages(*f, static_cast<const uint8_t*>(buffer), count);
@@ -444,14 +475,17 @@ DosResult HostDos::commit(uint16_t h) {
 }
 
 DosResult HostDos::writeByPages(OpenFile& f, const uint8_t* in, uint16_t count) {
-    // The held tail filled up to a page, then the caller's whole pages: one host write.
-    size_t fill = f.tail.empty() ? 0 : std::min<size_t>(pageBytes - f.tail.size(), count);
     const size_t held = f.tail.size();  // bytes of earlier writes, already reported written
-    f.tail.insert(f.tail.end(), in, in + fill);
-    if (!f.tail.empty() && f.tail.size() < pageBytes) return succeed(count);
-    const size_t whole = (count - fill) / pageBytes * pageBytes;
-    struct iovec parts[2] = {{f.tail.data(), f.tail.size()}, {const_cast<uint8_t*>(in + fill), whole}};
-    const size_t want = f.tail.size() + whole;
+    off_t at = ::lseek(f.fd, 0, SEEK_CUR);  // where the held bytes go
+    if (held + count < heldBytes && at >= 0 && (held >= pageBytes || roomToHold(f.fd, uint64_t(at)))) {
+        if (f.tail.capacity() < heldBytes) f.tail.reserve(heldBytes);
+        f.tail.insert(f.tail.end(), in, in + count);
+        return succeed(count);
+    }
+    // The held bytes, then this write up to its last whole page of the file: one host write.
+    const size_t whole = (held + count) / pageBytes * pageBytes - held;
+    struct iovec parts[2] = {{f.tail.data(), held}, {const_cast<uint8_t*>(in), whole}};
+    const size_t want = held + whole;
     size_t done = 0;
     while (done < want) {
         struct iovec rest[2];
@@ -480,7 +514,7 @@ DosResult HostDos::writeByPages(OpenFile& f, const uint8_t* in, uint16_t count) 
         if (done == 0 && !diskFull(error)) return fail(error == EIO ? uint16_t(dosErrWriteFault) : dosErrorOf(error));
         return succeed(uint16_t(done > held ? done - held : 0));
     }
-    f.tail.assign(in + fill + whole, in + count);
+    f.tail.assign(in + whole, in + count);
     return succeed(count);
 }
 

@@ -242,17 +242,23 @@ private:
         bool writeFailed = false;
         std::string tableDir, hostName, dosName;  // a new name, told to the name table at the close
         const Drive* drive = nullptr;  // where the file lies (its capacity limits writes)
-        // Written bytes past the last whole page, not handed to the host yet: writes of any
-        // size reach the host in whole pages, which it takes much faster. Handed over before
-        // any other call (see flushTails), so nothing else ever sees the file without them.
+        // Written bytes not handed to the host yet: writes of a page or more are gathered and
+        // reach the host in large runs of whole pages, which it takes much faster. Handed over before
+        // any other call (see flushTails), so nothing else ever sees the file without them;
+        // only a read of another file leaves them held (see flushTailsOf).
         std::vector<uint8_t> tail;
+        dev_t device = 0;  // which host file the handle is open on, told by its identity
+        ino_t inode = 0;
         bool tailLost = false;  // a tail could not be written: the file is not whole
     };
     static constexpr int firstHandle = 5, handleCount = 20;  // 0-4 are the standard devices
     // Every open file's tail to the host; called by every call but write.
     void flushTails();
     static void flushTail(OpenFile& file);
-    // A write into the tail and whole pages; the file is at a page boundary.
+    // The tails of every handle open on the same host file as `file`, its own included.
+    void flushTailsOf(const OpenFile& file);
+    // A write gathered into the tail, handed over with it once they fill the held size; the
+    // tail starts at a page boundary of the file.
     DosResult writeByPages(OpenFile& file, const uint8_t* in, uint16_t count);
     DosResult newHandle(const OpenFile& file);
     // Of `count` bytes written at the file's position, how many its drive has room for.
