@@ -44,8 +44,23 @@ void DotMatrixPrinter::initialize() {
     tabStops_.clear();
 }
 
+namespace {
+bool printable(uint8_t byte) { return byte >= 0x20 && byte != 0x7F; }
+}
+
 void DotMatrixPrinter::feed(const uint8_t* data, size_t size) {
-    for (size_t i = 0; i < size; ++i) feed(data[i]);
+    for (size_t i = 0; i < size;) {
+        if (inEscape_ || !printable(data[i])) {
+            feed(data[i++]);
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < size && printable(data[end])) ++end;
+        jobHasOutput_ = true;
+        initAfterOutput_ = false;
+        print(data + i, end - i);
+        i = end;
+    }
 }
 
 void DotMatrixPrinter::feed(uint8_t byte) {
@@ -77,8 +92,8 @@ void DotMatrixPrinter::feed(uint8_t byte) {
         return;
     }
     jobHasOutput_ = true;
-    if (byte < 0x20 || byte == 0x7F) control(byte);
-    else print(byte);
+    if (printable(byte)) print(&byte, 1);
+    else control(byte);
 }
 
 int DotMatrixPrinter::paramCount(uint8_t c, const std::vector<uint8_t>& p) const {
@@ -225,17 +240,22 @@ uint8_t DotMatrixPrinter::style() const {
     return s;
 }
 
-void DotMatrixPrinter::print(uint8_t ch) {
+void DotMatrixPrinter::print(const uint8_t* text, size_t count) {
+    // Nothing in a run of characters changes the style; a line feed may end double width.
+    const uint8_t s = style(), lineHeight = uint8_t(std::min(lineSpacing_, 255));
     int w = charWidth();
-    if (x_ + w > rightMargin_) {  // the line is full: the printer prints it and feeds a line
-        carriageReturn();
-        lineFeed(lineSpacing_);
+    for (size_t i = 0; i < count; ++i) {
+        if (x_ + w > rightMargin_) {  // the line is full: the printer prints it and feeds a line
+            carriageReturn();
+            lineFeed(lineSpacing_);
+            w = charWidth();
+        }
+        // Blanks are kept with the rest (a line drawn as one run of glyphs is cheaper to draw
+        // than words placed one by one), but only other characters make a form worth a page.
+        page_.chars.push_back({x_, y_, text[i], s, uint8_t(w), lineHeight});
+        if (text[i] != ' ' || underline_) inked_ = true;
+        x_ += w;
     }
-    // Blanks are kept with the rest (a line drawn as one run of glyphs is cheaper to draw
-    // than words placed one by one), but only other characters make a form worth a page.
-    page_.chars.push_back({x_, y_, ch, style(), uint8_t(w), uint8_t(std::min(lineSpacing_, 255))});
-    if (ch != ' ' || underline_) inked_ = true;
-    x_ += w;
 }
 
 void DotMatrixPrinter::lineFeed(int amount) {

@@ -64,7 +64,7 @@ private:
     void control(uint8_t byte);
     void escape(uint8_t command, const std::vector<uint8_t>& params);
     int paramCount(uint8_t command, const std::vector<uint8_t>& params) const;
-    void print(uint8_t ch);
+    void print(const uint8_t* text, size_t count);  // printable characters
     void carriageReturn() { x_ = leftMargin_; }
     void lineFeed(int amount);
     void formFeed();

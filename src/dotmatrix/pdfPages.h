@@ -1,6 +1,7 @@
 #pragma once
-// Printed forms as the pages of a PDF, drawn with Cairo: every character on the printer's
-// column and line grid, so that columns line up as they do on paper.
+// Printed forms as the pages of a PDF, written as it goes: every character on the printer's
+// column and line grid, so that columns line up as they do on paper. A line of characters is
+// one string of the page's text, in fonts whose codes are the IBM characters.
 #include <memory>
 #include <string>
 
@@ -24,11 +25,10 @@ public:
     static constexpr double pageWidthPoints = 612;
     static constexpr double leftMarginPoints = 18;
 
-    struct Fonts;
+    struct Document;
 private:
-    std::string path_;
     std::string error_;
-    std::unique_ptr<Fonts> fonts_;
+    std::unique_ptr<Document> doc_;
     bool closed_ = false;
 };
 

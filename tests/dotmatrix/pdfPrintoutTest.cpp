@@ -141,6 +141,24 @@ TEST_F(Printout, TheTextKeepsItsColumnsAndLineNumbers) {
     EXPECT_NE(second[0].find("text of line 58"), std::string::npos);
 }
 
+// The bytes a PDF string must escape, IBM characters of the upper half, and the blanks a tab
+// or a box character leaves inside a line, in every face: the text reads back as printed.
+TEST_F(Printout, IbmCharactersAndStringBytesReadBackAsPrinted) {
+    struct Case { const char* what; std::string codes; } faces[] = {
+        {"draft", ""}, {"italic", "\x1b" "4"}, {"near letter quality", "\x1bx\x01"},
+        {"emphasised", "\x1b" "E"},
+    };
+    const std::string line = "f(x) = a\\b) (c \x80\x81\x82 \xe0\xe1\xe2 \xf0\xf1\xf2\xfb\xab\tend\xba" "after";
+    const std::string expected = "f(x) = a\\b) (c \u00c7\u00fc\u00e9 \u03b1\u00df\u0393 "
+                                 "\u2261\u00b1\u2265\u221a\u00bd   end after";
+    for (const Case& face : faces) {
+        SCOPED_TRACE(face.what);
+        std::vector<std::string> lines = textLines(render(start + face.codes + line + "\r\n\x0c\x1b@"), 1);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].substr(lines[0].find_first_not_of(' ')), expected);
+    }
+}
+
 TEST_F(Printout, CompressedPrintPutsMoreColumnsOnALine) {
     auto longestLine = [&](const std::string& pdf) {
         size_t longest = 0;

@@ -38,4 +38,13 @@ grep -q 'REPORT\.TXT' <<<"$text" || fail "the header does not name the file"
 grep -q 'Line 1 of the report' <<<"$text" || fail "the first line is not printed"
 grep -q 'Line 70 of the report' <<<"$text" || fail "the last line is not printed"
 check_restored
+
+# On a host without the printer's fonts (fontconfig finds none) the same job still renders,
+# in the Courier every PDF viewer has, with the same text.
+printf '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n' > "$QM_TMP/nofonts.conf"
+FONTCONFIG_FILE=$QM_TMP/nofonts.conf "$(dirname "$QM_BIN")/quillmate-prn2pdf" "${pdf%.pdf}.prn" \
+  "$QM_TMP/nofonts.pdf" >/dev/null || fail "no PDF rendered without fonts"
+pdffonts "$QM_TMP/nofonts.pdf" | grep -q '^Courier ' || fail "without fonts the PDF does not name Courier"
+pdftotext -layout "$QM_TMP/nofonts.pdf" - | grep -q 'Line 70 of the report' ||
+  fail "without fonts the text is not there"
 echo "ok"
