@@ -78,12 +78,13 @@ const std::array<CharKind, 256> charKinds = [] {
 }();
 
 // Adds characters to a string; the bytes a literal string cannot hold as they are, escaped.
-void addCodes(std::string& out, const PrintedChar* chars, size_t count) {
+void addCodes(std::string& out, CharactersUsed& used, const PrintedChar* chars, size_t count) {
     size_t at = out.size();
     out.resize(at + 4 * count);  // room for every one escaped
     char* p = out.data() + at;
     for (size_t i = 0; i < count; ++i) {
         const uint8_t ch = chars[i].ch;
+        used[ch] = 1;
         if (ch == '(' || ch == ')' || ch == '\\') {
             *p++ = '\\';
             *p++ = char(ch);
@@ -154,6 +155,7 @@ struct PdfPages::Document {
     std::vector<int> pageObjects;
     std::array<PrinterFont, faceCount> fonts;
     std::array<int, faceCount> fontObjects{};  // 0: not used yet
+    std::array<CharactersUsed, faceCount> used{};
 
     std::vector<Run> runs;  // kept from page to page, with their storage
     std::vector<Segment> boxLines;
@@ -250,7 +252,7 @@ void PdfPages::page(const PrintedPage& pg) {
             size_t end = i;
             int32_t x = last->nextX;
             while (end < count && goesOn(chars[end], x)) x += chars[end++].width;
-            addCodes(last->text, chars + i, end - i);
+            addCodes(last->text, d.used[0], chars + i, end - i);
             last->nextX = x;
             i = end - 1;
             continue;
@@ -296,7 +298,7 @@ void PdfPages::page(const PrintedPage& pg) {
                 r.open = true;
                 r.y = c.y;
             }
-            addCodes(r.text, &c, 1);
+            addCodes(r.text, d.used[face], &c, 1);
             r.nextX = c.x + c.width;
         };
         add(0, 0);
@@ -343,7 +345,8 @@ bool PdfPages::close() {
     for (int face = 0; face < faceCount; ++face) {
         if (!d.fontObjects[size_t(face)]) continue;
         anyFont = true;
-        writePrinterFont(d.pdf, d.fontObjects[size_t(face)], d.fonts[size_t(face)], d.encoding, d.toUnicode);
+        writePrinterFont(d.pdf, d.fontObjects[size_t(face)], d.fonts[size_t(face)], d.used[size_t(face)],
+                         d.encoding, d.toUnicode);
         fonts += "/F" + std::to_string(face) + " " + std::to_string(d.fontObjects[size_t(face)]) + " 0 R";
     }
     if (anyFont) writeIbmEncoding(d.pdf, d.encoding, d.toUnicode);

@@ -6,6 +6,7 @@
 #include FT_ADVANCES_H
 #include FT_FONT_FORMATS_H
 #include FT_TRUETYPE_TABLES_H
+#include <hb-subset.h>
 
 #include <cstdio>
 #include <cstring>
@@ -47,6 +48,40 @@ void addHex(std::string& out, unsigned value, int digits) {
     char text[12];
     std::snprintf(text, sizeof text, "%0*X", digits, value);
     out += text;
+}
+
+// The font file with only the glyphs of the characters used (and the tables to find them by
+// Unicode); the whole file when it cannot be cut down.
+std::string subset(const std::string& file, const CharactersUsed& used) {
+    std::string out;
+    hb_blob_t* blob = hb_blob_create(file.data(), unsigned(file.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    hb_face_t* face = hb_face_create(blob, 0);
+    if (hb_subset_input_t* input = hb_subset_input_create_or_fail()) {
+        hb_set_t* unicodes = hb_subset_input_unicode_set(input);
+        for (int ch = 0; ch < 256; ++ch)
+            if (used[size_t(ch)]) hb_set_add(unicodes, hb_codepoint_t(cp437Glyph(uint8_t(ch))));
+        if (hb_face_t* cut = hb_subset_or_fail(face, input)) {
+            hb_blob_t* bytes = hb_face_reference_blob(cut);
+            unsigned length = 0;
+            const char* data = hb_blob_get_data(bytes, &length);
+            if (data && length) out.assign(data, length);
+            hb_blob_destroy(bytes);
+            hb_face_destroy(cut);
+        }
+        hb_subset_input_destroy(input);
+    }
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+    return out.empty() ? file : out;
+}
+
+// A subset's name starts with six capitals of its own, told by the characters it holds.
+std::string subsetTag(const CharactersUsed& used) {
+    uint32_t hash = 2166136261u;
+    for (int ch = 0; ch < 256; ++ch) hash = (hash ^ (used[size_t(ch)] ? uint32_t(ch) + 1 : 0)) * 16777619u;
+    std::string tag;
+    for (int i = 0; i < 6; ++i, hash /= 26) tag += char('A' + hash % 26);
+    return tag + "+";
 }
 
 } // namespace
@@ -124,12 +159,14 @@ void writeIbmEncoding(PdfFile& pdf, int encoding, int toUnicode) {
     pdf.stream(toUnicode, "", map);
 }
 
-void writePrinterFont(PdfFile& pdf, int number, const PrinterFont& font, int encoding, int toUnicode) {
+void writePrinterFont(PdfFile& pdf, int number, const PrinterFont& font, const CharactersUsed& used,
+                      int encoding, int toUnicode) {
     std::string widths;
     std::string width;
     appendPdfNumber(width, font.advance * 1000);
     for (int ch = 0; ch < 256; ++ch) widths += (ch ? " " : "") + width;
-    std::string dict = "<</Type/Font/BaseFont/" + font.postScriptName + "/FirstChar 0/LastChar 255/Widths[" +
+    const std::string name = font.file.empty() ? font.postScriptName : subsetTag(used) + font.postScriptName;
+    std::string dict = "<</Type/Font/BaseFont/" + name + "/FirstChar 0/LastChar 255/Widths[" +
                        widths + "]/Encoding " + std::to_string(encoding) + " 0 R/ToUnicode " +
                        std::to_string(toUnicode) + " 0 R";
     if (font.file.empty()) {
@@ -138,7 +175,7 @@ void writePrinterFont(PdfFile& pdf, int number, const PrinterFont& font, int enc
     }
     const int descriptor = pdf.reserve(), file = pdf.reserve();
     pdf.object(number, dict + "/Subtype/TrueType/FontDescriptor " + std::to_string(descriptor) + " 0 R>>");
-    std::string d = "<</Type/FontDescriptor/FontName/" + font.postScriptName + "/Flags " +
+    std::string d = "<</Type/FontDescriptor/FontName/" + name + "/Flags " +
                     std::to_string(fixedPitch | nonsymbolic | (font.slanted ? italicFlag : 0) |
                                    (font.postScriptName.find("Sans") == std::string::npos ? serif : 0)) +
                     "/FontBBox[" + std::to_string(font.box[0]) + " " + std::to_string(font.box[1]) + " " +
@@ -152,7 +189,8 @@ void writePrinterFont(PdfFile& pdf, int number, const PrinterFont& font, int enc
     appendPdfNumber(d, font.capHeight);
     d += "/StemV 80/FontFile2 " + std::to_string(file) + " 0 R>>";
     pdf.object(descriptor, d);
-    pdf.stream(file, "/Length1 " + std::to_string(font.file.size()), font.file, embedLevel);
+    const std::string bytes = subset(font.file, used);
+    pdf.stream(file, "/Length1 " + std::to_string(bytes.size()), bytes, embedLevel);
 }
 
 } // namespace qm

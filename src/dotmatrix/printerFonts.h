@@ -1,6 +1,9 @@
 #pragma once
 // The faces a printout is drawn in: found on the host with fontconfig, measured with FreeType
-// and embedded whole in the PDF as TrueType fonts whose codes are the IBM characters.
+// and embedded in the PDF, cut down by HarfBuzz to the characters printed, as TrueType fonts
+// whose codes are the IBM characters.
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "dotmatrix/pdfFile.h"
@@ -23,7 +26,12 @@ PrinterFont findPrinterFont(bool nlq, bool italic);
 
 // The encoding and the text mapping that all printer fonts share: code n is IBM character n.
 void writeIbmEncoding(PdfFile& pdf, int encoding, int toUnicode);
-// The font object `number` (and its descriptor and file), with the shared encoding.
-void writePrinterFont(PdfFile& pdf, int number, const PrinterFont& font, int encoding, int toUnicode);
+// Which IBM characters a face printed (non-zero: printed).
+using CharactersUsed = std::array<uint8_t, 256>;
+
+// The font object `number` (and its descriptor and file), with the shared encoding; the file
+// holds the glyphs of the characters `used`.
+void writePrinterFont(PdfFile& pdf, int number, const PrinterFont& font, const CharactersUsed& used,
+                      int encoding, int toUnicode);
 
 } // namespace qm
