@@ -151,14 +151,18 @@ void DotMatrixPrinter::escape(uint8_t c, const std::vector<uint8_t>& p) {
     auto on = [&] { return (p[0] & 1) != 0; };  // 0/1 or '0'/'1'
     switch (c) {
     case '@': initialize(); break;
-    case 'C':
+    case 'C': {
+        // 1 to 127 lines or 1 to 22 inches, and never longer than 22 inches; the printer
+        // ignores any other length (a form of no length at all would be no form).
+        const int length = p[0] != 0 ? (p[0] <= 127 ? p[0] * lineSpacing_ : 0) : p[1] * printerUnits::perInchY;
+        if (length <= 0 || length > longestForm) break;
         if (inked_) eject();
         page_.chars.clear();
         y_ = 0;
-        if (p[0] != 0) formLength_ = p[0] * lineSpacing_;
-        else if (p[1] != 0) formLength_ = p[1] * printerUnits::perInchY;
+        formLength_ = length;
         skipLength_ = 0;
         break;
+    }
     case 'N': skipLength_ = p[0] * lineSpacing_; break;
     case 'O': skipLength_ = 0; break;
     case 'P': pitch_ = 12; break;

@@ -58,6 +58,8 @@ public:
 
     // Printable width: 8 inches (80 columns of pica).
     static constexpr int printableWidth = 8 * printerUnits::perInchX;
+    // The longest form the printer takes: 22 inches.
+    static constexpr int longestForm = 22 * printerUnits::perInchY;
 
 private:
     void initialize();

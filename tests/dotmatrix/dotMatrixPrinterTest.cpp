@@ -116,6 +116,22 @@ TEST(DotMatrixPrinter, EscapeSequencesAreTakenWithTheirParameters) {
     }
     EXPECT_EQ(print("\x1b" "C\x30" "A").pages[0].formLength, 0x30 * 36);
     EXPECT_EQ(print(std::string("\x1b" "C\x00\x0c" "A", 5)).pages[0].formLength, 12 * 216);
+    // Lengths out of the printer's range (1-127 lines, at most 22 inches), and a length of
+    // lines that are no distance apart, leave the form as it was.
+    const std::pair<const char*, std::string> ignored[] = {
+        {"128 lines", "\x1b" "C\x80"},
+        {"127 lines of 1/4 inch", "\x1b" "3\x36\x1b" "C\x7f\x1b" "2"},
+        {"23 inches", std::string("\x1b" "C\x00\x17", 4)},
+        {"0 inches", std::string("\x1b" "C\x00\x00", 4)},
+        {"lines of no spacing", std::string("\x1b" "3\x00\x1b" "C\x05\x1b" "2", 8)},
+    };
+    for (const auto& [what, codes] : ignored) {
+        SCOPED_TRACE(what);
+        Pages p = print("\x1b" "C\x30" + codes + "A\nB");
+        ASSERT_EQ(p.pages.size(), 1u);
+        EXPECT_EQ(p.pages[0].formLength, 0x30 * 36);
+        EXPECT_EQ(p.pages[0].chars.size(), 2u);
+    }
 }
 
 TEST(DotMatrixPrinter, HorizontalAndVerticalMotion) {
