@@ -1,5 +1,9 @@
 #include "print/outputTranslation.h"
 
+#include <bit>
+#include <cstring>
+
+
 #include "program/program.h"
 
 namespace qm {
@@ -31,6 +35,27 @@ uint8_t translateBoxChar(const Program& p, uint8_t b) {
         for (uint8_t member : boxClasses[c])
             if (member == b) return p.settings.userBoxChars[c];
     return p.settings.userBoxChars[otherClass];
+}
+
+size_t plainRunEnd(const PlainBytes& plain, const uint8_t* bytes, size_t at, size_t n) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t ones = ~uint64_t(0) / 255, lows = ones * 0x7F, highs = ones * 0x80;
+        for (uint64_t w; at + 8 <= n; at += 8) {
+            std::memcpy(&w, bytes + at, 8);
+            // The bytes that can be outside the set, each marked by its top bit: those below
+            // 20h, and with upperOutside those from 7Fh up. No sum carries into the next byte.
+            const uint64_t low = w & lows;
+            uint64_t maybe = ~(w | (low + ones * 0x60)) & highs;
+            if (plain.upperOutside) maybe |= (w | (low + ones)) & highs;
+            for (; maybe; maybe &= maybe - 1) {
+                const size_t i = at + size_t(std::countr_zero(maybe)) / 8;
+                if (!plain.in[bytes[i]]) return i;
+            }
+        }
+    }
+    for (; at < n; ++at)
+        if (!plain.in[bytes[at]]) return at;
+    return n;
 }
 
 } // namespace qm

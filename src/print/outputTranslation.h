@@ -3,6 +3,8 @@
 // the box-character translation (IBM line drawing and everything from 7Fh up to one of twelve
 // user-chosen characters) and the control-character filter; and the blank-line rule of print
 // modes 2 and 3, which the engine, the preview and redirect share.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "program/program.h"
@@ -41,5 +43,20 @@ inline bool blankLineDropped(uint8_t printMode, uint8_t blankRun) {
     if (printMode == 3) return blankRun > 1;
     return false;
 }
+
+// Bytes that a pass over a file takes in bulk, a run at a time, because they pass its rules
+// unchanged. `isPlain(b)` tells the set; every byte outside it must be a control character
+// (below 20h) or, with `upperOutside`, one from 7Fh up.
+struct PlainBytes {
+    template <typename IsPlain>
+    PlainBytes(IsPlain isPlain, bool upperHalfOutside) : upperOutside(upperHalfOutside) {
+        for (int b = 0; b < 256; ++b) in[size_t(b)] = isPlain(uint8_t(b));
+    }
+    std::array<bool, 256> in{};
+    bool upperOutside;
+};
+// Where the run of plain bytes that starts at `at` ends (`n` at the most): eight bytes at a
+// time, looking up only those that can be outside the set.
+size_t plainRunEnd(const PlainBytes& plain, const uint8_t* bytes, size_t at, size_t n);
 
 } // namespace qm

@@ -49,6 +49,32 @@ void countByte(Program& p, uint8_t mode, uint8_t b, uint8_t row) {
     }
 }
 
+// Bytes a count takes in bulk: all but LF, the form feed and the control characters the
+// filter drops.
+PlainBytes countedInBulk(const Program& p) {
+    return PlainBytes(
+        [&](uint8_t b) { return b != textByte::lf && b != textByte::formFeed && !filterDrops(p, b); }, false);
+}
+
+// A run of plain bytes, counted as countByte counts each of them: every 81st byte of a line
+// wraps it, and in modes 2 and 3 any byte but CR and space ends a run of blank lines.
+void countPlainRun(Program& p, uint8_t mode, const uint8_t* b, size_t n, uint8_t row) {
+    PrintState& ps = p.print;
+    if ((mode == 2 || mode == 3) && ps.blankRun != 0)
+        for (size_t i = 0; i < n; ++i)
+            if (endsBlankRun(b[i])) {
+                ps.blankRun = 0;
+                break;
+            }
+    size_t column = ps.lineColumn + n;
+    for (; column > printPage::lineWidth; column -= printPage::lineWidth + 1)
+        if (countLine(p)) {
+            ++ps.pageNumber;
+            showNumber(p, row, countCol, ps.pageNumber, 5, false);
+        }
+    ps.lineColumn = decltype(ps.lineColumn)(column);
+}
+
 // A key or, with a mouse, a button: from the list only the right one.
 void waitToClose(Program& p, PreviewFrom from) {
     for (;;) {
@@ -76,6 +102,7 @@ uint16_t countPages(Program& p, uint8_t mode) {
     ps.lineColumn = 0;
     ps.blankRun = 0;
     uint8_t row = uint8_t(firstCountRow + mode - 1);
+    const PlainBytes plain = countedInBulk(p);
     for (;;) {
         DosResult got = dos.read(opened.ax, p.fileBuffer, printPage::chunkSize);
         if (!got.ok() || got.ax == 0) break;
@@ -84,7 +111,12 @@ uint16_t countPages(Program& p, uint8_t mode) {
             ps.previewAbort = 1;
             break;
         }
-        for (uint16_t i = 0; i < got.ax; ++i) countByte(p, mode, p.fileBuffer[i], row);
+        for (size_t i = 0; i < got.ax; ++i) {
+            const size_t end = plainRunEnd(plain, p.fileBuffer, i, got.ax);
+            if (end > i) countPlainRun(p, mode, p.fileBuffer + i, end - i, row);
+            if (end < got.ax) countByte(p, mode, p.fileBuffer[end], row);
+            i = end;
+        }
         if (got.ax < printPage::chunkSize) break;
     }
     dos.close(opened.ax);

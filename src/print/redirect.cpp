@@ -104,14 +104,39 @@ void diskFullBox(Program& p) {
     closeFramedBox(p);
 }
 
+// Bytes that leave a chunk as they came: from 20h up, below 7Fh while box characters are
+// translated. Each but the space ends a run of blank lines.
+PlainBytes copiedInBulk(const Program& p) {
+    const bool translated = p.settings.userBoxGraphics == 1;
+    return PlainBytes(
+        [&](uint8_t b) { return b >= textByte::space && (!translated || b < textByte::firstTranslated); },
+        translated);
+}
+
 // One chunk's bytes into the output area; returns how many stayed.
-uint16_t transformChunk(Program& p, uint16_t count) {
+uint16_t transformChunk(Program& p, const PlainBytes& plain, uint16_t count) {
     PrintState& ps = p.print;
     const SettingsBlock& s = p.settings;
     const uint8_t* in = p.fileBuffer;
     uint8_t* out = p.fileBuffer + outputAt;
+    const bool thinning = s.printMode == 2 || s.printMode == 3;
     uint16_t kept = 0;
     for (uint16_t i = 0; i < count; ++i) {
+        if (!ps.dropNextLf) {
+            const size_t end = plainRunEnd(plain, in, i, count);
+            if (end > i) {
+                std::memcpy(out + kept, in + i, end - i);
+                kept = uint16_t(kept + (end - i));
+                if (thinning && ps.blankRun != 0)
+                    for (size_t j = i; j < end; ++j)
+                        if (in[j] != textByte::space) {
+                            ps.blankRun = 0;
+                            break;
+                        }
+                i = uint16_t(end);
+                if (i == count) break;
+            }
+        }
         uint8_t b = in[i];
         // The LF of a CR LF pair whose CR was dropped, also as the first byte of a chunk.
         if (ps.dropNextLf) {
@@ -147,6 +172,7 @@ void redirectCopy(Program& p, uint16_t output, bool& outputOpen) {
     Dos& dos = p.m.dos();
     ps.blankRun = 0;
     ps.dropNextLf = 0;
+    const PlainBytes plain = copiedInBulk(p);
     DosResult opened = dos.open(ps.currentFileName, 0);
     for (;;) {
         DosResult got = opened.ok() ? dos.read(opened.ax, p.fileBuffer, chunkSize) : opened;
@@ -159,7 +185,7 @@ void redirectCopy(Program& p, uint16_t output, bool& outputOpen) {
             break;
         }
         if (got.ax == 0) break;
-        uint16_t kept = transformChunk(p, got.ax);
+        uint16_t kept = transformChunk(p, plain, got.ax);
         if (kept == 0) continue;
         DosResult wrote = dos.write(output, p.fileBuffer + outputAt, kept);
         if (!wrote.ok()) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "print/outputTranslation.h"
 #include "print/printRun.h"
@@ -63,6 +64,45 @@ TEST(ControlFilter, DropsControlsButTabLfCr) {
     for (int b = 0x20; b < 0x80; ++b) printable += char(b);
     EXPECT_EQ(keptOn, "\t\n\r" + printable);
     EXPECT_EQ(keptOff.size(), 0x80u);
+}
+
+// A run of plain bytes ends at the first byte outside the set, wherever it stands in the
+// words the scan takes at once: every byte value, at places across and between words.
+TEST(PlainRuns, EndAtTheFirstByteOutsideTheSet) {
+    // Many bytes outside (all controls but two; the upper half too), and only a few.
+    struct Set { const char* what; bool upper; bool (*isPlain)(uint8_t); };
+    const Set sets[] = {
+        {"controls but CR and TAB outside", false, [](uint8_t b) { return b >= 0x20 || b == '\r' || b == '\t'; }},
+        {"the upper half outside too", true, [](uint8_t b) { return b >= 0x20 && b < 0x7F; }},
+        {"LF and FF outside", false, [](uint8_t b) { return b != '\n' && b != '\f'; }},
+        {"four controls outside", false, [](uint8_t b) { return b != 0 && b != 0x0A && b != 0x0C && b != 0x1F; }},
+        {"every control outside", false, [](uint8_t b) { return b >= 0x20; }},
+        {"controls but five outside", false, [](uint8_t b) { return b >= 0x20 || (b >= 8 && b <= 12); }},
+    };
+    for (const Set& set : sets) {
+        SCOPED_TRACE(set.what);
+        const bool upper = set.upper;
+        const PlainBytes plain(set.isPlain, upper);
+        for (int stop = 0; stop < 256; ++stop) {
+            for (size_t at : {0, 5, 7, 8, 15, 16, 22, 31, 33, 39}) {
+                std::string line(40, 'a');
+                line[1] = '\r';  // plain controls and bytes near the edges before it
+                line[2] = char(upper ? 0x7E : 0xFF);
+                line[3] = ' ';
+                line[at] = char(stop);
+                const auto* bytes = reinterpret_cast<const uint8_t*>(line.data());
+                // From the start, and from inside the second word to an end inside the fifth.
+                for (auto [from, to] : {std::pair<size_t, size_t>{0, line.size()}, {9, 37}}) {
+                    size_t expected = to;
+                    for (size_t i = from; i < to && expected == to; ++i)
+                        if (!plain.in[bytes[i]]) expected = i;
+                    EXPECT_EQ(plainRunEnd(plain, bytes, from, to), expected)
+                        << "byte " << stop << " at " << at << ", from " << from << " to " << to
+                        << (upper ? ", upper half outside" : "");
+                }
+            }
+        }
+    }
 }
 
 } // namespace
