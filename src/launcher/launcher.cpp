@@ -1,5 +1,6 @@
 #include "launcher/launcher.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -83,6 +84,13 @@ bool startPlace(const std::vector<DriveMapping>& drives, MachineConfig& config, 
 } // namespace
 
 int launch(int argc, char** argv, Build build) {
+#ifdef __GLIBC__
+    // Large blocks (a big directory's names and details, read again at every rescan) each get
+    // pages of their own that go back to the system when freed. Left to itself, glibc raises
+    // this threshold after the first such block is freed and keeps the next ones on the heap,
+    // where a directory of 100,000 files would hold some 2 MiB more at its peak.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     // Every message names host things (paths, the program's own name, a printer command) that
     // may hold control characters: they are shown written out, never sent to the terminal.
     const std::string shownName = shownText(programName(argv));
