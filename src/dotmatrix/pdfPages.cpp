@@ -290,6 +290,7 @@ void PdfPages::page(const PrintedPage& pg) {
             const int32_t gap = c.x - r.nextX;
             if (r.open && c.y == r.y && gap >= 0 && gap % c.width == 0 && gap / c.width <= longestGap) {
                 r.text.append(size_t(gap / c.width), ' ');
+                d.used[face][' '] = 1;  // the face must hold the blank the gap is written with
             } else {
                 if (r.open) r.text += ")Tj\n";
                 r.text += r.matrix;

@@ -3,10 +3,15 @@
 // printer target, one PDF and one .prn per job.
 #include <stdlib.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <regex>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -157,6 +162,32 @@ TEST_F(Printout, IbmCharactersAndStringBytesReadBackAsPrinted) {
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].substr(lines[0].find_first_not_of(' ')), expected);
     }
+}
+
+// The face embedded for a printout holds a glyph for every character its text is written
+// with, the blanks a tab leaves inside a line included: a viewer draws a missing one as a box.
+TEST_F(Printout, TheEmbeddedFaceHoldsEveryCharacterOfItsText) {
+    const std::string pdf = render(start + "A\tB\x80\xe0\r\n\x0c\x1b@");
+    std::ifstream in(pdf, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), {});
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(file, m, std::regex("/Length1 ([0-9]+)/Length ([0-9]+)/Filter/FlateDecode>>\n"
+                                                      "stream\n")))
+        << "no embedded face";
+    std::string face(std::stoul(m[1].str()), '\0');
+    uLongf size = uLongf(face.size());
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(face.data()), &size,
+                         reinterpret_cast<const Bytef*>(file.data() + m.position(0) + m.length(0)),
+                         uLong(std::stoul(m[2].str()))),
+              Z_OK);
+    FT_Library library;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face ft;
+    ASSERT_EQ(FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(face.data()), FT_Long(size), 0, &ft), 0);
+    for (char32_t c : {U'A', U'B', U' ', U'\u00c7', U'\u03b1'})
+        EXPECT_NE(FT_Get_Char_Index(ft, FT_ULong(c)), 0u) << "no glyph for U+" << std::hex << unsigned(c);
+    FT_Done_Face(ft);
+    FT_Done_FreeType(library);
 }
 
 TEST_F(Printout, CompressedPrintPutsMoreColumnsOnALine) {
