@@ -3,7 +3,6 @@
 #include <bit>
 #include <cstring>
 
-
 #include "program/program.h"
 
 namespace qm {

@@ -243,9 +243,9 @@ private:
         std::string tableDir, hostName, dosName;  // a new name, told to the name table at the close
         const Drive* drive = nullptr;  // where the file lies (its capacity limits writes)
         // Written bytes not handed to the host yet: writes of a page or more are gathered and
-        // reach the host in large runs of whole pages, which it takes much faster. Handed over before
-        // any other call (see flushTails), so nothing else ever sees the file without them;
-        // only a read of another file leaves them held (see flushTailsOf).
+        // reach the host in large runs of whole pages, which it takes much faster. Handed over
+        // before any other call (see flushTails), so nothing else ever sees the file without
+        // them; only a read of another file leaves them held (see flushTailsOf).
         std::vector<uint8_t> tail;
         dev_t device = 0;  // which host file the handle is open on, told by its identity
         ino_t inode = 0;
