@@ -193,6 +193,7 @@ public:
     // For hosts: keys pasted as one. They wait outside the ring and go into it as room frees
     // up; emptying the ring (head set to tail by the program) drops what is left of them.
     void pasteKey(uint16_t word);
+    void pasteKeypadKey(uint8_t scan);  // a keypad key among them, made what pushKeypadKey makes it
     size_t pastePending() const;
     void dropPaste();  // what is left of a paste goes (the screen can no longer be seen)
 

@@ -32,6 +32,39 @@ constexpr microseconds busyCheckInterval{1000};
 // A busy loop of the PC: 60000 iterations take about 40 ms.
 constexpr double microsecondsPerIteration = 40000.0 / 60000.0;
 
+// The request shown while the terminal is smaller than the screen, with the ways to start the
+// common terminals at the right size, in lines at most `cols` wide.
+std::vector<std::string> enlargeRequest(int cols, int rows) {
+    char first[96];
+    std::snprintf(first, sizeof first, "Please enlarge the terminal to 80x25 (it is %dx%d now).", cols,
+                  rows);
+    const std::string how =
+        "Make the window larger, or start the terminal at that size: xterm -geometry 80x25, "
+        "urxvt -geometry 80x25, gnome-terminal --geometry=80x25. In tmux the window is the "
+        "terminal less the status line: a terminal of 80x26, or tmux set status off.";
+    std::vector<std::string> lines;
+    for (const std::string& text : {std::string(first), std::string(), how}) {
+        std::string line;
+        size_t at = 0;
+        while (at <= text.size()) {
+            size_t end = text.find(' ', at);
+            if (end == std::string::npos) end = text.size();
+            std::string word = text.substr(at, end - at);
+            at = end + 1;
+            while (word.size() > static_cast<size_t>(cols)) {  // a word wider than the terminal
+                if (!line.empty()) lines.push_back(std::move(line)), line.clear();
+                lines.push_back(word.substr(0, static_cast<size_t>(cols)));
+                word.erase(0, static_cast<size_t>(cols));
+            }
+            if (line.empty()) line = word;
+            else if (line.size() + 1 + word.size() <= static_cast<size_t>(cols)) line += " " + word;
+            else lines.push_back(std::move(line)), line = word;
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 } // namespace
 
 ConsoleHost::ConsoleHost(ConsoleOptions options)
@@ -54,7 +87,7 @@ bool ConsoleHost::open(std::string& error) {
         return false;
     }
     opened_ = true;
-    lastPaint_ = lastCheck_ = lastInput_ = Clock::now();
+    lastPaint_ = lastCheck_ = Clock::now();
     checkSize();
     return true;
 }
@@ -110,17 +143,18 @@ void ConsoleHost::checkSize(Machine* machine) {
         if (machine->mouse().installed()) machine->mouse().hostButtons(0);
         machine->dropPaste();
     }
-    // A resized terminal may have reflowed or dropped what it showed: start over.
-    std::string s = "\x1b[0m\x1b[H\x1b[2J";
+    // A resized terminal may have reflowed or dropped what it showed: start over, in the PC's
+    // black, which is also what shows beside and below the screen in a larger window.
+    std::string s = painter_.attributeSequence(0x07) + "\x1b[H\x1b[2J";
     painter_.invalidate();
     shownValid_ = false;
     if (tooSmall_) {
-        char msg[160];
-        std::snprintf(msg, sizeof msg, "Please enlarge the terminal to 80x25 (it is %dx%d now).",
-                      cols, rows);
-        std::string line(msg);
-        if (line.size() > static_cast<size_t>(cols)) line.resize(static_cast<size_t>(cols));
-        s += "\x1b[?25l" + line;
+        s += "\x1b[?25l";
+        int row = 0;
+        for (const std::string& line : enlargeRequest(cols, rows)) {
+            if (++row > rows) break;
+            s += "\x1b[" + std::to_string(row) + ";1H" + line;
+        }
     }
     send(s);
 }
@@ -158,7 +192,6 @@ void ConsoleHost::readInput(Machine& m) {
     for (;;) {
         ssize_t n = ::read(options_.inFd, buf, sizeof buf);
         if (n > 0) {
-            lastInput_ = Clock::now();
             decoder_.feed(std::string_view(buf, static_cast<size_t>(n)), events_);
             if (static_cast<size_t>(n) < sizeof buf) break;
             continue;
@@ -172,6 +205,12 @@ void ConsoleHost::readInput(Machine& m) {
 
 void ConsoleHost::deliver(Machine& m) {
     bool refused = false;
+    // Keys that came in one read (a paste the terminal did not mark, keys sent by a tool, what
+    // was typed while the program was busy) wait outside the ring as a marked paste does, so
+    // none is lost to its fifteen places; a screen that empties the ring drops them all.
+    const bool burst = std::count_if(events_.begin(), events_.end(), [](const InputEvent& e) {
+                           return e.kind != InputEvent::Kind::mouse;
+                       }) > 1;
     for (const InputEvent& e : events_) {
         if (tooSmall_) {
             // The screen cannot be seen: nothing acts on the program blindly. A key or a
@@ -180,12 +219,13 @@ void ConsoleHost::deliver(Machine& m) {
             if (e.kind == InputEvent::Kind::mouse) heldButtons_ = e.buttons;
             continue;
         }
-        if (e.kind == InputEvent::Kind::key) {
-            m.pushKey(e.key);  // a full ring drops the key, as the PC's keyboard does
-        } else if (e.kind == InputEvent::Kind::paste) {
+        if (e.kind == InputEvent::Kind::paste || (burst && e.kind == InputEvent::Kind::key)) {
             m.pasteKey(e.key);  // waits for room in the ring
+        } else if (e.kind == InputEvent::Kind::key) {
+            m.pushKey(e.key);  // a full ring drops the key, as the PC's keyboard does
         } else if (e.kind == InputEvent::Kind::keypad) {
-            m.pushKeypadKey(uint8_t(e.key));
+            if (burst) m.pasteKeypadKey(uint8_t(e.key));
+            else m.pushKeypadKey(uint8_t(e.key));
         } else if (m.mouse().installed()) {
             m.mouse().hostMove(e.col * 8, e.row * 8);
             m.mouse().hostButtons(e.buttons);
@@ -199,17 +239,14 @@ void ConsoleHost::deliver(Machine& m) {
 void ConsoleHost::pump(Machine& m, microseconds timeout) {
     if (!opened_) throw MachineHalt{};
     checkHalt();
-    // A lone ESC (or a cut-off sequence) is held until its delay has run out.
-    if (decoder_.waiting()) {
-        auto left = std::chrono::duration_cast<microseconds>(
-            lastInput_ + milliseconds(decoder_.escDelayMs()) - Clock::now());
-        if (left <= microseconds(0)) {
-            decoder_.expire(events_);
-            deliver(m);
-            timeout = microseconds(0);
-        } else if (timeout < microseconds(0) || left < timeout) {
-            timeout = left;
-        }
+    // A lone ESC (or a cut-off sequence, or a paste without its end) is held until its delay
+    // has run out.
+    if (decoder_.expireIfDue(events_)) {
+        deliver(m);
+        timeout = microseconds(0);
+    } else if (decoder_.waiting()) {
+        auto left = std::chrono::duration_cast<microseconds>(decoder_.dueAt() - Clock::now());
+        if (timeout < microseconds(0) || left < timeout) timeout = std::max(left, microseconds(0));
     }
     struct pollfd fds[2] = {{options_.inFd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
     struct timespec ts;
@@ -232,10 +269,7 @@ void ConsoleHost::pump(Machine& m, microseconds timeout) {
     }
     if (fds[0].revents & POLLIN) readInput(m);
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) haltSignal_ = SIGHUP;
-    if (decoder_.waiting() && Clock::now() - lastInput_ >= milliseconds(decoder_.escDelayMs())) {
-        decoder_.expire(events_);
-        deliver(m);
-    }
+    if (decoder_.expireIfDue(events_)) deliver(m);
     checkHalt();
 }
 

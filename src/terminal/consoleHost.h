@@ -71,7 +71,6 @@ private:
     uint16_t heldButtons_ = 0;          // as the last mouse report gave them
     int rows_ = 0, cols_ = 0;
     int haltSignal_ = 0;
-    Clock::time_point lastInput_{};     // when the last bytes came (for the ESC delay)
     Clock::time_point lastCheck_{};     // when a busy program last had the terminal checked
     Clock::time_point lastPaint_{};
     // What the last paint showed, so an unchanged screen costs one comparison.

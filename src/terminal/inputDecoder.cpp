@@ -1,6 +1,7 @@
 #include "terminal/inputDecoder.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/cp437.h"
 #include "machine/bios/keyCodes.h"
@@ -96,9 +97,12 @@ bool rxvtArrow(uint8_t f, NamedKey& key) {
 
 } // namespace
 
-InputDecoder::InputDecoder(InputDecoderOptions options) : options_(options) {}
+InputDecoder::InputDecoder(InputDecoderOptions options) : options_(std::move(options)) {
+    options_.pasteQuietMs = std::max(options_.pasteQuietMs, options_.escDelayMs);
+}
 
 void InputDecoder::feed(std::string_view bytes, std::vector<InputEvent>& out) {
+    if (!bytes.empty()) lastBytes_ = options_.clock();
     held_.append(bytes);
     std::string_view all(held_);
     size_t pos = 0;
@@ -168,9 +172,21 @@ size_t InputDecoder::pasteText(std::string_view b, std::vector<InputEvent>& out)
     return end + pasteEnd.size();
 }
 
+InputDecoderOptions::Clock::time_point InputDecoder::dueAt() const {
+    return lastBytes_ + std::chrono::milliseconds(pasting_ ? options_.pasteQuietMs : options_.escDelayMs);
+}
+
+bool InputDecoder::expireIfDue(std::vector<InputEvent>& out) {
+    if (!waiting() || options_.clock() < dueAt()) return false;
+    expire(out);
+    return true;
+}
+
 void InputDecoder::expire(std::vector<InputEvent>& out) {
-    if (pasting_) {  // the rest of a paste cut off for good: what is held is no key
+    if (pasting_) {  // the paste's end never came: it ends here, and a cut-off rest is no key
         held_.clear();
+        pasting_ = false;
+        pastedCr_ = false;
         return;
     }
     std::string_view all(held_);

@@ -21,11 +21,16 @@ constexpr char enterModes[] =
     "\x1b[?1l"     // cursor keys send CSI, not SS3
     "\x1b="        // keypad in application mode: its digits told from the main row's
     "\x1b[?2004h"  // bracketed paste: a paste comes marked, to be fed in as room frees up
-    "\x1b[0m\x1b[H\x1b[2J";
+    // Alt (and Meta) with a key sends ESC before it, as it does by default in most terminals
+    // but not in xterm, which sends the key with its eighth bit set (Alt-C arrives as "ã").
+    // The terminal's own choice is saved first and brought back at the end.
+    "\x1b[?1036;1039s\x1b[?1036h\x1b[?1039h"
+    "\x1b[0;37;40m\x1b[H\x1b[2J";  // what the screen does not cover is the PC's black
 constexpr char mouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr char restoreModes[] =
     "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l"  // mouse reports off (harmless if never on)
     "\x1b[0m"
+    "\x1b[?1036;1039r"
     "\x1b[?2004l"
     "\x1b[?1l\x1b>"
     "\x1b[?7h"

@@ -8,7 +8,8 @@ namespace qm::terminalModes {
 
 // Raw mode on `inFd` (no echo, no line editing, no signals, no flow control, 8 bits), then the
 // alternate screen, hidden cursor, no autowrap, normal cursor keys, the keypad in application
-// mode, bracketed paste on and, with `mouse`, mouse reports with any-motion tracking in SGR form. False with the
+// mode, bracketed paste on, Alt sent as an ESC prefix (the terminal's own choice saved, for
+// xterm) and, with `mouse`, mouse reports with any-motion tracking in SGR form. False with the
 // reason when the descriptors are not a terminal.
 bool enter(int inFd, int outFd, bool mouse, std::string& error);
 

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,47 @@ TEST_F(ConsoleHostTest, TypedKeysBecomeBiosWords) {
                                               key::altLetter('B'), key::ctrlLetter('N'), key::enter}));
 }
 
+// Keys that arrive in one read (a paste the terminal did not mark, a tool typing) wait outside
+// the ring, all of them and in order, as a marked paste does; emptying the ring drops the rest.
+TEST_F(ConsoleHostTest, KeysOfOneReadWaitOutsideTheRing) {
+    std::string burst;
+    for (int i = 0; i < 40; ++i) burst += static_cast<char>('a' + i % 26);
+    type(burst + "\x1b[B");
+    auto end = Clock::now() + patience;
+    while (machine_->pastePending() == 0 && Clock::now() < end) host_->idle(*machine_);
+    EXPECT_EQ(keysWaiting(), 15);
+    EXPECT_EQ(machine_->pastePending(), 26u);
+    std::string got;
+    for (size_t i = 0; i < burst.size(); ++i) got += static_cast<char>(machine_->keyRead() & 0xFF);
+    EXPECT_EQ(got, burst);
+    EXPECT_EQ(machine_->keyRead(), key::down);
+
+    type(burst);
+    end = Clock::now() + patience;
+    while (machine_->pastePending() == 0 && Clock::now() < end) host_->idle(*machine_);
+    ASSERT_GT(machine_->pastePending(), 0u);
+    machine_->setBdaWord(bda::keyboardTail, machine_->bdaWord(bda::keyboardHead));  // the program flushes
+    EXPECT_EQ(machine_->pastePending(), 0u);
+    EXPECT_EQ(keysWaiting(), 0);
+}
+
+// While the console runs, Alt with a key comes as ESC and the key (xterm would send the key
+// with its eighth bit set): the terminal's own setting is saved first and brought back at the end.
+TEST_F(ConsoleHostTest, AltSendsEscapeWhileTheConsoleRuns) {
+    host_->close();
+    output();
+    std::string error;
+    ASSERT_TRUE(host_->open(error)) << error;
+    const std::string opened = output();
+    const size_t save = opened.find("\x1b[?1036;1039s");
+    ASSERT_NE(save, std::string::npos);
+    EXPECT_NE(opened.find("\x1b[?1036h\x1b[?1039h", save), std::string::npos);
+    host_->close();
+    const std::string closed = output();
+    EXPECT_NE(closed.find("\x1b[?1036;1039r"), std::string::npos);
+    EXPECT_EQ(closed.find("\x1b[?1036h"), std::string::npos);
+}
+
 TEST_F(ConsoleHostTest, LoneEscWaitsForItsDelay) {
     const auto start = Clock::now();
     type("\x1b");
@@ -157,12 +199,24 @@ TEST_F(ConsoleHostTest, ATerminalTooSmallAsksToBeEnlarged) {
     ::raise(SIGWINCH);
     host_->idle(*machine_);
     const std::string small = output();
-    EXPECT_NE(small.find("Please enlarge the terminal to 80x25 (it is 60x20 now)."), std::string::npos);
+    // The request and how to get there, in lines that fit the terminal's width.
+    const size_t request = small.find("\x1b[1;1HPlease enlarge the terminal to 80x25 (it is 60x20 now).");
+    ASSERT_NE(request, std::string::npos);
+    const std::regex line("\x1b\\[([0-9]+);1H([^\x1b]*)");
+    std::string text;
+    for (std::sregex_iterator i(small.begin() + long(request), small.end(), line), e; i != e; ++i) {
+        EXPECT_LE((*i)[2].length(), 60) << (*i)[2];
+        text += (*i)[2].str() + " ";
+    }
+    EXPECT_NE(text.find("xterm -geometry 80x25"), std::string::npos) << text;
+    EXPECT_NE(text.find("tmux set status off"), std::string::npos) << text;
+    // A larger terminal: the screen at the top left, everything else the PC's black.
     resize(100, 30);
     ::raise(SIGWINCH);
     host_->idle(*machine_);
     const std::string big = output();
     EXPECT_EQ(big.find("enlarge"), std::string::npos);
+    EXPECT_EQ(big.find("\x1b[0;37;40m\x1b[H\x1b[2J"), 0u) << "not cleared in black";
     EXPECT_GE(big.size(), size_t(2000));  // the whole screen again
 }
 

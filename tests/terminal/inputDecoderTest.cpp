@@ -2,6 +2,7 @@
 // its timeout, Alt prefixes, and mouse reports with their clamping.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,9 @@ TEST(InputDecoder, EachSequenceFamilyGivesThePcWord) {
         {"ctrl-f ctrl-n", "\x06\x0e", {keyEv(0x2106), keyEv(0x310E)}},
         {"utf-8 upper half", "\xc3\xa9\xe2\x96\x91", {keyEv(0x0082), keyEv(0x00B0)}},
         {"utf-8 outside the code page", "\xe2\x82\xac" "a", {keyEv("a")}},
+        // A letter with the eighth bit set is the letter typed, not Alt with its lower half:
+        // é stays é, and xterm's 8-bit Alt-C ("ã", not in the code page) gives nothing.
+        {"8-bit meta is no Alt", "\xc3\xa9\xc3\xa3", {keyEv(0x0082)}},
         {"stray continuation byte", "\x80" "b", {keyEv("b")}},
         // xterm CSI.
         {"arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {keyEv(key::up), keyEv(key::down), keyEv(key::right), keyEv(key::left)}},
@@ -232,6 +236,63 @@ TEST(InputDecoder, UnfinishedSequenceIsDroppedAtTheTimeout) {
     EXPECT_TRUE(out.empty());
     d.feed("A", out);  // the rest, too late: a plain letter
     EXPECT_EQ(show(out), show({keyEv("A")}));
+}
+
+// A clock the test moves: the decoder's delays pass when the test says so.
+struct StepClock {
+    InputDecoderOptions::Clock::time_point now{};
+    void pass(int ms) { now += std::chrono::milliseconds(ms); }
+    InputDecoderOptions options(int escDelayMs = 25) {
+        InputDecoderOptions o;
+        o.escDelayMs = escDelayMs;
+        o.clock = [this] { return now; };
+        return o;
+    }
+};
+
+TEST(InputDecoder, LoneEscExpiresOnlyOnceItsDelayHasPassed) {
+    StepClock clock;
+    InputDecoder d(clock.options());
+    std::vector<InputEvent> out;
+    d.feed("\x1b", out);
+    clock.pass(24);
+    EXPECT_FALSE(d.expireIfDue(out));
+    EXPECT_EQ(d.dueAt(), clock.now + std::chrono::milliseconds(1));
+    clock.pass(1);
+    EXPECT_TRUE(d.expireIfDue(out));
+    EXPECT_EQ(show(out), show({keyEv(key::esc)}));
+    EXPECT_FALSE(d.expireIfDue(out));  // nothing waits any more
+}
+
+// A paste start whose end never comes (line noise, a cut connection) ends once the paste has
+// been quiet for its delay: keys are keys again. While its bytes keep coming it goes on, and
+// a character or end marker cut off at its end is dropped.
+TEST(InputDecoder, APasteWithoutItsEndEndsWhenItGoesQuiet) {
+    StepClock clock;
+    InputDecoder d(clock.options());
+    std::vector<InputEvent> out;
+    d.feed("\x1b[200~ab", out);
+    EXPECT_TRUE(d.waiting());
+    clock.pass(250);
+    EXPECT_FALSE(d.expireIfDue(out));
+    d.feed("c\xc3", out);  // more of it, the last character cut off
+    clock.pass(250);
+    EXPECT_FALSE(d.expireIfDue(out)) << "ended less than its delay after its last bytes";
+    clock.pass(50);
+    EXPECT_TRUE(d.expireIfDue(out));
+    EXPECT_FALSE(d.waiting());
+    d.feed("\x1b[A\x1b[B\x1b[201~x", out);  // a late end marker is no key
+    EXPECT_EQ(show(out), show({pasteEv(k("a")), pasteEv(k("b")), pasteEv(k("c")), keyEv(key::up),
+                               keyEv(key::down), keyEv("x")}));
+
+    // The paste's delay is never shorter than a long ESC delay.
+    InputDecoder slow(clock.options(1000));
+    out.clear();
+    slow.feed("\x1b[200~", out);
+    clock.pass(999);
+    EXPECT_FALSE(slow.expireIfDue(out));
+    clock.pass(1);
+    EXPECT_TRUE(slow.expireIfDue(out));
 }
 
 TEST(InputDecoder, EscDelayIsConfigurable) {

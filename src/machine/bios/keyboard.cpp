@@ -50,6 +50,18 @@ bool putKey(Machine& m, Machine::Impl& s, uint16_t word) {
 void feedPaste(Machine& m, Machine::Impl& s) {
     while (!s.paste.empty() && putKey(m, s, s.paste.front())) s.paste.pop_front();
 }
+
+// What the keyboard handler makes of a keypad key: the digit or, with Num Lock off (or Shift
+// with it on), the cursor key; 0 for none (keypad 5 as a cursor key, a scan code off the pad).
+uint16_t keypadWord(Machine& m, uint8_t scan) {
+    const char digit = key::keypadChar(scan);
+    if (digit == 0) return 0;
+    const uint8_t flags = m.biosDataArea()[bda::keyboardFlags];
+    const bool digits = ((flags & numLockFlag) != 0) != ((flags & shiftFlags) != 0);
+    if (digits) return key::word(scan, uint8_t(digit));
+    if (scan == key::keypadFive) return 0;
+    return key::word(scan, 0);
+}
 } // namespace
 
 bool Machine::pushKey(uint16_t word) {
@@ -62,18 +74,18 @@ bool Machine::pushKey(uint16_t word) {
 }
 
 bool Machine::pushKeypadKey(uint8_t scan) {
-    const char digit = key::keypadChar(scan);
-    if (digit == 0) return false;
-    const uint8_t flags = biosDataArea()[bda::keyboardFlags];
-    const bool digits = ((flags & numLockFlag) != 0) != ((flags & shiftFlags) != 0);
-    if (digits) return pushKey(key::word(scan, uint8_t(digit)));
-    if (scan == key::keypadFive) return true;  // no cursor key: the handler gives nothing
-    return pushKey(key::word(scan, 0));
+    if (key::keypadChar(scan) == 0) return false;
+    const uint16_t word = keypadWord(*this, scan);
+    return word == 0 || pushKey(word);  // keypad 5 as a cursor key gives nothing, as on the PC
 }
 
 void Machine::pasteKey(uint16_t word) {
     if (impl_->paste.size() < pasteLimit) impl_->paste.push_back(word);
     feedPaste(*this, *impl_);
+}
+
+void Machine::pasteKeypadKey(uint8_t scan) {
+    if (const uint16_t word = keypadWord(*this, scan)) pasteKey(word);
 }
 
 size_t Machine::pastePending() const { return impl_->paste.size(); }
