@@ -19,7 +19,8 @@ test=(libgtest-dev libgmock-dev tmux poppler-utils cups cups-client)
 bench=(time procps enscript)
 fuzz=(clang)          # and the sanitizer runtime that matches it: fuzzRuntime below
 screenshot=(tmux python3-pil fonts-dejavu-core)
-package=(dpkg-dev file tmux)  # dpkg-shlibdeps and file find the package's run-time libraries
+package=(dpkg-dev file tmux lintian)  # dpkg-shlibdeps and file find the package's run-time
+                                      # libraries; lintian checks the package as Debian does
 declare -A needs=([test]=build [bench]="build test" [fuzz]=build [screenshot]=build [package]=build)
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }

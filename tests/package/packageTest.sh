@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Debian package: ./dev package builds it; its files are the three programs and the man
-# pages under /usr; it depends on run-time libraries only; unpacked into a temporary folder,
+# The Debian package: ./dev package builds it; its files are the three programs, the gzipped
+# man pages, the copyright and changelog under /usr; lintian finds no error and no warning in
+# it; it depends on run-time libraries only; unpacked into a temporary folder,
 # its quillmate starts in a terminal (tmux), shows the title screen and the list, and quits
 # with Esc, Y.
 set -euo pipefail
@@ -11,10 +12,11 @@ deb=$(./dev package | tail -n 1)
 [ -f "$deb" ] || fail "./dev package made no package ($deb)"
 echo "package: $deb"
 
-files=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
+files=$(dpkg-deb -c "$deb" | awk '{ print $6 }')  # a link's name, not its target
 for f in ./usr/bin/quillmate ./usr/bin/quillmate-dosprint ./usr/bin/quillmate-prn2pdf \
-         ./usr/share/man/man1/quillmate.1 ./usr/share/man/man1/quillmate-dosprint.1 \
-         ./usr/share/man/man1/quillmate-prn2pdf.1; do
+         ./usr/share/man/man1/quillmate.1.gz ./usr/share/man/man1/quillmate-dosprint.1.gz \
+         ./usr/share/man/man1/quillmate-prn2pdf.1.gz ./usr/share/doc/quillmate/copyright \
+         ./usr/share/doc/quillmate/changelog.gz; do
     grep -qx -- "$f" <<<"$files" || fail "the package lacks $f"
 done
 stray=$(grep -v -e '^\./$' -e '^\./usr/' <<<"$files" || true)
@@ -22,6 +24,14 @@ stray=$(grep -v -e '^\./$' -e '^\./usr/' <<<"$files" || true)
 grep -q -e '/include/' -e '\.a$' -e 'test' <<<"$files" && fail "build or test files in the package"
 
 [ "$(dpkg-deb -f "$deb" Package)" = quillmate ] || fail "the package is not named quillmate"
+
+# lintian, Debian's own package check: any error or warning fails (its notes are shown).
+command -v lintian >/dev/null || fail "lintian is needed (scripts/setup.sh package)"
+lint_ok=yes
+lint=$(lintian --fail-on error,warning "$deb" 2>&1) || lint_ok=no
+lint=$(grep -v 'running with root privileges' <<<"$lint" || true)
+[ -z "$lint" ] || echo "$lint"
+[ $lint_ok = yes ] || fail "lintian found errors or warnings in the package (above)"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for lib in libc6 libstdc++6 libfontconfig1 libfreetype6 libharfbuzz-subset0 zlib1g libtinfo6; do
