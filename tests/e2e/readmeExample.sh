@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The README's first use: `./dev run --help` prints the usage alone, and the scratch example,
-# pasted as it stands into a shell in another directory, starts Quillmate without a beep and
-# leaves nothing in the listed directory. The example's checkout, ~/quillmate, is this source
-# tree linked into the test's home; ./dev builds in the directory of the binary under test,
+# pasted as it stands into a shell in the checkout (this source tree), starts Quillmate without
+# a beep (its settings folder was found), prints its two files as the README says (mark both, P, P) into a PDF, and leaves
+# nothing in the listed directory. ./dev builds in the directory of the binary under test,
 # where everything is built already.
 source "$(dirname "$0")/common.bash" "$1"
 
@@ -27,12 +27,10 @@ example=$(awk '/tests\/e2e\/readmeExample.sh runs the block below/ { found = 1; 
                inside && /^```$/ { exit }
                inside { print }' "$src/README.md")
 [ -n "$example" ] || fail "no example block in the README"
-grep -q 'dev run' <<<"$example" || fail "the example does not start Quillmate: $example"
+grep -Eq 'dev"? run' <<<"$example" || fail "the example does not start Quillmate: $example"
 
 qm_shell
-mkdir -p "$QM_TMP/home"
-ln -s "$src" "$QM_TMP/home/quillmate"
-qm_tmux send-keys -t qm -l "export QM_BUILD_DIR='$build'"
+qm_tmux send-keys -t qm -l "export QM_BUILD_DIR='$build'; cd '$src'"
 qm_tmux send-keys -t qm Enter
 while IFS= read -r line; do
   qm_tmux send-keys -t qm -l "$line"
@@ -42,6 +40,20 @@ wait_for 'Press a key' 30 || fail "no title screen"
 qm_tmux send-keys -t qm Space
 wait_for 'PATH:C:\\.*QM-TRY' 5 || fail "the list is not of ~/qm-try"
 screen | grep -q 'LETTER.TXT' || fail "the example's file is not listed"
+screen | grep -q 'MENU.TXT' || fail "the example's second file is not listed"
+[ "$(pane_flag window_bell_flag)" = 0 ] || fail "the program beeped at start"
+# Both files marked (Right past . ROOT and .., Space, Right, Space), then P and P print them.
+marks() { screen | sed -n '6,24p' | grep -o '[◄←]' | wc -l; }  # in the list's rows
+for step in Right Right Space Right Space; do
+  before=$(screen_colours)
+  qm_tmux send-keys -t qm "$step"
+  changed_from "$before" screen_colours || fail "$step did not change the list"
+done
+[ "$(marks)" = 2 ] || fail "the two files are not marked"
+press_until p '\[P\]rint ' || fail "p did not open the print menu"
+qm_tmux send-keys -t qm p
+for ((n = 0; n < 100; n++)); do [ "$(marks)" = 0 ] && break; sleep 0.05; done
+[ "$(marks)" = 0 ] || fail "the job did not print the marked files"
 # --version names the version the title bar shows.
 shown=$("$QM_BIN" --version | sed -n 's/^quillmate [0-9][0-9.]* (the screen shows version \(V[0-9.]*\))$/\1/p')
 [ -n "$shown" ] || fail "--version does not name the screen's version: $("$QM_BIN" --version)"
@@ -53,9 +65,15 @@ qm_tmux send-keys -t qm -l 'echo QM_EXIT=$?'
 qm_tmux send-keys -t qm Enter
 wait_for '^QM_EXIT=0$' 5 || fail "the program did not end with status 0"
 
-[ "$(pane_flag window_bell_flag)" = 0 ] || fail "the run beeped"
-[ "$(cd "$QM_TMP/home/qm-try" && ls -A | tr '\n' ' ')" = "LETTER.TXT TODO.TXT " ] ||
+[ "$(cd "$QM_TMP/home/qm-try" && ls -A | tr '\n' ' ')" = "LETTER.TXT MENU.TXT " ] ||
   fail "the run left files in the listed directory: $(ls -A "$QM_TMP/home/qm-try")"
 [ -f "$QM_TMP/home/.config/quillmate/quil5.dat" ] || fail "no settings in ~/.config/quillmate"
+# One PDF holds the job, with both files' text (their ASCII parts, whatever the printer makes of
+# line ends and UTF-8).
+pdfs=("$QM_TMP/home/qm-printed"/*.pdf)
+[ ${#pdfs[@]} = 1 ] && [ -f "${pdfs[0]}" ] || fail "not one PDF in ~/qm-printed: $(ls -A "$QM_TMP/home/qm-printed")"
+text=$(pdftotext -layout "${pdfs[0]}" -)
+grep -q 'Dear printer,' <<<"$text" || fail "the letter is not in the PDF: $text"
+grep -q 'Caf' <<<"$text" || fail "MENU.TXT is not in the PDF: $text"
 check_restored
 echo "ok"
