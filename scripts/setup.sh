@@ -12,10 +12,10 @@ set -euo pipefail
 # The virtual printer writes its PDFs in a draft face (DejaVu Sans Mono) and a letter-quality
 # one (FreeMono), found with fontconfig, measured with FreeType, cut down to the characters
 # printed by HarfBuzz and packed by zlib; the tests read its PDFs with poppler and hand jobs to
-# a private CUPS.
+# a private CUPS; one end-to-end test types Alt keys into a real xterm on a virtual X server.
 build=(build-essential cmake pkg-config libncurses-dev libfontconfig-dev libfreetype-dev
        libharfbuzz-dev zlib1g-dev fonts-dejavu-core fonts-freefont-ttf)
-test=(libgtest-dev libgmock-dev tmux poppler-utils cups cups-client)
+test=(libgtest-dev libgmock-dev tmux poppler-utils cups cups-client xterm xvfb xdotool)
 bench=(time procps enscript)
 fuzz=(clang)          # and the sanitizer runtime that matches it: fuzzRuntime below
 screenshot=(tmux python3-pil fonts-dejavu-core)
