@@ -155,6 +155,18 @@ TEST_F(ConsoleHostTest, LoneEscWaitsForItsDelay) {
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(25));
 }
 
+// A paste start whose end never comes: the waiting console ends the paste once it has gone
+// quiet, and the next arrow is an arrow again, not text of the paste.
+TEST_F(ConsoleHostTest, APasteWithoutItsEndEndsWhileTheConsoleWaits) {
+    type("\x1b[200~ab");
+    EXPECT_EQ(keys(2), (std::vector<uint16_t>{0x1E61, 0x3062}));
+    const auto quiet = Clock::now();
+    host_->idle(*machine_);  // returns once the paste's quiet time is over
+    EXPECT_GE(Clock::now() - quiet, std::chrono::milliseconds(250));
+    type("\x1b[A");
+    EXPECT_EQ(keys(1), std::vector<uint16_t>{key::up});
+}
+
 TEST_F(ConsoleHostTest, MouseReportsMoveThePointerAndPressButtons) {
     Mouse& mouse = machine_->mouse();
     type("\x1b[<0;41;13M");
