@@ -58,6 +58,21 @@ qm_run() {
 }
 
 qm_pid() { cat "$QM_TMP/pid" 2>/dev/null; }
+# The running program's PID: the one qm_start noted, else the program among the pane's
+# descendants (a run started another way, such as through ./dev run).
+qm_program_pid() {
+  local pid queue
+  pid=$(qm_pid)
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then echo "$pid"; return; fi
+  queue=$(qm_tmux display-message -p -t qm '#{pane_pid}' 2>/dev/null)
+  while [ -n "$queue" ]; do
+    set -- $queue
+    pid=$1; shift; queue=$*
+    case $(cat "/proc/$pid/comm" 2>/dev/null) in quillmate*) echo "$pid"; return ;; esac
+    queue="$queue $(pgrep -P "$pid" | tr '\n' ' ')"
+    queue=${queue# }
+  done
+}
 
 screen() { qm_tmux capture-pane -p -t qm; }
 screen_colours() { qm_tmux capture-pane -p -e -t qm; }
@@ -84,15 +99,37 @@ changed_from() {
   return 1
 }
 
-# press_until KEY REGEX: sends KEY until the screen matches (the program drops keys typed
-# while it is still busy with the previous one, as the PC program did).
-press_until() {
-  local key=$1 pattern=$2 tries
-  for ((tries = 0; tries < 5; tries++)); do
-    qm_tmux send-keys -t qm "$key"
-    wait_for "$pattern" 1 && return 0
+# waiting PID: the program sleeps in its wait for input: blocked in ppoll (271 on x86-64, 73 on
+# arm64) with no time limit. A pause, a lone Esc's delay or a blocked write have one, or are
+# other calls.
+waiting() {
+  local nr fds count limit
+  read -r nr fds count limit _ <"/proc/$1/syscall" 2>/dev/null || return 1
+  [ "$limit" = 0x0 ] && { [ "$nr" = 271 ] || [ "$nr" = 73 ]; }
+}
+# wait_waiting [SECONDS]: until the program waits for input, so that a key sent now is read by
+# the screen on show, not dropped as type-ahead by a screen still on its way.
+wait_waiting() {
+  local pid limit=${1:-5} i
+  for ((i = 0; i < limit * 100; i++)); do
+    pid=$(qm_program_pid)
+    [ -n "$pid" ] && waiting "$pid" && return 0
+    sleep 0.01
   done
   return 1
+}
+# press_key KEY...: each key once the program waits for it.
+press_key() {
+  local k
+  for k in "$@"; do
+    wait_waiting || fail "the program did not come to wait for a key before $k"
+    qm_tmux send-keys -t qm "$k"
+  done
+}
+# press KEY REGEX: KEY once, when the program waits for it; then the screen must match.
+press() {
+  press_key "$1"
+  wait_for "$2" 5
 }
 
 # send_bytes STRING: the bytes as if the terminal had sent them.

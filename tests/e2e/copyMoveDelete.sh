@@ -89,7 +89,7 @@ wait_file ! -e "$QM_DRIVE/E.TXT" || fail "Alt-D did not delete E.TXT"
 sleep 0.2
 row 5 | grep -q 'E\.TXT' || fail "the deleted entry left the list at once"
 
-press_until Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
+press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
 qm_tmux send-keys -t qm y
 wait_for '^QM_EXIT=0$' 5 || fail "the program did not end"
 check_restored

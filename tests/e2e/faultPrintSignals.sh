@@ -29,7 +29,7 @@ for sig in TERM HUP; do
   qm_tmux send-keys -t qm Space
   wait_for 'LONG\.TXT' 5 || fail "no list with the file"
   before=$(settings)
-  press_until p '\[P\]rint' || fail "P did not open the print menu"
+  press p '\[P\]rint' || fail "P did not open the print menu"
   qm_tmux send-keys -t qm h
   wait_for 'Header: OFF' 5 || fail "H did not switch the header off"
   qm_tmux send-keys -t qm p
@@ -53,7 +53,7 @@ for sig in TERM HUP; do
   qm_tmux send-keys -t qm Space
   wait_for 'LONG\.TXT' 5 || fail "no list with the file"
   before=$(settings)
-  press_until r 'edirect to an ASCII file' || fail "R did not open the Redirect menu"
+  press r 'edirect to an ASCII file' || fail "R did not open the Redirect menu"
   qm_tmux send-keys -t qm r
   wait_for 'Enter Filename to Redirect: LONG\.TXT > to:' 5 || fail "no name dialog"
   qm_tmux send-keys -t qm -l OUT.TXT

@@ -36,7 +36,7 @@ run_and_quit() {
   qm_tmux send-keys -t qm Space
   wait_for 'Pmode: I ' 5 || fail "no list after a key"
   qm_tmux send-keys -t qm M-s
-  press_until Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
+  press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
   qm_tmux send-keys -t qm y
   wait_for '^QM_EXIT=' 5 || fail "the program did not end"
   wait_for '^QM_EXIT=0$' 1 || fail "the program did not end with exit code 0 (killed by the limit?)"

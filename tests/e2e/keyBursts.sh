@@ -43,7 +43,7 @@ changed_from "$before" row 1 || fail "Alt-I after the burst was not taken"
 screen | grep -Eq 'Enter letter of Drive|Enter new path:' && fail "more of the burst acted: a menu opened again"
 row 0 | grep -Eq "$there" || fail "the list left the directory: $(row 0)"
 
-press_until Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
+press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
 qm_tmux send-keys -t qm y
 wait_for '^QM_EXIT=0$' 5 || fail "the program did not end"
 check_restored

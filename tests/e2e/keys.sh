@@ -82,7 +82,7 @@ qm_tmux send-keys -t qm Escape
 for ((n = 0; n < 60; n++)); do screen | grep -q 'Enter new path:' || break; sleep 0.05; done
 screen | grep -q 'Enter new path:' && fail "Esc did not leave the prompt"
 
-press_until Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
+press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
 qm_tmux send-keys -t qm y
 wait_for '^QM_EXIT=0$' 5 || fail "the program did not end"
 check_restored

@@ -38,7 +38,7 @@ send_bytes "$(x10 3 "$no_col" "$no_row")"
 for ((n = 0; n < 60; n++)); do screen | grep -q 'Quit Quillmate' || break; sleep 0.05; done
 screen | grep -q 'Quit Quillmate' && fail "a click on No did not close the quit dialog"
 
-press_until Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
+press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
 qm_tmux send-keys -t qm y
 wait_for '^QM_EXIT=0$' 5 || fail "the program did not end"
 check_restored

@@ -26,7 +26,7 @@ expected() {  # MODE: what that mode keeps of A.TXT
 for mode in 1 2 3; do
   qm_tmux send-keys -t qm "F$mode"
   wait_for "Pmode: $(printf 'I%.0s' $(seq $mode)) " 5 || fail "F$mode did not set print mode $mode"
-  press_until r 'edirect to an ASCII file' || fail "R did not open the Redirect menu"
+  press r 'edirect to an ASCII file' || fail "R did not open the Redirect menu"
   qm_tmux send-keys -t qm r
   wait_for 'Enter Filename to Redirect: A\.TXT > to:' 5 || fail "no name dialog (mode $mode)"
   qm_tmux send-keys -t qm -l "OUT$mode.TXT"
@@ -38,7 +38,7 @@ for mode in 1 2 3; do
 done
 
 # The preview: Alt-P on A.TXT counts the pages of each mode (with the header's five lines).
-press_until Home 'A\.TXT' || fail "Home"
+press Home 'A\.TXT' || fail "Home"
 qm_tmux send-keys -t qm M-p
 wait_for 'In print mode' 5 || fail "Alt-P showed no preview"
 wait_for '1     .                  6 page\(s\)\.' 5 || fail "mode 1 does not count 6 pages"
@@ -49,7 +49,7 @@ for ((n = 0; n < 40; n++)); do screen | grep -q 'In print mode' || break; sleep 
 screen | grep -q 'In print mode' && fail "a key did not close the preview"
 
 # A long job stopped with Esc: the dialog, then Esc again ends the job with the End code.
-press_until Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
+press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
 qm_tmux send-keys -t qm n
 yes 'a long line of text to print, and more of it, to the very end of the line' |
   head -c 30000000 | sed 's/$/\r/' > "$QM_DRIVE/LONG.TXT"
@@ -58,21 +58,18 @@ qm_tmux send-keys -t qm C-r
 wait_for 'LONG\.TXT' 5 || fail "no LONG.TXT after Ctrl-R"
 qm_tmux send-keys -t qm Right
 sleep 0.3
-press_until p '\[P\]rint' || fail "P did not open the print menu"
+press p '\[P\]rint' || fail "P did not open the print menu"
 qm_tmux send-keys -t qm p
 wait_for '║LONG\.TXT    ║|LONG\.TXT' 5 || fail "no confirmation box"
 qm_tmux send-keys -t qm Enter
 wait_for 'Printing\.\. Press \[Esc\] to abort' 5 || fail "no progress window"
 qm_tmux send-keys -t qm Escape
 wait_for '\[Esc\] Abort ALL  \[T\]his file or  \[C\]ontinue' 10 || fail "Esc did not open the dialog"
-# The dialog empties the keyboard after a short pause, so that a repeating Esc does not
-# answer it: the answer may need to come again.
-answered=no
-for ((tries = 0; tries < 5; tries++)); do
-  qm_tmux send-keys -t qm Escape
-  for ((n = 0; n < 20; n++)); do screen | grep -q 'Abort ALL' || { answered=yes; break 2; }; sleep 0.05; done
-done
-[ $answered = yes ] || fail "Esc did not answer the dialog"
+# The dialog empties the keyboard after a short pause, so that a repeating Esc does not answer
+# it: the answer goes once the dialog waits for it.
+press_key Escape
+for ((n = 0; n < 20; n++)); do screen | grep -q 'Abort ALL' || break; sleep 0.05; done
+screen | grep -q 'Abort ALL' && fail "Esc did not answer the dialog"
 sleep 0.3
 screen | grep -q 'Printing\.\.' && fail "the job goes on after Esc, Esc"
 sleep 0.3
@@ -81,7 +78,7 @@ printed=$(stat -c %s "$out")
 [ "$(tail -c 3 "$out" | od -An -tx1 | tr -d ' \n')" = "0c1b40" ] ||
   fail "the stopped job does not end with a form feed and the End code"
 
-press_until Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
+press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
 qm_tmux send-keys -t qm y
 wait_for '^QM_EXIT=0$' 5 || fail "the program did not end"
 wait_for "^quillmate: printed output went to $out\$" 2 || fail "no line saying where printed output went"

@@ -12,13 +12,13 @@ qm_start --no-mouse
 wait_for 'Press a key' 5 || fail "no title screen"
 qm_tmux send-keys -t qm Space
 wait_for 'REPORT\.TXT' 5 || fail "no list with the file"
-press_until p '\[P\]rint ' || fail "p did not open the print menu"
+press p '\[P\]rint ' || fail "p did not open the print menu"
 qm_tmux send-keys -t qm p
 # The box that asks to confirm the name is framed around the name, over the empty row below it.
 for ((n = 0; n < 60; n++)); do row 6 | grep -q '[═─]' && break; sleep 0.05; done
 row 6 | grep -q '[═─]' || fail "no box to confirm the file name"
 qm_tmux send-keys -t qm Enter
-press_until Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
+press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
 qm_tmux send-keys -t qm y
 wait_for '^QM_EXIT=0$' 10 || fail "the program did not end"
 

@@ -15,7 +15,7 @@ qm_start --no-mouse --printer "$out"
 wait_for 'Press a key' 5 || fail "no title screen"
 qm_tmux send-keys -t qm Space
 wait_for 'HELLO.TXT' 5 || fail "no list with the file"
-press_until Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
+press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
 qm_tmux send-keys -t qm y
 wait_for '^QM_EXIT=0$' 5 || fail "the program did not end"
 screen | grep -q 'printed output went' && fail "a line about printed output after a run that printed nothing"
@@ -35,11 +35,11 @@ send_and_wait Space || fail "Space did not mark HELLO.TXT"
 qm_tmux send-keys -t qm Right
 sleep 0.2
 send_and_wait Space || fail "Space did not mark WORLD.TXT"
-press_until p '\[P\]rint' || fail "P did not open the print menu"
+press p '\[P\]rint' || fail "P did not open the print menu"
 qm_tmux send-keys -t qm p
 for ((n = 0; n < 100; n++)); do grep -q 'second file' "$out" 2>/dev/null && break; sleep 0.05; done
 grep -q 'second file' "$out" || fail "the second file's text is not in the printed output"
-press_until Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
+press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
 qm_tmux send-keys -t qm y
 wait_for '^QM_EXIT=0$' 5 || fail "the program did not end"
 wait_for "^quillmate: printed output went to $out\$" 2 || fail "no line saying where printed output went"

@@ -50,7 +50,7 @@ for step in Right Right Space Right Space; do
   changed_from "$before" screen_colours || fail "$step did not change the list"
 done
 [ "$(marks)" = 2 ] || fail "the two files are not marked"
-press_until p '\[P\]rint ' || fail "p did not open the print menu"
+press p '\[P\]rint ' || fail "p did not open the print menu"
 qm_tmux send-keys -t qm p
 for ((n = 0; n < 100; n++)); do [ "$(marks)" = 0 ] && break; sleep 0.05; done
 [ "$(marks)" = 0 ] || fail "the job did not print the marked files"
@@ -58,7 +58,7 @@ for ((n = 0; n < 100; n++)); do [ "$(marks)" = 0 ] && break; sleep 0.05; done
 shown=$("$QM_BIN" --version | sed -n 's/^quillmate [0-9][0-9.]* (the screen shows version \(V[0-9.]*\))$/\1/p')
 [ -n "$shown" ] || fail "--version does not name the screen's version: $("$QM_BIN" --version)"
 row 0 | grep -q "QUILLMATE $shown" || fail "the title bar does not show $shown: $(row 0)"
-press_until Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
+press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
 qm_tmux send-keys -t qm y
 wait_for 'qm\$ *$' 5 || fail "the program did not end"
 qm_tmux send-keys -t qm -l 'echo QM_EXIT=$?'

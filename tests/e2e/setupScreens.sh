@@ -10,7 +10,7 @@ gone() {  # gone REGEX: polls until no line matches
   for ((i = 0; i < 60; i++)); do screen | grep -Eq -- "$1" || return 0; sleep 0.05; done
   return 1
 }
-key() { qm_tmux send-keys -t qm "$@"; }
+key() { press_key "$@"; }  # each key once the program waits for it
 typed() { qm_tmux send-keys -t qm -l "$1"; }
 
 echo text > "$QM_DRIVE/NOTES.TXT"
@@ -112,7 +112,7 @@ key C-n
 wait_for 'Line numbering on:' 3 || fail "Ctrl+N showed no message"
 gone 'Line numbering' || fail "the line numbering message stayed"
 
-press_until Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
+press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
 key y
 wait_for '^QM_EXIT=0$' 5 || fail "the program did not end"
 [ "$(stat -c %s "$data" 2>/dev/null)" = 198 ] || fail "no 198-byte data file"
@@ -124,7 +124,7 @@ done
 
 # Again: the changes are in force.
 qm_tmux send-keys -t qm -l "clear"
-key Enter
+qm_tmux send-keys -t qm Enter  # to the shell
 qm_start
 wait_for 'Press a key' 5 || fail "no title screen the second time"
 key Space
@@ -141,7 +141,7 @@ row 15 | grep -q 'New copy date ON' || fail "the copy date did not survive the r
 screen | grep -q 'CAUTION' && fail "the caution came again"
 key Escape
 key Escape
-press_until Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
+press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
 key y
 wait_for '^QM_EXIT=0$' 5 || fail "the program did not end the second time"
 check_restored

@@ -49,7 +49,7 @@ wait_for 'Press a key' 5 || fail "the screen was not drawn again after fg"
 [ "$(pane_flag alternate_on)" = 1 ] || fail "not back on the alternate screen after fg"
 qm_tmux send-keys -t qm Space
 wait_for 'Pmode: I ' 5 || fail "no keys after fg"
-press_until Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
+press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
 qm_tmux send-keys -t qm y
 for ((n = 0; n < 100; n++)); do kill -0 "$(qm_pid)" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$(qm_pid)" 2>/dev/null && fail "the program did not end after fg"

@@ -22,7 +22,7 @@ wait_for 'PATH:C:\\' 5 || fail "no list frame after a key"
 row 0 | grep -q '^╔ QUILLMATE' || fail "frame not at the top-left"
 row 24 | grep -q 'Pmode: I ' || fail "no status line on row 24"
 
-press_until Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
+press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
 qm_tmux send-keys -t qm y
 wait_for '^QM_EXIT=0$' 5 || fail "Y did not end the program with exit code 0"
 screen | grep -q 'QUILLMATE' && fail "the program's screen stayed on the terminal"

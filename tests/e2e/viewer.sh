@@ -20,14 +20,14 @@ row 23 | grep -q '^Line 024 of the notes' || fail "the first page is not 24 line
 row 24 | grep -Fq '[~Esc~~]' || fail "no viewer bar"
 row 24 | grep -q ' 25 *$' || fail "the line counter does not show 25"
 
-press_until NPage '^Line 025 of the notes' || fail "PgDn did not show the second page"
+press NPage '^Line 025 of the notes' || fail "PgDn did not show the second page"
 screen | grep -q 'Line 001' && fail "PgDn left the first page on the screen"
-press_until End '^Line 100 of the notes' || fail "End did not show the last line"
+press End '^Line 100 of the notes' || fail "End did not show the last line"
 row 0 | grep -q '^Line 077 of the notes' || fail "End does not show the last 24 lines"
-press_until Down 'END of FILE:' || fail "Down at the end gave no end notice"
-press_until Home '^Line 001 of the notes' || fail "Home did not go back to the top"
-press_until NPage '^Line 025 of the notes' || fail "PgDn after Home"
-press_until PPage '^Line 001 of the notes' || fail "PgUp did not go back to the first page"
+press Down 'END of FILE:' || fail "Down at the end gave no end notice"
+press Home '^Line 001 of the notes' || fail "Home did not go back to the top"
+press NPage '^Line 025 of the notes' || fail "PgDn after Home"
+press PPage '^Line 001 of the notes' || fail "PgUp did not go back to the first page"
 
 qm_tmux send-keys -t qm Escape
 wait_for 'NOTES\.TXT' 3 || fail "Esc did not leave the viewer"
@@ -51,7 +51,7 @@ click 40 24 2
 wait_for 'NOTES\.TXT' 3 || fail "the right button did not leave the viewer"
 [ "$(screen)" = "$list" ] || fail "the list did not come back as it was after the right button"
 
-press_until Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
+press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
 qm_tmux send-keys -t qm y
 wait_for '^QM_EXIT=0$' 5 || fail "the program did not end"
 check_restored

@@ -58,12 +58,18 @@ wait_for() {  # wait_for REGEX: up to 5 s
 wait_for 'Press a key' || fail "no title screen"
 tmux -L "$sock" send-keys -t qm Enter
 wait_for 'README\.TXT' || fail "no list after a key"
-for ((try = 0; try < 5; try++)); do
-    tmux -L "$sock" send-keys -t qm Escape
-    screen | grep -q 'Quit Quillmate?' && break
-    sleep 0.2
-    screen | grep -q 'Quit Quillmate?' && break
-done
+# Esc once the program waits for a key: earlier it would be type-ahead, which the list drops
+pid=$(pgrep -f "^$tmp/root/usr/bin/quillmate" | head -1)
+[ -n "$pid" ] || fail "the program is not running"
+# Waiting is blocked in ppoll (271 on x86-64, 73 on arm64) with no time limit: not a pause.
+waiting() {
+    local nr fds count limit
+    read -r nr fds count limit _ <"/proc/$1/syscall" 2>/dev/null || return 1
+    [ "$limit" = 0x0 ] && { [ "$nr" = 271 ] || [ "$nr" = 73 ]; }
+}
+for ((i = 0; i < 500; i++)); do waiting "$pid" && break; sleep 0.01; done
+waiting "$pid" || fail "the program did not come to wait for a key"
+tmux -L "$sock" send-keys -t qm Escape
 wait_for 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
 tmux -L "$sock" send-keys -t qm y
 wait_for '^QM_EXIT=0$' || fail "Y did not end the program with exit code 0"
