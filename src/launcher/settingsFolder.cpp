@@ -64,11 +64,10 @@ SettingsFolder settingsFolderFor(const std::vector<DriveMapping>& drives, const 
     }
     std::string hostDir;
     char resolved[PATH_MAX];
+    // A folder that cannot be written may still hold a data file that can: the save says
+    // afterwards whether the settings were kept.
     if (makeDirectories(folder) && ::realpath(folder.c_str(), resolved)) {
         hostDir = resolved;
-        if (::access(resolved, W_OK | X_OK) != 0)
-            s.notice = "the settings folder " + hostDir + " cannot be written (" + std::strerror(errno) +
-                       "): changed settings were not saved";
     } else {
         const std::string why = whyNotMade(folder);
         s.scratch = scratchFolder();

@@ -103,6 +103,7 @@ public:
     DosResult identity(const char* path, FileIdentity& id) override;
     DosResult hostName(const char* path, std::string& name) override;
     DosResult dosNameIn(const char* directory, const std::string& hostName, char* dosName13) override;
+    DosResult hostEntry(const char* path, HostEntry& entry) override;
     void finishReadingAhead() override;
 
 private:
