@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "hostfiles/hostFiles.h"
 #include "launcher/hostPlaces.h"
 
 namespace qm {
@@ -68,6 +69,8 @@ SettingsFolder settingsFolderFor(const std::vector<DriveMapping>& drives, const 
     // afterwards whether the settings were kept.
     if (makeDirectories(folder) && ::realpath(folder.c_str(), resolved)) {
         hostDir = resolved;
+        // A save that a killed run left half done leaves its temporary here.
+        hostfiles::removeStaleTemporaries(hostDir);
     } else {
         const std::string why = whyNotMade(folder);
         s.scratch = scratchFolder();
