@@ -181,11 +181,19 @@ uint16_t HostDos::resolve(const char* path, Place& place, bool wildcards) {
         std::optional<std::string> host = lookup(place.hostDir, dosName);
         if (!host) return false;
         std::string next = join(place.hostDir, *host);
-        if (refusedLink(next)) {
-            downError = dosErrAccessDenied;
+        // One look at the entry itself: a directory goes on at once, a link only when the
+        // host-files rule follows it and it leads to a directory.
+        struct stat st;
+        if (::lstat(next.c_str(), &st) != 0) return false;
+        if (S_ISLNK(st.st_mode)) {
+            if (refusedLink(next)) {
+                downError = dosErrAccessDenied;
+                return false;
+            }
+            if (!isDirectory(next)) return false;
+        } else if (!S_ISDIR(st.st_mode)) {
             return false;
         }
-        if (!isDirectory(next)) return false;
         place.dirs.push_back({dosName, next});
         place.hostDir = next;
         return true;
