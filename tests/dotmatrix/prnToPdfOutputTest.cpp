@@ -16,6 +16,7 @@
 #include <string>
 
 #include "dotmatrix/prnToPdf.h"
+#include "support/plantedLinks.h"
 
 namespace qm::test {
 namespace {
@@ -100,8 +101,7 @@ TEST_F(PrnToPdfOutput, PermissionALinkAnotherUserPlantedAsTheOutputIsRefused) {
     write("secret", "root's own");
     fs::create_directory(dir_ / "shared");
     ASSERT_EQ(::chmod((dir_ / "shared").c_str(), 01777), 0);
-    fs::create_symlink("../secret", dir_ / "shared/out.pdf");
-    ASSERT_EQ(::lchown((dir_ / "shared/out.pdf").c_str(), 65534, 65534), 0);
+    plantAsNobody("../secret", dir_ / "shared/out.pdf");
     std::string error;
     EXPECT_EQ(renderPrinterFile(path("job.prn"), path("shared/out.pdf"), error), -1);
     EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "hostfiles/hostFiles.h"
+#include "support/plantedLinks.h"
 
 namespace qm::test {
 namespace {
@@ -26,7 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace qm::hostfiles;
 
-constexpr uid_t nobody = 65534;
 
 class Scratch {
 public:
@@ -68,11 +68,6 @@ int writeThrough(const fs::path& p, const std::string& text, int flags = O_WRONL
     return 0;
 }
 
-// A link another user made: owned by nobody.
-void plant(const fs::path& to, const fs::path& link) {
-    fs::create_symlink(to, link);
-    ASSERT_EQ(::lchown(link.c_str(), nobody, nobody), 0) << link;
-}
 
 // A 0600 file of root's, a link to it or to its directory planted by nobody in a directory that
 // others may write, sticky (as /tmp) or not: every way of reaching the file through the link,
@@ -102,7 +97,7 @@ TEST(GuardedPathsPermission, LinksPlantedByAnotherUserAreRefusedOnEveryComponent
         ASSERT_EQ(::chmod((s / "private/secret").c_str(), 0600), 0);
         fs::create_directory(s / "shared");
         ASSERT_EQ(::chmod((s / "shared").c_str(), c.sharedMode), 0);
-        plant(c.toDirectory ? s / "private" : s / "private/secret", s / "shared" / c.link);
+        plantAsNobody(c.toDirectory ? s / "private" : s / "private/secret", s / "shared" / c.link);
 
         EXPECT_EQ(writeThrough(s / c.written, "overwritten"), EACCES);
         EXPECT_EQ(writeThrough(s / c.written, "appended", O_WRONLY | O_APPEND | O_CREAT), EACCES);
@@ -128,8 +123,8 @@ TEST(GuardedPathsPermission, LinksOfTheUserOrTheDirectoryOwnerAreFollowed) {
     } cases[] = {
         {"the user's own link, sticky", 01777, uid_t(-1), uid_t(-1), false},
         {"the user's own link, not sticky", 0777, uid_t(-1), uid_t(-1), false},
-        {"the directory owner's link", 01777, nobody, nobody, true},
-        {"another user's link where only the owner writes", 0755, uid_t(-1), nobody, true},
+        {"the directory owner's link", 01777, nobodyUid, nobodyUid, true},
+        {"another user's link where only the owner writes", 0755, uid_t(-1), nobodyUid, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -297,7 +292,7 @@ TEST(StaleTemporaries, OnlyTheProgramsOwnLeftoversOfEndedRunsGo) {
     if (::geteuid() == 0) {
         const std::string others = nameOf(gone, "00000006");
         put(s / others, "x");
-        ASSERT_EQ(::chown((s / others).c_str(), nobody, nobody), 0);
+        ASSERT_EQ(::chown((s / others).c_str(), nobodyUid, nobodyUid), 0);
         age(others, 3600);
         kept.insert(others);
     }

@@ -11,18 +11,14 @@
 #include <string>
 
 #include "machine/machineFixture.h"
+#include "support/plantedLinks.h"
 
 namespace qm::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uid_t nobody = 65534;
 
-void plant(const fs::path& to, const fs::path& link) {
-    fs::create_symlink(to, link);
-    ASSERT_EQ(::lchown(link.c_str(), nobody, nobody), 0) << link;
-}
 
 TEST(DosPlantedLinksPermission, NoDosPathFollowsALinkAnotherUserPlanted) {
     if (!runningAsRoot()) GTEST_SKIP() << "planting a link as another user takes root";
@@ -34,12 +30,12 @@ TEST(DosPlantedLinksPermission, NoDosPathFollowsALinkAnotherUserPlanted) {
         ASSERT_EQ(::chmod((m.root() / "PRIVATE/SECRET.TXT").c_str(), 0600), 0);
         fs::create_directories(m.root() / "TMP/STICKY");
         fs::create_directory(m.root() / "LOOT");
-        ASSERT_EQ(::chown((m.root() / "LOOT").c_str(), nobody, nobody), 0);
+        ASSERT_EQ(::chown((m.root() / "LOOT").c_str(), nobodyUid, nobodyUid), 0);
         const fs::path dir = m.root() / "TMP/STICKY";
         ASSERT_EQ(::chmod(dir.c_str(), shared), 0);
-        plant("../../LOOT", dir / "SHARED");              // a directory on the way
-        plant("../../PRIVATE/SECRET.TXT", dir / "NOTE.TXT");  // the target itself
-        plant("../../PRIVATE", dir / "INSIDE");           // a directory leading to the secret
+        plantAsNobody("../../LOOT", dir / "SHARED");              // a directory on the way
+        plantAsNobody("../../PRIVATE/SECRET.TXT", dir / "NOTE.TXT");  // the target itself
+        plantAsNobody("../../PRIVATE", dir / "INSIDE");           // a directory leading to the secret
 
         for (const char* path : {"\\TMP\\STICKY\\SHARED\\SECRET.TXT", "\\TMP\\STICKY\\NOTE.TXT",
                                  "\\TMP\\STICKY\\INSIDE\\SECRET.TXT"}) {

@@ -18,13 +18,13 @@
 
 #include "machine/devices/printerTarget.h"
 #include "machine/machineFixture.h"
+#include "support/plantedLinks.h"
 
 namespace qm::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uid_t nobody = 65534;
 const std::string jobStart = "\x1b@\x1b" "CB\x1bN\x06" "a line of text\r\n";
 
 bool send(PrinterTarget& t, const std::string& bytes) {
@@ -37,10 +37,6 @@ std::set<std::string> entries(const fs::path& dir) {
     return names;
 }
 
-void plant(const fs::path& to, const fs::path& link) {
-    fs::create_symlink(to, link);
-    ASSERT_EQ(::lchown(link.c_str(), nobody, nobody), 0) << link;
-}
 
 TEST(PrinterFilesPermission, NoTargetWritesThroughALinkAnotherUserPlanted) {
     if (!runningAsRoot()) GTEST_SKIP() << "planting a link as another user takes root";
@@ -51,15 +47,15 @@ TEST(PrinterFilesPermission, NoTargetWritesThroughALinkAnotherUserPlanted) {
     fs::create_directories(dirs.root() / "loot");
     const fs::path shared = dirs.root() / "shared";
     ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
-    plant("../private/secret", shared / "capture.prn");
-    plant("../loot", shared / "printouts");
+    plantAsNobody("../private/secret", shared / "capture.prn");
+    plantAsNobody("../loot", shared / "printouts");
     // The names the old hidden part files of this second's and the next seconds' jobs took.
     for (std::time_t t = std::time(nullptr), end = t + 3; t < end; ++t) {
         char stamp[40];
         std::tm local{};
         localtime_r(&t, &local);
         std::strftime(stamp, sizeof stamp, ".job-%Y%m%d-%H%M%S.pdf.part", &local);
-        plant("../private/secret", shared / stamp);
+        plantAsNobody("../private/secret", shared / stamp);
     }
 
     auto capture = makePrinterTarget((shared / "capture.prn").string());
