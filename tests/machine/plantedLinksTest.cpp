@@ -36,9 +36,11 @@ TEST(DosPlantedLinksPermission, NoDosPathFollowsALinkAnotherUserPlanted) {
         plantAsNobody("../../LOOT", dir / "SHARED");              // a directory on the way
         plantAsNobody("../../PRIVATE/SECRET.TXT", dir / "NOTE.TXT");  // the target itself
         plantAsNobody("../../PRIVATE", dir / "INSIDE");           // a directory leading to the secret
+        // The user's own link, whose target goes through the planted directory link.
+        fs::create_symlink(dir / "SHARED" / "OUT.TXT", m.root() / "OUT.TXT");
 
         for (const char* path : {"\\TMP\\STICKY\\SHARED\\SECRET.TXT", "\\TMP\\STICKY\\NOTE.TXT",
-                                 "\\TMP\\STICKY\\INSIDE\\SECRET.TXT"}) {
+                                 "\\TMP\\STICKY\\INSIDE\\SECRET.TXT", "\\OUT.TXT"}) {
             SCOPED_TRACE(path);
             DosResult created = m.dos().create(path, 0);
             EXPECT_FALSE(created.ok());

@@ -92,6 +92,9 @@ bool plantedLink(const std::string& link, const struct stat& linkStat) {
 // Where a write to `path` lands: the path itself, or through symbolic links the file they
 // lead to (which need not exist yet). False, with errno set, for a planted link or a loop.
 bool writeTarget(std::string path, std::string& target) {
+    // Every directory on the way too, in the links' own targets as well.
+    hostfiles::Landing landing;
+    if (!hostfiles::land(path, landing) && errno == EACCES) return false;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st;
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
