@@ -41,8 +41,7 @@ std::FILE* openOutput(const std::string& out, std::FILE* input, hostfiles::Whole
     } else if (errno != ENOENT) {
         return refuse(std::strerror(errno));
     }
-    if (!whole.create(landing.dir.get(), landing.name, 0666)) return refuse(std::strerror(errno));
-    std::FILE* f = ::fdopen(::fcntl(whole.fd(), F_DUPFD_CLOEXEC, 0), "wb");
+    std::FILE* f = whole.create(landing.dir.get(), landing.name, 0666) ? whole.stream() : nullptr;
     return f ? f : refuse(std::strerror(errno));
 }
 

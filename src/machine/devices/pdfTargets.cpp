@@ -56,10 +56,8 @@ public:
             raw_ = ::fdopen(fd, "wb");
             // The pages go into a file with no name yet, linked in as NAME.pdf when whole.
             hostfiles::Fd dirFd(hostfiles::openGuarded(dir, O_PATH | O_DIRECTORY));
-            std::FILE* pages = nullptr;
-            if (dirFd && pdfFile_.create(dirFd.get(), name + ".pdf", 0666))
-                pages = ::fdopen(::fcntl(pdfFile_.fd(), F_DUPFD_CLOEXEC, 0), "wb");
-            pdf_ = std::make_unique<PdfPages>(pages);
+            const bool made = dirFd && pdfFile_.create(dirFd.get(), name + ".pdf", 0666);
+            pdf_ = std::make_unique<PdfPages>(made ? pdfFile_.stream() : nullptr);
             printer_ = std::make_unique<DotMatrixPrinter>(*pdf_);
             return raw_ != nullptr;
         }
