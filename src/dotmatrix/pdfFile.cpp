@@ -27,10 +27,11 @@ void appendPdfNumber(std::string& out, double value) {
     out.append(text, end);
 }
 
-PdfFile::PdfFile(const std::string& path) : path_(path) {
-    file_ = std::fopen(path.c_str(), "wbe");
+PdfFile::PdfFile(const std::string& path) : PdfFile(std::fopen(path.c_str(), "wbe")) {}
+
+PdfFile::PdfFile(std::FILE* file) : file_(file) {
     if (!file_) {
-        error_ = std::strerror(errno);
+        error_ = std::strerror(errno ? errno : EBADF);
         return;
     }
     std::setvbuf(file_, nullptr, _IOFBF, fileBufferBytes);

@@ -11,6 +11,8 @@ namespace qm {
 class PdfFile {
 public:
     explicit PdfFile(const std::string& path);
+    // Into a file its caller just opened (closed here); null: errno says why it could not be.
+    explicit PdfFile(std::FILE* file);
     ~PdfFile();
     PdfFile(const PdfFile&) = delete;
     PdfFile& operator=(const PdfFile&) = delete;
@@ -29,7 +31,6 @@ public:
 private:
     void put(std::string_view bytes);
 
-    std::string path_;
     std::FILE* file_ = nullptr;
     std::vector<long> offsets_{0};  // of each object by number; object 0 is the free list's head
     long at_ = 0;

@@ -142,7 +142,8 @@ void strokeSegments(std::string& out, std::vector<Segment>& segments) {
 
 // The file, its fonts as the pages come to need them, and the page being written.
 struct PdfPages::Document {
-    explicit Document(const std::string& path) : pdf(path) {
+    template <class Output>
+    explicit Document(Output output) : pdf(output) {
         catalog = pdf.reserve();
         pages = pdf.reserve();
         resources = pdf.reserve();
@@ -184,6 +185,8 @@ struct PdfPages::Document {
 };
 
 PdfPages::PdfPages(const std::string& path) : doc_(std::make_unique<Document>(path)) {}
+
+PdfPages::PdfPages(std::FILE* file) : doc_(std::make_unique<Document>(file)) {}
 
 PdfPages::~PdfPages() { close(); }
 

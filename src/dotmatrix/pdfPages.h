@@ -2,6 +2,7 @@
 // Printed forms as the pages of a PDF, written as it goes: every character on the printer's
 // column and line grid, so that columns line up as they do on paper. A line of characters is
 // one string of the page's text, in fonts whose codes are the IBM characters.
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,8 @@ namespace qm {
 class PdfPages final : public PageSink {
 public:
     explicit PdfPages(const std::string& path);
+    // Into a file its caller opened, closed when the pages are written.
+    explicit PdfPages(std::FILE* file);
     ~PdfPages() override;
     PdfPages(const PdfPages&) = delete;
     PdfPages& operator=(const PdfPages&) = delete;

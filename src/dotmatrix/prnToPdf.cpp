@@ -1,5 +1,9 @@
 #include "dotmatrix/prnToPdf.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,8 +11,46 @@
 
 #include "dotmatrix/dotMatrixPrinter.h"
 #include "dotmatrix/pdfPages.h"
+#include "hostfiles/hostFiles.h"
 
 namespace qm {
+
+namespace {
+
+// Where the PDF goes: a new file beside `out` that takes its name when whole, or, where `out`
+// is a device or a FIFO (/dev/stdout), that itself. Null with `error` set when neither can be
+// had, or when `out` is the input itself under any of its names.
+std::FILE* openOutput(const std::string& out, std::FILE* input, hostfiles::WholeFile& whole, std::string& error) {
+    auto refuse = [&](const std::string& why) {
+        error = out + ": " + why;
+        return nullptr;
+    };
+    hostfiles::Landing landing;
+    if (!hostfiles::land(out, landing)) return refuse(std::strerror(errno));
+    struct stat there, in;
+    if (::fstatat(landing.dir.get(), landing.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (::fstat(::fileno(input), &in) == 0 && in.st_dev == there.st_dev && in.st_ino == there.st_ino)
+            return refuse("is the input file; name another file for the PDF");
+        if (S_ISDIR(there.st_mode)) return refuse(std::strerror(EISDIR));
+        if (!S_ISREG(there.st_mode)) {
+            int fd = ::openat(landing.dir.get(), landing.name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+            std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+            if (!f && fd >= 0) ::close(fd);
+            return f ? f : refuse(std::strerror(errno));
+        }
+    } else if (errno != ENOENT) {
+        return refuse(std::strerror(errno));
+    }
+    std::FILE* f = whole.create(landing.dir.get(), landing.name, 0666) ? whole.stream() : nullptr;
+    return f ? f : refuse(std::strerror(errno));
+}
+
+std::string directoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
 
 int renderPrinterFile(const std::string& in, const std::string& out, std::string& error) {
     std::FILE* f = in == "-" ? stdin : std::fopen(in.c_str(), "rbe");
@@ -16,7 +58,15 @@ int renderPrinterFile(const std::string& in, const std::string& out, std::string
         error = in + ": " + std::strerror(errno);
         return -1;
     }
-    PdfPages pdf(out);
+    // Temporaries that a killed run left beside its output go before this one adds its own.
+    hostfiles::removeStaleTemporaries(directoryOf(out));
+    hostfiles::WholeFile whole;  // dropped unless the PDF is written whole
+    std::FILE* output = openOutput(out, f, whole, error);
+    if (!output) {
+        if (f != stdin) std::fclose(f);
+        return -1;
+    }
+    PdfPages pdf(output);
     DotMatrixPrinter printer(pdf);
     std::vector<uint8_t> buffer(1 << 16);
     size_t n;
@@ -30,6 +80,10 @@ int renderPrinterFile(const std::string& in, const std::string& out, std::string
     }
     if (readFailed) {
         error = in + ": read error";
+        return -1;
+    }
+    if (whole.fd() >= 0 && !whole.commit(true)) {
+        error = out + ": " + std::strerror(errno);
         return -1;
     }
     return pages;

@@ -3,6 +3,7 @@
 #include "frame/dataFile.h"
 
 #include <array>
+#include <string>
 
 #include "filelist/driveServices.h"
 #include "program/program.h"
@@ -47,6 +48,75 @@ void takeValue(Program& p, const uint8_t* area, int start) {
         c.dataPath[length++] = char(ch);
     }
     c.dataPath[length] = 0;
+}
+
+std::string dosErrorText(uint16_t code) {
+    switch (code) {
+    case dosErrPathNotFound: return "no such folder";
+    case dosErrTooManyOpenFiles: return "too many open files";
+    case dosErrAccessDenied: return "access denied";
+    case dosErrWriteProtect: return "the disk is write-protected";
+    case dosErrNotReady: return "the drive is not ready";
+    case dosErrWriteFault: return "write fault";
+    default: return "DOS error " + std::to_string(code);
+    }
+}
+
+bool isDataFileName(const std::string& path) {
+    std::string name = path.substr(path.rfind('/') + 1);
+    for (char& c : name) c = char(upcase(uint8_t(c)));
+    return name == "QUIL5.DAT" || name == "QUIL5.MON";
+}
+
+// Why what stands under the data file's name is no data file that the save may replace;
+// empty when it is one, or nothing stands there. Only a data file is ever replaced: a link
+// of the user's own is written through only when it leads to a data file (a file of that
+// name and at most the block's size), never to some other file.
+std::string whyNotReplaced(Program& p) {
+    HostEntry e;
+    if (!p.m.dos().hostEntry(dataFileName(p), e).ok()) return {};  // DOS says why, below
+    using Kind = HostEntry::Kind;
+    switch (e.kind) {
+    case Kind::none: return {};
+    case Kind::directory: return e.hostPath + " is a folder";
+    case Kind::fifo: return e.hostPath + " is a FIFO";
+    case Kind::device: return e.hostPath + " is a device";
+    case Kind::other: return e.hostPath + " is not a file";
+    case Kind::danglingLink: return e.hostPath + " is a link to nothing";
+    case Kind::refusedLink:
+        return e.hostPath + " is a link that another user made in a folder that others may write";
+    case Kind::file: break;
+    }
+    if (e.link && !isDataFileName(e.linkedPath))
+        return e.hostPath + " is a link to " + e.linkedPath + ", which is not a data file";
+    if (e.size > sizeof(SettingsBlock))
+        return e.hostPath + " is not a data file (" + std::to_string(e.size) + " bytes, not " +
+               std::to_string(sizeof(SettingsBlock)) + ")";
+    return {};
+}
+
+// Created anew over the old file; DOS puts the new file in the old one's place at the close
+// only when it was written whole, so a full disk leaves the old file as it was. Why the file
+// could not be written, or empty.
+std::string writeDataFile(Program& p) {
+    Dos& dos = p.m.dos();
+    HostEntry e;
+    const std::string name = dos.hostEntry(dataFileName(p), e).ok() ? e.hostPath : std::string(dataFileName(p));
+    DosResult opened = dos.create(dataFileName(p), 0);
+    if (!opened.ok()) {
+        uint16_t attributes = 0;
+        if (dos.getAttributes(dataFileName(p), attributes).ok() && (attributes & attr::readOnly))
+            return name + " is read-only";
+        return name + " cannot be created (" + dosErrorText(opened.ax) + ")";
+    }
+    uint32_t position = 0;
+    DosResult written{true, 0};
+    if (dos.seek(opened.ax, 0, 0, position).ok()) written = dos.write(opened.ax, &p.settings, sizeof(SettingsBlock));
+    const bool closed = dos.close(opened.ax).ok();
+    if (!written.ok() || written.ax < sizeof(SettingsBlock))
+        return name + " could not be written whole: the disk is full, or the file would pass a size limit";
+    if (!closed) return name + " could not be written";
+    return {};
 }
 
 } // namespace
@@ -101,18 +171,9 @@ void loadSettings(Program& p) {
 }
 
 void saveSettings(Program& p) {
-    Dos& dos = p.m.dos();
     enterDataDirectory(p);
-    // Created anew over the old file; DOS puts the new file in the old one's place at the
-    // close only when it was written whole, so a full disk leaves the old file as it was.
-    DosResult opened = dos.create(dataFileName(p), 0);
-    if (opened.ok()) {
-        uint32_t position = 0;
-        if (dos.seek(opened.ax, 0, 0, position).ok()) {
-            dos.write(opened.ax, &p.settings, sizeof(SettingsBlock));
-        }
-        dos.close(opened.ax);
-    }
+    p.settingsNotSaved = whyNotReplaced(p);
+    if (p.settingsNotSaved.empty()) p.settingsNotSaved = writeDataFile(p);
     returnToStartDirectory(p);
 }
 

@@ -2,12 +2,17 @@
 // The program's spine: start-up, the title screen, the command loop with its menu ring, the
 // quit dialog and shut-down.
 
+#include <string>
+
 #include "program/program.h"
 
 namespace qm {
 
-// The program's entry: runs start-up, the command loop and shut-down; returns the exit code.
-int runProgram(Machine& machine, Build build);
+// The program's entry: runs start-up, the command loop and shut-down; returns the exit code:
+// 0, or settingsNotSavedExit when the settings could not be saved, with the reason in
+// `settingsNotSaved` for the line after the run.
+constexpr int settingsNotSavedExit = 3;
+int runProgram(Machine& machine, Build build, std::string* settingsNotSaved = nullptr);
 
 void startUp(Program& p);        // machine, settings and start directory, up to the title screen
 void titleScreen(Program& p);

@@ -93,7 +93,7 @@ void titleScreen(Program& p) {
     }
 }
 
-int runProgram(Machine& machine, Build build) {
+int runProgram(Machine& machine, Build build, std::string* settingsNotSaved) {
     // One data area for the whole run, made once before anything else happens.
     auto program = std::make_unique<Program>(machine, build);
     Program& p = *program;
@@ -102,7 +102,9 @@ int runProgram(Machine& machine, Build build) {
     fullRedraw(p);
     commandLoop(p);
     shutDown(p);
-    return 0;
+    if (p.settingsNotSaved.empty()) return 0;
+    if (settingsNotSaved) *settingsNotSaved = p.settingsNotSaved;
+    return settingsNotSavedExit;
 }
 
 } // namespace qm

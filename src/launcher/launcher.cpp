@@ -183,9 +183,9 @@ int launch(int argc, char** argv, Build build) {
     }
 
     int rc = 0;
-    std::string failure;
+    std::string failure, settingsNotSaved;
     try {
-        rc = runProgram(*machine, build);
+        rc = runProgram(*machine, build, &settingsNotSaved);
     } catch (const MachineHalt&) {
         rc = 128 + (console.haltSignal() ? console.haltSignal() : 1);
     } catch (const std::exception& e) {
@@ -203,6 +203,8 @@ int launch(int argc, char** argv, Build build) {
         std::fprintf(stderr, "%s: internal error: %s\n", name, shownText(failure).c_str());
     if (!settings.notice.empty())
         std::fprintf(stderr, "%s: %s\n", name, shownText(settings.notice).c_str());
+    if (!settingsNotSaved.empty())
+        std::fprintf(stderr, "%s: the settings were not saved: %s\n", name, shownText(settingsNotSaved).c_str());
     if (printed > 0) std::printf("%s: printed output went to %s\n", name, shownText(target).c_str());
     return rc;
 }

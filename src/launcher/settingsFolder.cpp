@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "hostfiles/hostFiles.h"
 #include "launcher/hostPlaces.h"
 
 namespace qm {
@@ -64,11 +65,12 @@ SettingsFolder settingsFolderFor(const std::vector<DriveMapping>& drives, const 
     }
     std::string hostDir;
     char resolved[PATH_MAX];
+    // A folder that cannot be written may still hold a data file that can: the save says
+    // afterwards whether the settings were kept.
     if (makeDirectories(folder) && ::realpath(folder.c_str(), resolved)) {
         hostDir = resolved;
-        if (::access(resolved, W_OK | X_OK) != 0)
-            s.notice = "the settings folder " + hostDir + " cannot be written (" + std::strerror(errno) +
-                       "): changed settings were not saved";
+        // A save that a killed run left half done leaves its temporary here.
+        hostfiles::removeStaleTemporaries(hostDir);
     } else {
         const std::string why = whyNotMade(folder);
         s.scratch = scratchFolder();

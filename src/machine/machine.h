@@ -105,6 +105,18 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// What stands on the host under the name a path's last component gives, FIFOs and devices
+// too (which DOS does not list): for a program that replaces only a file of its own kind and
+// says why it did not.
+struct HostEntry {
+    enum class Kind : uint8_t { none, file, directory, fifo, device, other, danglingLink, refusedLink };
+    Kind kind = Kind::none;
+    bool link = false;       // reached through a symbolic link
+    std::string linkedPath;  // through a link: the file it leads to
+    uint64_t size = 0;       // of a file
+    std::string hostPath;    // the name on the host, to tell the user
+};
+
 struct DosDate { uint16_t year; uint8_t month, day, weekday; };        // INT 21h 2Ah
 struct DosTime { uint8_t hour, minute, second, hundredths; };         // INT 21h 2Ch
 
@@ -298,6 +310,9 @@ public:
     // the directory holds no such entry, the name it will have there: a file then created
     // under that DOS name takes that host name.
     virtual DosResult dosNameIn(const char* directory, const std::string& hostName, char* dosName13) = 0;
+    // What the host holds under the name `path` gives (a link refused under the host-files
+    // rule, or one that leads nowhere, is told as such).
+    virtual DosResult hostEntry(const char* path, HostEntry& entry) = 0;
 
     // Host side: waits until the entry details being read ahead on other threads are all
     // read, so that a test lets time pass only once they are, as they would be by then.

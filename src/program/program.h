@@ -3,6 +3,7 @@
 // Program object, grouped by the subsystem that owns it. One run = one object, so tests can run
 // many programs side by side. Subsystems are free functions or small classes that take it.
 #include <cstdint>
+#include <string>
 
 #include "program/commandState.h"
 #include "program/settingsBlock.h"
@@ -40,6 +41,9 @@ struct Program {
     PrintState print;         // program/printState.h: currentFileName, pass counters, page range
     ViewerState viewer;       // program/viewerState.h: the text viewer's position and flags
     FileOpsState fileOps;     // program/fileOpsState.h: copy target, handles, delete count
+    // Why the settings were not saved at the exit, for the line after the run; empty when
+    // they were (or the run ended without a save).
+    std::string settingsNotSaved;
 
     // The one large file buffer, used in turn by the viewer, printing, the preview, redirect
     // and copying; each overwrites what the last one left.

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -97,13 +98,27 @@ void wake() {
     }
 }
 
+// Seconds on the monotonic clock (async-signal-safe).
+sig_atomic_t monotonicSeconds() {
+    struct timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return sig_atomic_t(now.tv_sec);
+}
+
+volatile sig_atomic_t haltSecond = 0;  // when the first ending signal came
+
 void onEnding(int sig) {
-    if (haltSig != 0) {  // asked twice and still running: leave now
+    if (haltSig != 0) {
+        // A terminal that closes sends SIGHUP twice at once, the kernel's and the shell's
+        // passing it on: one request to end, which the run is already carrying out.
+        if (sig == SIGHUP && haltSig == SIGHUP && monotonicSeconds() - haltSecond <= 1) return;
+        // Asked twice and still running: leave now.
         restoreNow();
         ::signal(sig, SIG_DFL);
         ::raise(sig);
         return;
     }
+    haltSecond = monotonicSeconds();
     haltSig = sig;
     wake();
 }
@@ -259,6 +274,17 @@ void removeSignals() {
     ::sigaction(SIGWINCH, &oldActions[SIGWINCH], nullptr);
     ::sigaction(SIGTSTP, &oldActions[SIGTSTP], nullptr);
     for (int s : endingSignals) ::sigaction(s, &oldActions[s], nullptr);
+    if (haltSig == SIGHUP) {
+        // The terminal hung up: the SIGHUP that the shell passes on may come only now, while
+        // the run finishes its last job. It ends nothing more (a handler, unlike SIG_IGN, is
+        // not handed on to the commands started from here).
+        struct sigaction sa;
+        std::memset(&sa, 0, sizeof sa);
+        sigemptyset(&sa.sa_mask);
+        sa.sa_handler = [](int) {};
+        sa.sa_flags = SA_RESTART;
+        ::sigaction(SIGHUP, &sa, nullptr);
+    }
     for (int s : backgroundSignals) ::sigaction(s, &oldActions[s], nullptr);
     for (int s : ignoredSignals) ::sigaction(s, &oldActions[s], nullptr);
     for (int s : crashSignals) ::sigaction(s, &oldActions[s], nullptr);

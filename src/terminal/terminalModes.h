@@ -25,7 +25,8 @@ void leave();
 // SIGTSTP from outside gives the terminal back while stopped and takes it again on SIGCONT,
 // reported as a resize so that everything is drawn again. A
 // crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) restores the terminal, then dies as it would
-// have. A second ending signal while the first is still unanswered restores and ends at once.
+// have. A second ending signal while the first is still unanswered restores and ends at once,
+// but for a SIGHUP within a second of a first SIGHUP: a closing terminal sends two together.
 int installSignals();
 void removeSignals();
 

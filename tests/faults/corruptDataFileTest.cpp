@@ -1,7 +1,8 @@
 // Data files that are not what the program wrote: random bytes, nothing at all, too many
 // bytes. The program starts, shows its list and takes keys whatever the file holds; while it
 // runs the file stays as it was; a regular exit writes back the 198 bytes that were read (the
-// defaults behind a short file), with the list colour taken from the normal colour.
+// defaults behind a short file), with the list colour taken from the normal colour. A file
+// longer than a data file is no data file: it stays as it was, and the exit says so.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -64,10 +65,9 @@ TEST(CorruptDataFile, AnyContentStartsTheListAndIsKeptUntilTheRegularExit) {
         t.press("Esc");
         t.press("y");
         ASSERT_TRUE(t.ended()) << t.screenText();
-        EXPECT_EQ(t.exitCode(), 0);
-        std::string written = t.readFile("DATA/quil5.dat");
-        ASSERT_EQ(written.size(), 198u);
-        EXPECT_EQ(written, loaded(c.bytes));
+        const bool dataFile = c.bytes.size() <= 198;
+        EXPECT_EQ(t.exitCode(), dataFile ? 0 : 3);
+        EXPECT_EQ(t.readFile("DATA/quil5.dat"), dataFile ? loaded(c.bytes) : c.bytes);
     }
 }
 
@@ -80,7 +80,7 @@ TEST(CorruptDataFile, ADirectoryInThePlaceOfTheFileGivesTheDefaultsAndStays) {
     t.press("Esc");
     t.press("y");
     ASSERT_TRUE(t.ended());
-    EXPECT_EQ(t.exitCode(), 0);
+    EXPECT_EQ(t.exitCode(), 3) << "the settings were not saved";
     EXPECT_EQ(t.readFile("DATA/quil5.dat/INSIDE.TXT"), "kept");
 }
 

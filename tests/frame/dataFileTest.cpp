@@ -53,14 +53,18 @@ TEST(DataFile, ListColourIsTheNormalColourAfterLoading) {
     EXPECT_EQ(list, 0x17);
 }
 
-// Bytes beyond 198 are not read; at the exit the file is the 198 bytes of the block.
-TEST(DataFile, LongerFileIsReadFor198BytesAndCutAtTheExit) {
+// Bytes beyond 198 are not read; a file that long is no data file, and the save leaves it
+// as it was and says so.
+TEST(DataFile, LongerFileIsReadFor198BytesAndNotReplaced) {
     TestMachine t;
     std::string file = dataFileWithNormal(0x1E) + std::string(100, '\x55');
     t.writeFile("quil5.dat", file);
     RunResult r = runAndQuit(t);
     EXPECT_EQ(r.titleColour, 0x1E);
-    EXPECT_EQ(t.readFile("quil5.dat"), dataFileWithNormal(0x1E));
+    EXPECT_EQ(t.readFile("quil5.dat"), file);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.settingsNotSaved.find("quil5.dat is not a data file (298 bytes, not 198)"), std::string::npos)
+        << r.settingsNotSaved;
 }
 
 // Every field, the reserved ones and the carried form length included, goes back as it came.
@@ -164,21 +168,25 @@ TEST(DataFile, ALinkPlantedInASharedStickyDirectoryIsNotWrittenThrough) {
     RunResult r = runAndQuit(t, [&] { t.press("Alt-S"); });  // a setting changed
     EXPECT_EQ(r.titleColour, 0x1E) << "read through the link";
     ASSERT_TRUE(r.ended);
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.settingsNotSaved.find("quil5.dat is a link that another user made"), std::string::npos)
+        << r.settingsNotSaved;
     EXPECT_EQ(t.readFile("VICTIM.DAT"), victim);
     EXPECT_TRUE(std::filesystem::is_symlink(shared / "quil5.dat"));
 }
 
 // A data file that can be neither read nor created (a directory of that name): the defaults,
-// no message, no file, and the program still leaves with exit code 0.
-TEST(DataFile, FileThatCannotBeCreatedIsSkippedSilently) {
+// no message on the screen, no file; the line after the run says why the settings were not
+// saved and the exit status tells it.
+TEST(DataFile, FileThatCannotBeCreatedIsSaidAfterTheRun) {
     TestMachine t;
     std::filesystem::create_directory(t.root() / "quil5.dat");
     RunResult r = runAndQuit(t);
     EXPECT_EQ(r.titleColour, defaultSettings().normalColour);
     EXPECT_EQ(r.beepsAtStart, 2u);  // lookup and directory change, nothing for the file
     EXPECT_EQ(r.beepsAtExit, 1u);
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.settingsNotSaved, (t.root() / "quil5.dat").string() + " is a folder");
     EXPECT_TRUE(std::filesystem::is_directory(t.root() / "quil5.dat"));
 }
 

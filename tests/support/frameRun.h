@@ -35,6 +35,7 @@ struct RunResult {
     uint8_t titleColour = 0;    // the title screen's background: normalColour as loaded
     bool ended = false;
     int exitCode = -1;
+    std::string settingsNotSaved;  // the line after the run, when the settings were not saved
 };
 
 // Starts Quillmate, takes the title screen away with a key, runs `inList` on the list screen
@@ -53,6 +54,7 @@ inline RunResult runAndQuit(TestMachine& t, const std::function<void()>& inList 
     r.beepsAtExit = t.beeps() - before;
     r.ended = t.ended();
     r.exitCode = t.exitCode();
+    r.settingsNotSaved = t.settingsNotSaved();
     return r;
 }
 

@@ -136,7 +136,7 @@ void TestMachine::start(std::function<int(Machine&)> program) {
 }
 
 void TestMachine::startQuillmate(Build build) {
-    start([build](Machine& m) { return runProgram(m, build); });
+    start([this, build](Machine& m) { return runProgram(m, build, &settingsNotSaved_); });
 }
 
 void TestMachine::runUntilQuiet() {

@@ -112,6 +112,8 @@ public:
 
     bool ended() const;
     int exitCode() const;                    // -1 while running or when halted
+    // Why Quillmate's settings were not saved at its exit, as the line after the run says it.
+    const std::string& settingsNotSaved() const { return settingsNotSaved_; }
     Machine& machine();
 
     // Host.
@@ -141,6 +143,7 @@ private:
     bool ended_ = false;
     bool halt_ = false;
     int exitCode_ = -1;
+    std::string settingsNotSaved_;
     std::function<bool(Machine&)> pollStep_;
     std::function<void(uint32_t)> spinWatch_;  // set by duringSpins  // set by duringPolls, run on the program's thread
     uint64_t spins_ = 0, idles_ = 0, busies_ = 0;

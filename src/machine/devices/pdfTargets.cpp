@@ -20,6 +20,7 @@
 
 #include "dotmatrix/dotMatrixPrinter.h"
 #include "dotmatrix/pdfPages.h"
+#include "hostfiles/hostFiles.h"
 #include "machine/devices/printerTarget.h"
 
 extern char** environ;
@@ -28,8 +29,9 @@ namespace qm {
 
 namespace {
 
-// One job on its way: the raw bytes into NAME.prn, the pages into NAME.pdf (written as a
-// hidden .part file and renamed when whole, so a PDF that is there is complete).
+// One job on its way: the raw bytes into NAME.prn, the pages into NAME.pdf (written unnamed,
+// or as a hidden temporary where the file system cannot, and linked in when whole, so a PDF
+// that is there is complete and a killed run leaves no part of one).
 class PdfJob {
 public:
     // False when the .prn file cannot be created in `dir`.
@@ -40,18 +42,22 @@ public:
         localtime_r(&now, &local);
         std::strftime(stamp, sizeof stamp, "job-%Y%m%d-%H%M%S", &local);
         for (int n = 1; n < 1000; ++n) {
-            base_ = dir + "/" + stamp + (n > 1 ? "-" + std::to_string(n) : "");
-            int fd = ::open((base_ + ".prn").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            const std::string name = stamp + (n > 1 ? "-" + std::to_string(n) : "");
+            base_ = dir + "/" + name;
+            int fd = hostfiles::openGuarded(base_ + ".prn", O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0666);
             if (fd < 0 && errno == EEXIST) continue;
             if (fd < 0) return false;
-            if (::access((base_ + ".pdf").c_str(), F_OK) == 0) {  // taken by an earlier run
+            struct stat taken;
+            if (::lstat((base_ + ".pdf").c_str(), &taken) == 0) {  // by an earlier run, or any entry at all
                 ::close(fd);
                 ::unlink((base_ + ".prn").c_str());
                 continue;
             }
             raw_ = ::fdopen(fd, "wb");
-            partPath_ = dir + "/." + base_.substr(dir.size() + 1) + ".pdf.part";
-            pdf_ = std::make_unique<PdfPages>(partPath_);
+            // The pages go into a file with no name yet, linked in as NAME.pdf when whole.
+            hostfiles::Fd dirFd(hostfiles::openGuarded(dir, O_PATH | O_DIRECTORY));
+            const bool made = dirFd && pdfFile_.create(dirFd.get(), name + ".pdf", 0666);
+            pdf_ = std::make_unique<PdfPages>(made ? pdfFile_.stream() : nullptr);
             printer_ = std::make_unique<DotMatrixPrinter>(*pdf_);
             return raw_ != nullptr;
         }
@@ -76,18 +82,19 @@ public:
         }
         raw_ = nullptr;
         const std::string final = base_ + ".pdf";
-        if (ok && std::rename(partPath_.c_str(), final.c_str()) != 0) {
+        if (ok && !pdfFile_.commit(false)) {
             error = final + ": " + std::strerror(errno);
             ok = false;
         }
-        if (!ok) ::unlink(partPath_.c_str());
+        if (!ok) pdfFile_.discard();
         return ok ? final : std::string();
     }
     const std::string& base() const { return base_; }
     int pages() const { return pages_; }
 
 private:
-    std::string base_, partPath_;
+    std::string base_;
+    hostfiles::WholeFile pdfFile_;
     std::FILE* raw_ = nullptr;
     bool rawFailed_ = false;
     std::unique_ptr<PdfPages> pdf_;
@@ -98,7 +105,8 @@ private:
 // pdf:DIR — every job as DIR/job-DATE-TIME.pdf and .prn.
 class PdfTarget : public PrinterTarget {
 public:
-    explicit PdfTarget(std::string dir) : dir_(std::move(dir)) {}
+    // The temporaries of runs that were killed before their PDFs were whole go first.
+    explicit PdfTarget(std::string dir) : dir_(std::move(dir)) { hostfiles::removeStaleTemporaries(dir_); }
     ~PdfTarget() override { endJob(); }
 
     uint8_t status(uint64_t) override {

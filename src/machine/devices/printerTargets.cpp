@@ -17,6 +17,7 @@
 #include <ctime>
 #include <vector>
 
+#include "hostfiles/hostFiles.h"
 #include "machine/devices/printerTarget.h"
 
 extern char** environ;
@@ -99,7 +100,7 @@ public:
 
 private:
     bool open() {
-        if (fd_ < 0) fd_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd_ < 0) fd_ = hostfiles::openGuarded(path_, O_WRONLY | O_NONBLOCK | O_NOCTTY);
         return fd_ >= 0;
     }
     std::string path_;
@@ -109,13 +110,23 @@ private:
 };
 
 // ---- a file -----------------------------------------------------------------------------------
+// Opened for appending under the host-files rule, without waiting on a FIFO put in its place.
+std::FILE* appendTo(const std::string& path) {
+    int fd = hostfiles::openGuarded(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) return nullptr;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "ab");
+    if (!f) ::close(fd);
+    return f;
+}
+
 class FileTarget final : public PrinterTarget {
 public:
     explicit FileTarget(std::string path) : path_(std::move(path)) {}
     ~FileTarget() override { if (f_) std::fclose(f_); }
     uint8_t status(uint64_t) override { return lptStatus::ready; }
     bool write(const uint8_t* data, size_t size) override {
-        if (!f_) f_ = std::fopen(path_.c_str(), "abe");
+        if (!f_) f_ = appendTo(path_);
         return f_ && std::fwrite(data, 1, size, f_) == size && std::fflush(f_) == 0;
     }
     void flush() override { if (f_) std::fflush(f_); }

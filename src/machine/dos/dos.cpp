@@ -113,6 +113,7 @@ DosResult HostDos::changeDir(const char* path) {
     if (!place.isDirectoryItself) {
         if (place.hostName.empty() || place.dosName.find_first_of("*?") != std::string::npos)
             return fail(dosErrPathNotFound);
+        if (refusedLink(place.hostPath())) return fail(dosErrAccessDenied);
         struct stat st;
         if (::stat(place.hostPath().c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return fail(dosErrPathNotFound);
         names.push_back(place.dosName);

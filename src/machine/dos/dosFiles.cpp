@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "hostfiles/hostFiles.h"
 #include "machine/dos/dosImpl.h"
 
 namespace qm {
@@ -80,19 +81,20 @@ std::string directoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A link that another user planted in a directory that others may write and only owners may
-// clean (sticky, world-writable, as /tmp): the host's protected-links rule follows it only for
-// the link's owner or the directory's, and so does everything the program writes.
+// A link that another user planted in a directory that others may write: followed only when
+// the user or the directory's owner made it, as everything the program writes follows links.
 bool plantedLink(const std::string& link, const struct stat& linkStat) {
     struct stat dir;
     if (::stat(directoryOf(link).c_str(), &dir) != 0) return true;
-    if (!(dir.st_mode & S_ISVTX) || !(dir.st_mode & S_IWOTH)) return false;
-    return linkStat.st_uid != ::geteuid() && linkStat.st_uid != dir.st_uid;
+    return !hostfiles::mayFollow(dir, linkStat.st_uid);
 }
 
 // Where a write to `path` lands: the path itself, or through symbolic links the file they
 // lead to (which need not exist yet). False, with errno set, for a planted link or a loop.
 bool writeTarget(std::string path, std::string& target) {
+    // Every directory on the way too, in the links' own targets as well.
+    hostfiles::Landing landing;
+    if (!hostfiles::land(path, landing) && errno == EACCES) return false;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st;
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {

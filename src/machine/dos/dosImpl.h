@@ -29,6 +29,9 @@ std::time_t hostTimeOf(uint16_t time, uint16_t date);
 bool dosAttributes(int dirFd, const char* name, uint8_t& attributes, struct stat& st, int onReadOnlyMount = -1);
 // Whether the file system holding this descriptor's file is mounted read-only.
 bool onReadOnlyMount(int fd);
+// Whether the entry at `hostPath` is a link that the host-files rule refuses to follow (another
+// user planted it in a directory that others may write), there or on the way to where it leads.
+bool refusedLink(const std::string& hostPath);
 
 // A host file descriptor that closes itself.
 class HostFd {
@@ -100,6 +103,7 @@ public:
     DosResult identity(const char* path, FileIdentity& id) override;
     DosResult hostName(const char* path, std::string& name) override;
     DosResult dosNameIn(const char* directory, const std::string& hostName, char* dosName13) override;
+    DosResult hostEntry(const char* path, HostEntry& entry) override;
     void finishReadingAhead() override;
 
 private:

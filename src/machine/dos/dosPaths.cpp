@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 
+#include "hostfiles/hostFiles.h"
 #include "machine/dos/dosImpl.h"
 
 namespace qm {
@@ -35,6 +37,13 @@ bool isDirectory(const std::string& hostPath) {
     struct stat st;
     return ::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+}
+
+bool refusedLink(const std::string& hostPath) {
+    struct stat st;
+    if (::lstat(hostPath.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+    hostfiles::Landing landing;
+    return !hostfiles::land(hostPath, landing) && errno == EACCES;
 }
 
 std::string HostDos::join(const std::string& dir, const std::string& name) {
@@ -167,11 +176,24 @@ uint16_t HostDos::resolve(const char* path, Place& place, bool wildcards) {
     place.drive = drive;
     place.hostDir = drive->root;
 
+    uint16_t downError = dosErrPathNotFound;
     auto down = [&](const std::string& dosName) -> bool {
         std::optional<std::string> host = lookup(place.hostDir, dosName);
         if (!host) return false;
         std::string next = join(place.hostDir, *host);
-        if (!isDirectory(next)) return false;
+        // One look at the entry itself: a directory goes on at once, a link only when the
+        // host-files rule follows it and it leads to a directory.
+        struct stat st;
+        if (::lstat(next.c_str(), &st) != 0) return false;
+        if (S_ISLNK(st.st_mode)) {
+            if (refusedLink(next)) {
+                downError = dosErrAccessDenied;
+                return false;
+            }
+            if (!isDirectory(next)) return false;
+        } else if (!S_ISDIR(st.st_mode)) {
+            return false;
+        }
         place.dirs.push_back({dosName, next});
         place.hostDir = next;
         return true;
@@ -184,7 +206,7 @@ uint16_t HostDos::resolve(const char* path, Place& place, bool wildcards) {
     bool absolute = !p.empty() && separator(p[0]);
     if (!absolute)
         for (const std::string& name : drive->current)
-            if (!down(name)) return dosErrPathNotFound;
+            if (!down(name)) return downError;
 
     std::vector<std::string_view> parts = components(p);
     bool trailingSeparator = !p.empty() && separator(p.back()) && !parts.empty();
@@ -195,7 +217,7 @@ uint16_t HostDos::resolve(const char* path, Place& place, bool wildcards) {
         std::string dosName = dosnames::normalize(parts[i], wildcards && last);
         if (dosName.empty()) return last ? dosErrFileNotFound : dosErrPathNotFound;
         if (!last) {
-            if (!down(dosName)) return dosErrPathNotFound;
+            if (!down(dosName)) return downError;
             continue;
         }
         place.dosName = dosName;
