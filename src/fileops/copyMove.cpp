@@ -137,6 +137,9 @@ Outcome copyEntry(Program& p) {
     if (!opened.ok())
         return readErrorQuestion(p, opened.ax) == ReadAnswer::next ? Outcome::dropped : Outcome::end;
     f.sourceHandle = opened.ax;
+    // As it was opened: a move deletes it only if it is still so once copied.
+    Dos::FileState source;
+    if (!dos.stateOf(f.sourceHandle, source).ok()) source = {};
 
     uint16_t attributes = 0;
     const bool exists = dos.getAttributes(f.targetPath, attributes).ok();
@@ -163,8 +166,6 @@ Outcome copyEntry(Program& p) {
         p.cmd.copyDiskFull = 0;  // it tells of the last file handled
         return Outcome::done;
     }
-    Dos::FileState source;
-    if (!dos.stateOf(f.sourceHandle, source).ok()) source = {};
     if (exists) {
         uint32_t size = sourceSize(p);
         driveFreeSpace(p, f.targetDrive);
