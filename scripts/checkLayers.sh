@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Fails when a file under src/ includes a header of a higher layer. The layers, from the bottom:
-# base (the PC's character set), dotmatrix (the virtual printer), machine, terminal, program, screen, the subsystems (filelist, print, viewer, fileops, setup,
-# which may include each other), frame, launcher. The build holds the same order with a view of
+# hostfiles (files created on the host safely), base (the PC's character set), dotmatrix (the
+# virtual printer), machine, terminal, program, screen, the subsystems (filelist, print, viewer,
+# fileops, setup, which may include each other), frame, launcher. The build holds the same order with a view of
 # src/ per layer; this check names every offending line at once and covers headers that no
 # source includes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-declare -A rank=([base]=0 [dotmatrix]=1 [machine]=2 [terminal]=3 [program]=4 [screen]=5
-                 [filelist]=6 [print]=6 [viewer]=6 [fileops]=6 [setup]=6 [frame]=7 [launcher]=8)
+declare -A rank=([hostfiles]=0 [base]=1 [dotmatrix]=2 [machine]=3 [terminal]=4 [program]=5 [screen]=6
+                 [filelist]=7 [print]=7 [viewer]=7 [fileops]=7 [setup]=7 [frame]=8 [launcher]=9)
 status=0
 while IFS= read -r file; do
     folder=${file#src/}; folder=${folder%%/*}
