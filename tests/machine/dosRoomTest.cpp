@@ -4,6 +4,8 @@
 // written in place and cut to its new length only once written; one given up (discard)
 // leaves the old file as it was.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,30 @@ TEST(DosRoom, AFileGivenUpLeavesTheOldOneAsItWas) {
     EXPECT_EQ(m.read("OLD.TXT"), "the old file");
     EXPECT_EQ(entriesIn(m.root()), 1u);
     EXPECT_FALSE(m.dos().close(h.ax).ok()) << "the handle is closed";
+}
+
+// A created file has no name until its close, where the host allows unnamed files: a run killed
+// while it writes (here a child process that ends without closing) leaves nothing behind.
+TEST(DosRoom, ARunKilledWhileItWritesLeavesNothing) {
+    MachineOnDirs m;
+    m.write("OLD.BIN", "old");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string chunk(46000, 'n');
+        for (const char* name : {"\\OLD.BIN", "\\NEW.BIN"}) {
+            DosResult h = m.dos().create(name, 0);
+            if (!h.ok() || !m.dos().reserve(h.ax, 10 * 46000).ok()) ::_exit(1);
+            for (int i = 0; i < 10; ++i) m.dos().write(h.ax, chunk.data(), uint16_t(chunk.size()));
+        }
+        ::_exit(entriesIn(m.root()) == 1 ? 0 : 2);  // killed: no close, no tidying up
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a file written showed under a name before its close";
+    EXPECT_EQ(m.read("OLD.BIN"), "old");
+    EXPECT_EQ(entriesIn(m.root()), 1u);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "hostfiles/hostFiles.h"
 #include "machine/dos/dosImpl.h"
 
 namespace qm {
@@ -100,22 +101,6 @@ bool writeTarget(std::string path, std::string& target) {
     return false;
 }
 
-// A new file in `dir` to write into, named so that it stays out of the way: hidden, with the
-// name of the file it will replace and a random part. -1 with errno set when none can be made.
-int newFileBeside(const std::string& target, mode_t mode, std::string& temp) {
-    const std::string dir = directoryOf(target);
-    const std::string base = target.substr(target.rfind('/') + 1);
-    static uint32_t seed = uint32_t(::getpid()) * 2654435761u ^ uint32_t(::time(nullptr));
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        seed = seed * 1103515245u + 12345u;
-        char tail[16];
-        std::snprintf(tail, sizeof tail, ".%08x", seed);
-        temp = dir + "/." + base + tail;
-        int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
 }
 
 namespace {
@@ -262,17 +247,23 @@ DosResult HostDos::create(const char* path, uint16_t attributes) {
     NewTarget target;
     if (uint16_t e = newFileTarget(place, target)) return fail(e);
     const struct stat& old = target.old;
-    // The new content goes into a file of its own that replaces the old one at the close, so
-    // that a full disk or a write cut short leaves the old file as it was. A file with other
+    // The new content goes into a file of its own (unnamed where the host allows, so that a
+    // run killed meanwhile leaves nothing) that takes the name at the close, so that a full
+    // disk or a write cut short leaves the old file as it was. A file with other
     // names (hard links) is written in place, as is one in a directory we may not write: it
     // is cut to its new length only once written (see settle), so a room refused before the
     // first write (reserve) leaves it whole.
     OpenFile file{-1, 2, 0};
     mode_t mode = target.exists ? (old.st_mode & 07777) : (attributes & attr::readOnly) ? 0444 : 0666;
     if (!target.exists || old.st_nlink == 1) {
-        file.fd = newFileBeside(target.path, mode, file.temp);
-        if (file.fd >= 0) {
-            file.target = target.path;
+        auto whole = std::make_shared<hostfiles::WholeFile>();
+        if (whole->create(target.path, mode)) {
+            file.whole = whole;
+            file.fd = whole->fd();
+            // A host without unnamed files leaves named ones when a run is killed: the first
+            // file made in a directory takes away what earlier runs left there.
+            if (!whole->unnamed() && tidied_.insert(directoryOf(target.path)).second)
+                hostfiles::removeStaleTemporaries(directoryOf(target.path));
             if (target.exists) {
                 // The old file's owner and mode (the creation mask cut the mode).
                 if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
@@ -284,12 +275,11 @@ DosResult HostDos::create(const char* path, uint16_t attributes) {
         }
     }
     if (file.fd < 0) {
-        file.temp.clear();
         file.fd = openRegular(target.path, O_RDWR | O_CREAT, mode);
         if (file.fd < 0) return fail(dosErrorOf(errno, dosErrPathNotFound));
         file.inPlace = true;
     }
-    nameCreated(place, target, file.temp.empty() ? nullptr : &file);
+    nameCreated(place, target, file.whole ? &file : nullptr);
     filesChanged();
     file.drive = place.drive;
     return newHandle(file);
@@ -363,26 +353,22 @@ DosResult HostDos::close(uint16_t h) {
     settle(*f);
     OpenFile file = std::move(*f);
     handles_[h].reset();
-    bool closed = file.fd < 0 || ::close(file.fd) == 0 || errno == EINTR;
-    // Bytes the program was told were written that did not reach the file.
+    if (!file.whole) {
+        bool closed = file.fd < 0 || ::close(file.fd) == 0 || errno == EINTR;
+        // Bytes the program was told were written that did not reach the file.
+        return closed && !file.tailLost ? succeed() : fail(dosErrWriteFault);
+    }
+    // A created file takes the old one's place only once it was written whole.
+    filesChanged();
     if (file.tailLost) {
-        if (!file.temp.empty()) ::unlink(file.temp.c_str());
-        filesChanged();
+        file.whole->discard();
         return fail(dosErrWriteFault);
     }
-    if (file.temp.empty()) return closed ? succeed() : fail(dosErrWriteFault);
-    // A created file takes the old one's place only once it was written whole.
-    if (!closed || file.writeFailed) {
-        ::unlink(file.temp.c_str());
-        filesChanged();
-        return closed ? succeed() : fail(dosErrWriteFault);
+    if (file.writeFailed) {  // already told as a short write
+        file.whole->discard();
+        return succeed();
     }
-    if (::rename(file.temp.c_str(), file.target.c_str()) != 0) {
-        uint16_t code = dosErrorOf(errno);
-        ::unlink(file.temp.c_str());
-        filesChanged();
-        return fail(code);
-    }
+    if (!file.whole->commit(true)) return fail(errno == EIO ? uint16_t(dosErrWriteFault) : dosErrorOf(errno));
     if (!file.tableDir.empty()) table(file.tableDir).add(file.hostName, file.dosName);
     filesChanged();
     return succeed();
@@ -391,7 +377,7 @@ DosResult HostDos::close(uint16_t h) {
 DosResult HostDos::discard(uint16_t h) {
     OpenFile* f = handle(h);
     if (!f) return fail(dosErrInvalidHandle);
-    if (f->temp.empty()) return close(h);  // written in place or opened: nothing to take back
+    if (!f->whole) return close(h);  // written in place or opened: nothing to take back
     f->writeFailed = true;
     f->tail.clear();
     return close(h);

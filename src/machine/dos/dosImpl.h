@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "machine/dos/dosListingDetails.h"
@@ -17,6 +18,8 @@
 #include "machine/machineImpl.h"
 
 namespace qm {
+
+namespace hostfiles { class WholeFile; }
 
 // Packing of host times into DOS date and time words (local time, 1980..2107).
 void dosStamp(std::time_t t, uint16_t& time, uint16_t& date);
@@ -242,9 +245,9 @@ private:
         int fd = -1;                 // -1: the virtual AUTOEXEC.BAT
         uint8_t access = 0;          // 0 read, 1 write, 2 both
         uint32_t position = 0;       // of the virtual file
-        // A created file is written beside the file it replaces (`temp`) and takes its place
-        // (`target`) at the close, unless a write failed: then the old file stays as it was.
-        std::string temp, target;
+        // A created file is written into a file of its own (`fd` is its) that takes its name at
+        // the close, unless a write failed: then the old file stays as it was.
+        std::shared_ptr<hostfiles::WholeFile> whole;
         bool writeFailed = false;
         std::string tableDir, hostName, dosName;  // a new name, told to the name table at the close
         const Drive* drive = nullptr;  // where the file lies (its capacity limits writes)
@@ -311,6 +314,7 @@ private:
     std::unordered_map<std::string, dosnames::NameTable> tables_;  // by host directory
     // By host directory: the settled state in which it was last read whole into its table.
     std::unordered_map<std::string, DirStamp> readWhole_;
+    std::unordered_set<std::string> tidied_;  // host directories rid of earlier runs' temporaries
     std::array<std::optional<OpenFile>, handleCount> handles_{};
     uint8_t* dta_ = nullptr;
     std::array<uint8_t, 128> defaultDta_{};  // PSP:0080h until the program sets its own
