@@ -85,6 +85,7 @@ TEST(CopyPermissions, CopyAndMoveKeepTheSourcesBits) {
         {"copy of a private file", 'c', 0600, false, 0600},
         {"copy of a script", 'c', 0755, false, 0750},
         {"copy over an old file", 'c', 0755, true, 0644},
+        {"copy of a set-user-id program", 'c', 04755, false, 0750},
         {"move of a script", 'm', 0755, false, 0755},
         {"move over an old file", 'm', 0700, true, 0700},
     };
@@ -108,6 +109,29 @@ TEST(CopyPermissions, CopyAndMoveKeepTheSourcesBits) {
         EXPECT_EQ(t.readFile("F.BIN", 'D'), "content");
         EXPECT_EQ(statOf(t.root('D') / "F.BIN").st_mode & 07777, k.expected);
         EXPECT_EQ(t.fileExists("WORK/F.BIN"), k.op == 'c');
+    }
+}
+
+// As root, a file moved by a copy keeps its owner too, as mv does; a copy is root's own.
+TEST(CopyPermissions, AMoveKeepsTheOwnerWhereItMayGiveIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user takes root";
+    for (char op : {'c', 'm'}) {
+        SCOPED_TRACE(op);
+        TestMachineOptions o = workOptions({'C', 'D'});
+        o.capacities = {{'D', 1'000'000}};
+        TestMachine t(o);
+        t.writeFile("WORK/THEIRS.BIN", "theirs");
+        const fs::path source = t.root() / "WORK" / "THEIRS.BIN";
+        ASSERT_EQ(::chown(source.c_str(), 65534, 65534), 0);
+        ::chmod(source.c_str(), 02754);
+        const mode_t mask = ::umask(027);
+        startList(t);
+        markNamed(t, {"THEIRS.BIN"});
+        fileCommand(t, op, "D:\\");
+        ::umask(mask);
+        const struct stat st = statOf(t.root('D') / "THEIRS.BIN");
+        EXPECT_EQ(st.st_uid, op == 'm' ? 65534u : 0u);
+        EXPECT_EQ(st.st_mode & 07777, op == 'm' ? 02754u : 0750u);
     }
 }
 

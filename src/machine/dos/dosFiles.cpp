@@ -270,7 +270,9 @@ DosResult HostDos::create(const char* path, uint16_t attributes) {
                     (void)!::fchown(file.fd, old.st_uid, old.st_gid);
                 ::fchmod(file.fd, mode);
             }
-        } else if (errno != EACCES && errno != EPERM) {
+        } else if ((errno != EACCES && errno != EPERM) || ::access(directoryOf(target.path).c_str(), W_OK) == 0) {
+            // Written in place only where the directory may not be written; any other refusal
+            // (a link on the way that may not be followed) is the create's.
             return fail(dosErrorOf(errno, dosErrPathNotFound));
         }
     }
@@ -425,10 +427,16 @@ DosResult HostDos::takeModeOf(uint16_t from, uint16_t to, bool exactly) {
     struct stat st;
     if (::fstat(source->fd, &st) != 0) return fail(dosErrorOf(errno));
     mode_t mode = st.st_mode & 07777;
-    if (!exactly) {
+    if (exactly) {
+        // The source's owner too where we may give it (as root); a file that stays ours keeps
+        // no set-user or set-group bit of someone else's.
+        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(target->fd, st.st_uid, st.st_gid) != 0)
+            mode &= ~mode_t(S_ISUID | S_ISGID);
+    } else {
+        // As a copy: the bits for user, group and others, less the creation mask.
         mode_t mask = ::umask(0);
         ::umask(mask);
-        mode &= ~mask;
+        mode &= 0777 & ~mask;
     }
     if (::fchmod(target->fd, mode) != 0) return fail(dosErrorOf(errno));
     return succeed();
