@@ -21,15 +21,6 @@ cp "$QM_TMP/A.ref" "$QM_DRIVE/A.BIN"
 head -c 10000 /dev/urandom > "$QM_DRIVE/B.BIN"
 qm_shell
 
-# mark_cell N: marks the cell N steps right of the first.
-mark_cell() {
-  qm_tmux send-keys -t qm Home
-  for ((i = 0; i < $1; i++)); do qm_tmux send-keys -t qm Right; sleep 0.05; done
-  sleep 0.1
-  qm_tmux send-keys -t qm Space
-  sleep 0.2
-}
-
 for op in c m; do
   qm_start --drive "D=$SMALL"
   wait_for 'Press a key' 5 || fail "no title screen"

@@ -2,10 +2,6 @@
 // what fits is copied whole, the file that does not fit leaves nothing behind, keeps its mark
 // and its source, and back in the list the disk-full notice waits for a key. A target that
 // cannot be put in place at its close (an immutable old file) ends the run with the reason.
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -102,16 +98,7 @@ TEST(CopySmallDisk, ATargetThatCannotBePutInPlaceAtItsClose) {
         t.writeFile("WORK/A.TXT", "new content");
         t.writeFile("WORK/B.TXT", "beta");
         t.writeFile("A.TXT", "old content", 'D');
-        {
-            int fd = ::open((t.root('D') / "A.TXT").c_str(), O_RDONLY);
-            ASSERT_GE(fd, 0);
-            int flags = 0;
-            ASSERT_EQ(::ioctl(fd, FS_IOC_GETFLAGS, &flags), 0);
-            flags |= FS_IMMUTABLE_FL;
-            int set = ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-            ::close(fd);
-            if (set != 0) GTEST_SKIP() << "no immutable files here";
-        }
+        if (!setImmutable(t.root('D') / "A.TXT", true)) GTEST_SKIP() << "no immutable files here";
         startList(t);
         markNamed(t, {"A.TXT", "B.TXT"});
         fileCommand(t, op, "D:\\");
@@ -122,12 +109,7 @@ TEST(CopySmallDisk, ATargetThatCannotBePutInPlaceAtItsClose) {
         EXPECT_EQ(namesOn(t.root('D')), std::vector<std::string>{"A.TXT"});
         EXPECT_EQ(t.readFile("WORK/A.TXT"), "new content");
         EXPECT_EQ(t.readFile("WORK/B.TXT"), "beta") << "the run ended before it";
-        int fd = ::open((t.root('D') / "A.TXT").c_str(), O_RDONLY);
-        int flags = 0;
-        ::ioctl(fd, FS_IOC_GETFLAGS, &flags);
-        flags &= ~FS_IMMUTABLE_FL;
-        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-        ::close(fd);
+        setImmutable(t.root('D') / "A.TXT", false);
     }
 }
 

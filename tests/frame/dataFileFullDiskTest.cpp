@@ -3,10 +3,7 @@
 // be written whole are not written at all, and an old data file stays as it was under every
 // name it has. Over an old file with a second name, which is written in place, its own room
 // serves.
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -24,9 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 constexpr size_t page = 4096;
 
-size_t entriesIn(const fs::path& dir) {
-    return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
-}
 
 TestMachineOptions dataOnD() {
     TestMachineOptions o;
@@ -94,18 +88,9 @@ TEST(DataFileFullDisk, AnOldFileThatCannotBeReplacedAtTheCloseStays) {
     const std::string before = dataFileWithNormal(0x1E);
     t.writeFile("quil5.dat", before, 'D');
     const fs::path file = t.root('D') / "quil5.dat";
-    auto immutable = [&](bool on) {
-        int fd = ::open(file.c_str(), O_RDONLY);
-        int flags = 0;
-        bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        if (fd >= 0) ::close(fd);
-        return done;
-    };
-    if (!immutable(true)) GTEST_SKIP() << "no immutable files here";
+    if (!setImmutable(file, true)) GTEST_SKIP() << "no immutable files here";
     RunResult r = runAndQuit(t, [&] { t.press("Alt-S"); });
-    immutable(false);
+    setImmutable(file, false);
     ASSERT_TRUE(r.ended);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(t.readFile("quil5.dat", 'D'), before);

@@ -26,9 +26,6 @@ uint64_t hostSize(const fs::path& path) {
     return ::stat(path.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
 }
 
-size_t entriesIn(const fs::path& dir) {
-    return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
-}
 
 TEST(DosRoom, EveryByteAWriteReportsIsOnTheDisk) {
     MachineOnDirs m;

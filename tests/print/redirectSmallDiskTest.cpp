@@ -2,11 +2,7 @@
 // part of a file, and an old output file stays as it was, also one with a second name; an
 // output that fits to the disk's last byte is written whole; an output that cannot be put in
 // place at its close (an immutable old file) is a write error, not a success.
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -29,9 +25,6 @@ std::string lines(size_t bytes) {
     return s + std::string(bytes - s.size(), 'x');
 }
 
-size_t entriesIn(const fs::path& dir) {
-    return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
-}
 
 TEST(RedirectSmallDisk, AnOutputThatDoesNotFitLeavesTheDiskAsItWas) {
     enum class Old { none, alone, linked };
@@ -79,16 +72,6 @@ TEST(RedirectSmallDisk, AnOutputThatDoesNotFitLeavesTheDiskAsItWas) {
     }
 }
 
-bool setImmutable(const fs::path& path, bool on) {
-    int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return done;
-}
 
 TEST(RedirectSmallDisk, AnOutputThatCannotBePutInPlaceIsAWriteError) {
     TestMachineOptions o;

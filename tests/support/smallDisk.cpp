@@ -1,13 +1,18 @@
 // Small tmpfs disks for the tests that need a real file system to fill up.
 #include "support/smallDisk.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 namespace qm::test {
 
@@ -40,6 +45,21 @@ void SmallDisk::fillUpTo(size_t left, const std::string& name) const {
     out << std::string(now - left, 'f');
     out.close();
     ASSERT_EQ(freeBytes(), left);
+}
+
+size_t entriesIn(const std::filesystem::path& dir) {
+    return size_t(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()));
+}
+
+bool setImmutable(const std::filesystem::path& file, bool on) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
 }
 
 bool smallDisksRequired() {

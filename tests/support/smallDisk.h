@@ -35,6 +35,12 @@ private:
 
 bool smallDisksRequired();
 
+// How many entries a directory holds (hidden ones too).
+size_t entriesIn(const std::filesystem::path& dir);
+// Makes a file immutable (no rename over it, no write) or lets it be again; false where the
+// file system or our rights do not allow it.
+bool setImmutable(const std::filesystem::path& file, bool on);
+
 } // namespace qm::test
 
 // Declares `disk`, a SmallDisk over `dir` of `bytes`; skips the test (or fails it, where small

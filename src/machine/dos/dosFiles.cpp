@@ -372,7 +372,6 @@ DosResult HostDos::close(uint16_t h) {
     }
     if (!file.whole->commit(true)) return fail(errno == EIO ? uint16_t(dosErrWriteFault) : dosErrorOf(errno));
     if (!file.tableDir.empty()) table(file.tableDir).add(file.hostName, file.dosName);
-    filesChanged();
     return succeed();
 }
 

@@ -253,9 +253,9 @@ private:
         const Drive* drive = nullptr;  // where the file lies (its capacity limits writes)
         // Written bytes not handed to the host yet: writes of a page or more below the room
         // taken for the file (`reserved`) are gathered and reach the host in large runs of
-        // whole pages, which it takes much faster. Handed over
-        // before any other call (see flushTails), so nothing else ever sees the file without
-        // them; only a read of another file leaves them held (see flushTailsOf).
+        // whole pages, which it takes much faster. Handed over before any other call (see
+        // flushTails), so nothing else ever sees the file without them; only a read of another
+        // file leaves them held (see flushTailsOf).
         std::vector<uint8_t> tail;
         dev_t device = 0;  // which host file the handle is open on, told by its identity
         ino_t inode = 0;
