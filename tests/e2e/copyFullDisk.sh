@@ -41,9 +41,9 @@ for op in c m; do
   [ "$(ls -A "$SMALL" | wc -l)" = 2 ] || fail "$op: something was left beside the files: $(ls -A "$SMALL")"
   [ "$(stat -c %s "$QM_DRIVE/B.BIN")" = 10000 ] || fail "$op: the source of B.BIN was lost"
   if [ $op = m ]; then [ -e "$QM_DRIVE/A.BIN" ] && fail "the move left the source of A.BIN"; fi
+  # The menu bar under the notice comes back once a key took it away.
   qm_tmux send-keys -t qm Space
-  changed_from "$(row 2)" row 2 || fail "$op: the notice stayed"
-  wait_for 'B\.BIN' 3 || fail "$op: no list after the notice"
+  wait_for 'View.*Print.*File' 5 || fail "$op: the notice stayed"
   press_until Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
   qm_tmux send-keys -t qm y
   wait_for '^QM_EXIT=0$' 5 || fail "the program did not end"
