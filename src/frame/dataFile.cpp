@@ -100,28 +100,21 @@ void loadSettings(Program& p) {
     returnToStartDirectory(p);
 }
 
-bool saveSettings(Program& p) {
+void saveSettings(Program& p) {
     Dos& dos = p.m.dos();
     enterDataDirectory(p);
     // Created anew over the old file; DOS puts the new file in the old one's place at the
     // close only when it was written whole, so a full disk leaves the old file as it was. Its
-    // room is taken first, so that a file written in place is not cut short either.
-    bool saved = false;
+    // room comes first: a file written in place is then not cut short either.
     DosResult opened = dos.create(dataFileName(p), 0);
     if (opened.ok()) {
         uint32_t position = 0;
-        if (!dos.reserve(opened.ax, sizeof(SettingsBlock)).ok()) {
-            dos.discard(opened.ax);
-        } else {
-            if (dos.seek(opened.ax, 0, 0, position).ok()) {
-                DosResult written = dos.write(opened.ax, &p.settings, sizeof(SettingsBlock));
-                saved = written.ok() && written.ax == sizeof(SettingsBlock);
-            }
-            saved = dos.close(opened.ax).ok() && saved;
+        if (dos.reserve(opened.ax, sizeof(SettingsBlock)).ok() && dos.seek(opened.ax, 0, 0, position).ok()) {
+            dos.write(opened.ax, &p.settings, sizeof(SettingsBlock));
         }
+        dos.close(opened.ax);
     }
     returnToStartDirectory(p);
-    return saved;
 }
 
 } // namespace qm

@@ -16,7 +16,6 @@ void enterDataDirectory(Program& p);
 // Back to the start drive and its start directory.
 void returnToStartDirectory(Program& p);
 void loadSettings(Program& p);
-// Whether the settings are in the data file: written whole and closed.
-bool saveSettings(Program& p);
+void saveSettings(Program& p);
 
 } // namespace qm

@@ -27,7 +27,7 @@ void shutDown(Program& p) {
     showCursor(p);
 
     // Enters the data directory, writes the file, returns to the start drive and directory.
-    (void)saveSettings(p);
+    saveSettings(p);
     restoreKeyboardFlags(p);
 }
 
