@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -87,6 +88,9 @@ public:
 
     int fd() const { return fd_.get(); }
     bool unnamed() const { return temporary_.empty(); }
+    // A stdio stream onto the new content, on a descriptor of its own that its caller closes
+    // (with fclose) before commit(). Null with errno set.
+    std::FILE* stream() const;
 
     // Flushes the content to the disk and gives it its name: over a file of that name when
     // `replace`, otherwise failing with EEXIST where the name is taken. False with errno set,

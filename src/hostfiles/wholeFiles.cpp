@@ -102,6 +102,21 @@ bool WholeFile::create(const std::string& path, mode_t mode, Temporary kind) {
     return land(path, l) && create(l.dir.get(), l.name, mode, kind);
 }
 
+std::FILE* WholeFile::stream() const {
+    if (!fd_) {
+        errno = EBADF;
+        return nullptr;
+    }
+    int copy = ::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0);
+    std::FILE* f = copy < 0 ? nullptr : ::fdopen(copy, "wb");
+    if (!f && copy >= 0) {
+        int error = errno;
+        ::close(copy);
+        errno = error;
+    }
+    return f;
+}
+
 bool WholeFile::commit(bool replace) {
     if (!fd_ || committed_) {
         errno = EBADF;

@@ -290,15 +290,7 @@ public:
     virtual void setCriticalErrorHandler(CriticalErrorHandler handler) = 0;  // 25h, vector 24h
     virtual DosResult commit(uint16_t handle) = 0;                 // 68h: written data on the disk
 
-    // Beyond DOS: what a program on this machine may learn of the host names behind its 8.3
-    // names. The file or directory a path names (a trailing backslash names a directory).
-    virtual DosResult identity(const char* path, FileIdentity& id) = 0;
-    // The host name of the file or directory a path's last component names.
-    virtual DosResult hostName(const char* path, std::string& name) = 0;
-    // The DOS name that host name `hostName` has in the directory `directory` names, or, when
-    // the directory holds no such entry, the name it will have there: a file then created
-    // under that DOS name takes that host name.
-    virtual DosResult dosNameIn(const char* directory, const std::string& hostName, char* dosName13) = 0;
+    // Beyond DOS: what a program writing files needs of the host.
     // Takes the room for the first `bytes` bytes of an open file now, so that writes up to
     // there cannot fail for want of it later. dosErrDiskFull when the disk (or the host's
     // file-size limit) has not that room: a created file then replaces nothing at its close.
@@ -323,6 +315,16 @@ public:
     };
     virtual DosResult stateOf(uint16_t handle, FileState& state) = 0;
     virtual DosResult stateOf(const char* path, FileState& state) = 0;
+
+    // Beyond DOS: what a program on this machine may learn of the host names behind its 8.3
+    // names. The file or directory a path names (a trailing backslash names a directory).
+    virtual DosResult identity(const char* path, FileIdentity& id) = 0;
+    // The host name of the file or directory a path's last component names.
+    virtual DosResult hostName(const char* path, std::string& name) = 0;
+    // The DOS name that host name `hostName` has in the directory `directory` names, or, when
+    // the directory holds no such entry, the name it will have there: a file then created
+    // under that DOS name takes that host name.
+    virtual DosResult dosNameIn(const char* directory, const std::string& hostName, char* dosName13) = 0;
 
     // Host side: waits until the entry details being read ahead on other threads are all
     // read, so that a test lets time pass only once they are, as they would be by then.
