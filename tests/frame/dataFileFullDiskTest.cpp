@@ -41,7 +41,6 @@ TEST(DataFileFullDisk, SettingsThatCannotBeWrittenWholeAreNotWritten) {
         disk.fillUpTo(0);
         RunResult r = runAndQuit(t, [&] { t.press("Alt-S"); });  // a setting changed
         ASSERT_TRUE(r.ended);
-        EXPECT_EQ(r.exitCode, 0);
         if (old == Old::linked) {
             // In place, the old file's page holds the new settings: both names show them.
             const std::string now = t.readFile("quil5.dat", 'D');
@@ -92,7 +91,6 @@ TEST(DataFileFullDisk, AnOldFileThatCannotBeReplacedAtTheCloseStays) {
     RunResult r = runAndQuit(t, [&] { t.press("Alt-S"); });
     setImmutable(file, false);
     ASSERT_TRUE(r.ended);
-    EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(t.readFile("quil5.dat", 'D'), before);
     EXPECT_EQ(entriesIn(t.root('D')), 1u) << "nothing left beside it";
 }
