@@ -206,6 +206,37 @@ TEST(CopyFaults, AFileSizeLimitIsNoRoomAndKeepsTheOldFile) {
     }
 }
 
+// An old file in a directory we may not write is written in place: under the file-size limit
+// its room is refused before a byte is written and it stays whole; with room it is replaced and
+// cut to the new length.
+TEST(CopyFaults, AnOldFileInAReadOnlyDirectoryIsWrittenInPlaceOnlyWithRoom) {
+    QM_SKIP_AS_ROOT();
+    for (bool limited : {true, false}) {
+        SCOPED_TRACE(limited ? "under a file-size limit" : "with room");
+        TestMachine t(workOptions());
+        t.writeFile("WORK/A.BIN", bytes(10000));
+        t.writeFile("OUT/A.BIN", bytes(12000, 'o'));
+        ModeFor readOnly(t.root() / "OUT", fs::perms::owner_read | fs::perms::owner_exec);
+        startList(t);
+        markNamed(t, {"A.BIN"});
+        fileCommand(t, 'c', "\\OUT", false);
+        PauseWatch seen(t, 6, 9, 25);
+        struct rlimit before{};
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = before;
+        if (limited) limit.rlim_cur = 9000;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        t.press("enter");
+        t.press("y");
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(wasSeen(seen, "No room! File not copied."), limited);
+        EXPECT_EQ(t.readFile("OUT/A.BIN"), limited ? bytes(12000, 'o') : bytes(10000));
+        EXPECT_EQ(isMarked(t, "A.BIN"), limited);
+    }
+}
+
 // A source that fails to read (here the test's own memory through /proc, which fails at its
 // first read) copied over an old file: the read error is asked, and the old file stays.
 TEST(CopyFaults, ASourceThatFailsToReadKeepsTheOldTarget) {
