@@ -1,7 +1,10 @@
 // Copy and move of the marked files of the list page into one typed-in directory: a visible
 // walk over the marked cells, each file copied through the file buffer in pieces of its size,
-// with the questions and messages of copyMessages.cpp. A move deletes the source only once
-// its copy is written whole, on the disk and closed.
+// with the questions and messages of copyMessages.cpp. A move within one host file system is a
+// rename; across file systems it deletes the source only once its copy is written whole, on
+// the disk and closed, and only when the source is still the file that was copied.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "fileops/copyMoveParts.h"
@@ -53,19 +56,37 @@ uint32_t sourceSize(Program& p) {
     return size;
 }
 
-// The copy loop and the completion; the source is open, the target just created (over a file
-// of that name when `replacing`). Both are closed on return.
-Outcome copyData(Program& p, bool replacing) {
+// The target just created could not be written whole: it goes, and a file it was to replace
+// stays. Both files are closed.
+void dropTarget(Program& p) {
+    p.m.dos().discard(p.fileOps.targetHandle);
+    p.m.dos().close(p.fileOps.sourceHandle);
+}
+
+// The copy loop and the completion; the source is open (as it was then: `source`), the target
+// just created. Both are closed on return.
+Outcome copyData(Program& p, const Dos::FileState& source) {
     Dos& dos = p.m.dos();
     FileOpsState& f = p.fileOps;
     CommandState& c = p.cmd;
+    // The room for the whole copy first, so that a disk too small fails before a byte is
+    // written (and over a file written in place, before its old content is touched).
+    DosResult room = dos.reserve(f.targetHandle, uint32_t(std::min<uint64_t>(source.size, UINT32_MAX)));
+    if (!room.ok()) {
+        dropTarget(p);
+        if (room.ax != dosErrDiskFull) {
+            writeErrorMessage(p, room.ax);
+            return Outcome::end;
+        }
+        c.copyDiskFull = 1;
+        noRoomMessage(p);
+        return Outcome::kept;
+    }
     for (;;) {
         DosResult r = dos.read(f.sourceHandle, p.fileBuffer, Program::fileBufferSize);
         if (!r.ok()) {
             // The source could not be read to its end: no copy is better than a part of one.
-            dos.close(f.targetHandle);
-            dos.remove(f.targetPath);
-            dos.close(f.sourceHandle);
+            dropTarget(p);
             return readErrorQuestion(p, r.ax) == ReadAnswer::next ? Outcome::dropped : Outcome::end;
         }
         f.bytesRead = r.ax;
@@ -79,11 +100,7 @@ Outcome copyData(Program& p, bool replacing) {
         }
         if (w.ax < f.bytesRead) {
             c.copyDiskFull = 1;
-            // The part written goes. The machine puts a replacing file in place only when it
-            // was written whole, so then the name still holds the old file, which stays.
-            dos.close(f.targetHandle);
-            if (!replacing) dos.remove(f.targetPath);
-            dos.close(f.sourceHandle);
+            dropTarget(p);  // the part written goes, an old file of its name stays
             noRoomMessage(p);
             return Outcome::kept;
         }
@@ -99,8 +116,12 @@ Outcome copyData(Program& p, bool replacing) {
         return Outcome::end;
     }
     if (c.moveChosen) {
-        dos.remove(p.fileList.nameBuffer);  // a read-only source stays, unreported
         c.filesChanged = 1;
+        // A source that changed while it was copied (another program wrote to it, or put
+        // another file in its place) is not what the copy holds: both stay.
+        Dos::FileState now;
+        if (!dos.stateOf(p.fileList.nameBuffer, now).ok() || !(now == source)) return Outcome::kept;
+        dos.remove(p.fileList.nameBuffer);  // a read-only source stays, unreported
     }
     return Outcome::done;
 }
@@ -116,6 +137,9 @@ Outcome copyEntry(Program& p) {
     if (!opened.ok())
         return readErrorQuestion(p, opened.ax) == ReadAnswer::next ? Outcome::dropped : Outcome::end;
     f.sourceHandle = opened.ax;
+    // As it was opened: a move deletes it only if it is still so once copied.
+    Dos::FileState source;
+    if (!dos.stateOf(f.sourceHandle, source).ok()) source = {};
 
     uint16_t attributes = 0;
     const bool exists = dos.getAttributes(f.targetPath, attributes).ok();
@@ -132,6 +156,17 @@ Outcome copyEntry(Program& p) {
             dos.close(f.sourceHandle);
             return answer == 'N' ? Outcome::kept : Outcome::end;
         }
+    }
+    // A move within one host file system renames the file: nothing to copy, no room needed,
+    // its date, permissions and links stay. Where it cannot (another file system, a read-only
+    // source), the move is a copy and a delete.
+    if (p.cmd.moveChosen && dos.moveFile(p.fileList.nameBuffer, f.targetPath).ok()) {
+        dos.close(f.sourceHandle);
+        p.cmd.filesChanged = 1;
+        p.cmd.copyDiskFull = 0;  // it tells of the last file handled
+        return Outcome::done;
+    }
+    if (exists) {
         uint32_t size = sourceSize(p);
         driveFreeSpace(p, f.targetDrive);
         if (size > p.fileList.freeBytes) {
@@ -150,7 +185,10 @@ Outcome copyEntry(Program& p) {
     }
     f.targetHandle = created.ax;
     p.cmd.copyDiskFull = 0;  // it tells of the last file handled
-    return copyData(p, exists);
+    // The source's permission bits: a copy takes them less the creation mask, and over an old
+    // file keeps the old file's (as cp does); a moved file keeps them exactly.
+    if (p.cmd.moveChosen || !exists) dos.takeModeOf(f.sourceHandle, f.targetHandle, p.cmd.moveChosen);
+    return copyData(p, source);
 }
 
 // Every cell back in its mark's colour, the progress line away, the list cursor where it was.

@@ -111,7 +111,8 @@ std::string writeDataFile(Program& p) {
     }
     uint32_t position = 0;
     DosResult written{true, 0};
-    if (dos.seek(opened.ax, 0, 0, position).ok()) written = dos.write(opened.ax, &p.settings, sizeof(SettingsBlock));
+    if (dos.reserve(opened.ax, sizeof(SettingsBlock)).ok() && dos.seek(opened.ax, 0, 0, position).ok())
+        written = dos.write(opened.ax, &p.settings, sizeof(SettingsBlock));
     const bool closed = dos.close(opened.ax).ok();
     if (!written.ok() || written.ax < sizeof(SettingsBlock))
         return name + " could not be written whole: the disk is full, or the file would pass a size limit";

@@ -73,6 +73,7 @@ enum DosError : uint16_t {
     dosErrInvalidHandle = 6,
     dosErrInvalidAccess = 12,
     dosErrInvalidDrive = 15,
+    dosErrNotSameDevice = 17,    // 11h
     dosErrNoMoreFiles = 18,      // 12h
     dosErrWriteProtect = 19,
     dosErrNotReady = 21,
@@ -80,6 +81,7 @@ enum DosError : uint16_t {
     dosErrReadFault = 30,
     dosErrGeneralFailure = 31,
     dosErrSharingViolation = 32,
+    dosErrDiskFull = 39,         // 27h: no room for what was asked
     dosErrFileExists = 80,
     dosErrFailOnInt24 = 83,
 };
@@ -300,6 +302,32 @@ public:
     virtual void printerOutput(uint8_t byte) = 0;                  // 05h
     virtual void setCriticalErrorHandler(CriticalErrorHandler handler) = 0;  // 25h, vector 24h
     virtual DosResult commit(uint16_t handle) = 0;                 // 68h: written data on the disk
+
+    // Beyond DOS: what a program writing files needs of the host.
+    // Takes the room for the first `bytes` bytes of an open file now, so that writes up to
+    // there cannot fail for want of it later. dosErrDiskFull when the disk (or the host's
+    // file-size limit) has not that room: a created file then replaces nothing at its close.
+    // Where the host cannot set room aside it succeeds and every write is stored as it comes.
+    virtual DosResult reserve(uint16_t handle, uint32_t bytes) = 0;
+    // A created file gets the host permission bits of the open file `from`: exactly, or less
+    // the process's creation mask (as a copy takes them).
+    virtual DosResult takeModeOf(uint16_t from, uint16_t to, bool exactly) = 0;
+    // Closes a created file without keeping it: the file of its name stays as it was.
+    virtual DosResult discard(uint16_t handle) = 0;
+    // Gives the file `from` the name `to` (over a file of that name) when both lie on one host
+    // file system, as its rename does: contents, date, permissions and links stay.
+    // dosErrNotSameDevice when they do not; nothing has then changed.
+    virtual DosResult moveFile(const char* from, const char* to) = 0;
+    // The state of an open file, or of the file a path names, that tells whether it changed:
+    // identity, size and modification time.
+    struct FileState {
+        FileIdentity id;
+        uint64_t size = 0;
+        int64_t mtimeNs = 0;
+        bool operator==(const FileState&) const = default;
+    };
+    virtual DosResult stateOf(uint16_t handle, FileState& state) = 0;
+    virtual DosResult stateOf(const char* path, FileState& state) = 0;
 
     // Beyond DOS: what a program on this machine may learn of the host names behind its 8.3
     // names. The file or directory a path names (a trailing backslash names a directory).

@@ -1,6 +1,8 @@
 // The redirect job: the file under the list cursor through the printer's text transformations
 // (box-character translation, form-feed removal, the filter, the blank-line thinning of print
 // modes 2 and 3) into a file the user names. No page layout is added.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "filelist/cellIo.h"
@@ -166,8 +168,9 @@ uint16_t transformChunk(Program& p, const PlainBytes& plain, uint16_t count) {
 } // namespace
 
 // The input file read chunk by chunk into the output file. A full disk closes the output
-// file (`outputOpen` cleared) to learn its size.
-void redirectCopy(Program& p, uint16_t output, bool& outputOpen) {
+// file (`outputOpen` cleared) to learn its size; so does an input that cannot be read to its
+// end over an old file (`replacing`), which stays as it was.
+void redirectCopy(Program& p, uint16_t output, bool& outputOpen, bool replacing) {
     PrintState& ps = p.print;
     Dos& dos = p.m.dos();
     ps.blankRun = 0;
@@ -182,6 +185,10 @@ void redirectCopy(Program& p, uint16_t output, bool& outputOpen) {
             say(p, 24, 0, "File not found!  Press a key", failColour);
             beep(p);
             acknowledge(p);
+            if (replacing) {
+                dos.discard(output);
+                outputOpen = false;
+            }
             break;
         }
         if (got.ax == 0) break;
@@ -223,7 +230,8 @@ void writeOutput(Program& p) {
     const SettingsBlock& s = p.settings;
     uint16_t attributes = 0;
     uint16_t output = 0;
-    if (p.m.dos().getAttributes(ps.outputName, attributes).ok()) {
+    const bool existing = p.m.dos().getAttributes(ps.outputName, attributes).ok();
+    if (existing) {
         if (isOwnInput(p, ps.outputName)) {
             say(p, 13, 10, "Cannot copy file to itself!", alarmColour);
             beep(p);
@@ -239,10 +247,25 @@ void writeOutput(Program& p) {
         }
     }
     if (!createOutput(p, output)) return;
+    Dos& dos = p.m.dos();
+    // The room for as much as the input holds first (the output is never longer), so that a
+    // disk too small fails before a byte is written and an old file stays as it was.
+    Dos::FileState input;
+    DosResult room = dos.reserve(output, dos.stateOf(ps.currentFileName, input).ok()
+                                             ? uint32_t(std::min<uint64_t>(input.size, UINT32_MAX)) : 0);
+    if (!room.ok()) {
+        dos.discard(output);
+        if (room.ax == dosErrDiskFull)
+            diskFullBox(p);
+        else
+            writeErrorBox(p);
+        return;
+    }
     say(p, 13, 9, " Saving file                  ", s.todayColour);
     bool outputOpen = true;
-    redirectCopy(p, output, outputOpen);
-    if (outputOpen) p.m.dos().close(output);
+    redirectCopy(p, output, outputOpen, existing);
+    // The output is whole only once closed: a close that fails is a failed write.
+    if (outputOpen && !dos.close(output).ok()) writeErrorBox(p);
 }
 
 } // namespace

@@ -7,8 +7,9 @@ namespace qm {
 
 struct Program;
 
-// Copies currentFileName through the redirect rules into the open output file. A disk that
-// fills closes the output file (`outputOpen` cleared) after its box.
-void redirectCopy(Program& p, uint16_t output, bool& outputOpen);
+// Copies currentFileName through the redirect rules into the open output file, created over
+// an old file when `replacing`. A disk that fills closes the output file (`outputOpen`
+// cleared) after its box; an input that fails over an old file gives the new one up.
+void redirectCopy(Program& p, uint16_t output, bool& outputOpen, bool replacing = false);
 
 } // namespace qm

@@ -19,15 +19,6 @@ wait_file() {
   for ((i = 0; i < 100; i++)); do test "$@" && return 0; sleep 0.05; done
   return 1
 }
-# Marks the cell that many steps right of the first.
-mark_cell() {
-  qm_tmux send-keys -t qm Home
-  for ((i = 0; i < $1; i++)); do qm_tmux send-keys -t qm Right; sleep 0.05; done
-  sleep 0.1
-  qm_tmux send-keys -t qm Space
-  sleep 0.2
-}
-
 mark_cell 1
 mark_cell 2
 qm_tmux send-keys -t qm f

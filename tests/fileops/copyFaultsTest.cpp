@@ -149,35 +149,113 @@ TEST(CopyFaults, ADiskThatFillsPartWayThroughAFile) {
     }
 }
 
-// The host refuses the last part of a file (a file-size limit): the write goes through in whole
-// pages, and the rest fails only when the file is put on the disk. Copy and move say why and end
-// the run; nothing is left under the target's name, and a move keeps its source.
-TEST(CopyFaults, ATargetThatFailsToReachTheDiskIsReportedAndAMoveKeepsItsSource) {
-    for (char op : {'c', 'm'}) {
-        SCOPED_TRACE(op);
+// The file-size limit of the process (the host's, set here for the run and given back)
+// refuses the room for a file of 10,000 bytes: that file is not copied, keeps its mark and
+// leaves nothing on the disk, and an old file of its name stays as it was, also one with a
+// second name (written in place); the next marked file is copied. A move to another disk (a
+// drive of its own size, so the move is a copy) keeps its source.
+TEST(CopyFaults, AFileSizeLimitIsNoRoomAndKeepsTheOldFile) {
+    enum class Old { none, alone, linked };
+    for (Old old : {Old::none, Old::alone, Old::linked}) {
+        for (char op : {'c', 'm'}) {
+            SCOPED_TRACE(std::string(1, op) + " old file " + std::to_string(int(old)));
+            TestMachineOptions o = workOptions({'C', 'D'});
+            o.capacities = {{'D', 10'000'000}};
+            TestMachine t(o);
+            const char drive = op == 'c' ? 'C' : 'D';
+            const std::string dir = op == 'c' ? "OUT/" : "";
+            t.writeFile("WORK/A.BIN", bytes(10000));
+            t.writeFile("WORK/B.BIN", bytes(100, 'b'));
+            fs::create_directories(t.root() / "OUT");
+            if (old != Old::none) t.writeFile(dir + "A.BIN", "the old file", drive);
+            if (old == Old::linked) fs::create_hard_link(t.root(drive) / (dir + "A.BIN"), t.root() / "LINK.BIN");
+            startList(t);
+            markNamed(t, {"A.BIN", "B.BIN"});
+            fileCommand(t, op, op == 'c' ? "\\OUT" : "D:\\", false);
+            PauseWatch seen(t, 6, 9, 25);
+            struct rlimit before{};
+            ::getrlimit(RLIMIT_FSIZE, &before);
+            auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit = before;
+            limit.rlim_cur = 9000;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            t.press("enter");
+            if (old != Old::none) t.press("y");
+            ::setrlimit(RLIMIT_FSIZE, &before);
+            std::signal(SIGXFSZ, oldHandler);
+            EXPECT_TRUE(wasSeen(seen, op == 'c' ? "No room! File not copied." : "No room to move file!    "));
+            EXPECT_EQ(t.readFile("WORK/A.BIN"), bytes(10000));
+            EXPECT_EQ(t.readFile(dir + "B.BIN", drive), bytes(100, 'b'));
+            EXPECT_EQ(t.fileExists("WORK/B.BIN"), op == 'c');
+            if (old == Old::none) {
+                EXPECT_FALSE(t.fileExists(dir + "A.BIN", drive));
+            } else {
+                EXPECT_EQ(t.readFile(dir + "A.BIN", drive), "the old file");
+            }
+            if (old == Old::linked) {
+                EXPECT_EQ(t.readFile("LINK.BIN"), "the old file");
+            }
+            // Nothing else written beside them.
+            auto entries = std::distance(fs::directory_iterator(t.root(drive) / dir), fs::directory_iterator());
+            EXPECT_EQ(entries, old == Old::none ? 1 : 2);
+            if (op == 'c') {
+                EXPECT_TRUE(isMarked(t, "A.BIN"));
+                EXPECT_FALSE(isMarked(t, "B.BIN"));
+            }
+        }
+    }
+}
+
+// An old file in a directory we may not write is written in place: under the file-size limit
+// its room is refused before a byte is written and it stays whole; with room it is replaced and
+// cut to the new length.
+TEST(CopyFaults, AnOldFileInAReadOnlyDirectoryIsWrittenInPlaceOnlyWithRoom) {
+    QM_SKIP_AS_ROOT();
+    for (bool limited : {true, false}) {
+        SCOPED_TRACE(limited ? "under a file-size limit" : "with room");
         TestMachine t(workOptions());
         t.writeFile("WORK/A.BIN", bytes(10000));
-        t.writeFile("WORK/B.BIN", bytes(100));
-        fs::create_directories(t.root() / "OUT");
+        t.writeFile("OUT/A.BIN", bytes(12000, 'o'));
+        ModeFor readOnly(t.root() / "OUT", fs::perms::owner_read | fs::perms::owner_exec);
         startList(t);
-        markNamed(t, {"A.BIN", "B.BIN"});
-        fileCommand(t, op, "\\OUT", false);
+        markNamed(t, {"A.BIN"});
+        fileCommand(t, 'c', "\\OUT", false);
+        PauseWatch seen(t, 6, 9, 25);
         struct rlimit before{};
         ::getrlimit(RLIMIT_FSIZE, &before);
         auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         struct rlimit limit = before;
-        limit.rlim_cur = 9000;
+        if (limited) limit.rlim_cur = 9000;
         ::setrlimit(RLIMIT_FSIZE, &limit);
         t.press("enter");
+        t.press("y");
         ::setrlimit(RLIMIT_FSIZE, &before);
         std::signal(SIGXFSZ, oldHandler);
-        EXPECT_EQ(textAt(t, 2, 3, 12), "Write Fault!");
-        t.press("space");
-        EXPECT_EQ(t.readFile("WORK/A.BIN"), bytes(10000));
-        EXPECT_EQ(t.readFile("WORK/B.BIN"), bytes(100));
-        EXPECT_TRUE(fs::is_empty(t.root() / "OUT"));  // no part of A.BIN; the run ended before B.BIN
-        EXPECT_TRUE(isMarked(t, "A.BIN"));
-        EXPECT_TRUE(isMarked(t, "B.BIN"));
+        EXPECT_EQ(wasSeen(seen, "No room! File not copied."), limited);
+        EXPECT_EQ(t.readFile("OUT/A.BIN"), limited ? bytes(12000, 'o') : bytes(10000));
+        EXPECT_EQ(isMarked(t, "A.BIN"), limited);
+    }
+}
+
+// A source that fails to read (here the test's own memory through /proc, which fails at its
+// first read) copied over an old file: the read error is asked, and the old file stays.
+TEST(CopyFaults, ASourceThatFailsToReadKeepsTheOldTarget) {
+    for (char op : {'c', 'm'}) {
+        SCOPED_TRACE(op);
+        TestMachineOptions o = workOptions({'C', 'D'});
+        TestMachine t(o);
+        fs::create_directories(t.root() / "WORK");
+        fs::create_symlink("/proc/self/mem", t.root() / "WORK" / "MEM");
+        t.writeFile("MEM", "the old MEM", 'D');
+        startList(t);
+        markNamed(t, {"MEM"});
+        fileCommand(t, op, "D:\\");
+        t.press("y");
+        EXPECT_EQ(textAt(t, 2, 3, 12 + int(choice.size())), "Read Error! " + choice);
+        t.press("n");
+        EXPECT_EQ(t.readFile("MEM", 'D'), "the old MEM");
+        EXPECT_EQ(std::distance(fs::directory_iterator(t.root('D')), fs::directory_iterator()), 1);
+        EXPECT_TRUE(fs::is_symlink(t.root() / "WORK" / "MEM"));
     }
 }
 

@@ -62,11 +62,9 @@ HostDos::HostDos(Machine& m) : m_(m), bootTime_(std::time(nullptr)) {
 
 HostDos::~HostDos() {
     flushTails();  // a file opened for writing keeps all that was written to it
-    for (auto& f : handles_) {
-        if (f && f->fd >= 0) ::close(f->fd);
-        // A file created and never closed replaces nothing.
-        if (f && !f->temp.empty()) ::unlink(f->temp.c_str());
-    }
+    // A file created and never closed replaces nothing: its own file goes with it.
+    for (auto& f : handles_)
+        if (f && f->fd >= 0 && !f->whole) ::close(f->fd);
 }
 
 HostDos::Drive* HostDos::driveAt(int index) {

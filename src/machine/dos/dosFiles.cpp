@@ -43,19 +43,6 @@ size_t writeAll(int fd, const uint8_t* p, size_t n) {
 
 bool diskFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
-// Whether a whole hold more at `end` of the file fits on its file system and under the
-// process's file-size limit, with room to spare: only then are written bytes held back, so
-// that a disk about to fill still shows as the short write of the call that fills it. Asked
-// once for each run of held bytes.
-bool roomToHold(int fd, uint64_t end) {
-    struct rlimit limit;
-    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-        end + 2 * heldBytes > limit.rlim_cur)
-        return false;
-    struct statvfs vfs;
-    return ::fstatvfs(fd, &vfs) == 0 && uint64_t(vfs.f_bavail) * vfs.f_frsize >= 4 * heldBytes;
-}
-
 uint64_t inClusters(uint64_t bytes) { return (bytes + clusterBytes - 1) / clusterBytes * clusterBytes; }
 
 bool hasWildcards(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
@@ -115,22 +102,6 @@ bool writeTarget(std::string path, std::string& target) {
     return false;
 }
 
-// A new file in `dir` to write into, named so that it stays out of the way: hidden, with the
-// name of the file it will replace and a random part. -1 with errno set when none can be made.
-int newFileBeside(const std::string& target, mode_t mode, std::string& temp) {
-    const std::string dir = directoryOf(target);
-    const std::string base = target.substr(target.rfind('/') + 1);
-    static uint32_t seed = uint32_t(::getpid()) * 2654435761u ^ uint32_t(::time(nullptr));
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        seed = seed * 1103515245u + 12345u;
-        char tail[16];
-        std::snprintf(tail, sizeof tail, ".%08x", seed);
-        temp = dir + "/." + base + tail;
-        int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
 }
 
 namespace {
@@ -238,62 +209,80 @@ void HostDos::filesChanged() {
     }
 }
 
-DosResult HostDos::create(const char* path, uint16_t attributes) {
-    Place place;
-    if (uint16_t e = resolve(path, place)) return fail(e == dosErrFileNotFound ? uint16_t(dosErrPathNotFound) : e);
-    if (place.isDirectoryItself || hasWildcards(place.dosName)) return fail(dosErrPathNotFound);
-    if (std::none_of(handles_.begin() + firstHandle, handles_.end(), [](auto& f) { return !f; }))
-        return fail(dosErrTooManyOpenFiles);
-    bool fresh = place.hostName.empty();
-    std::string hostName = fresh ? place.asGiven : place.hostName;
-    if (fresh) {
+uint16_t HostDos::newFileTarget(const Place& place, NewTarget& out) {
+    if (place.isDirectoryItself || hasWildcards(place.dosName)) return dosErrPathNotFound;
+    out.fresh = place.hostName.empty();
+    out.hostName = out.fresh ? place.asGiven : place.hostName;
+    if (out.fresh) {
         // An alias the directory's table holds for a host name that is not there (yet): the
         // file takes that host name, so its DOS name stays the one asked for.
         if (auto bound = table(place.hostDir).hostName(place.dosName); bound && !dosnames::isPlain83(*bound))
-            hostName = std::string(*bound);
+            out.hostName = std::string(*bound);
     }
-    std::string target;
-    if (!writeTarget(join(place.hostDir, hostName), target)) return fail(dosErrAccessDenied);
-    struct stat old;
-    bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists) {
+    if (!writeTarget(join(place.hostDir, out.hostName), out.path)) return dosErrAccessDenied;
+    out.exists = ::stat(out.path.c_str(), &out.old) == 0;
+    if (out.exists) {
         uint8_t a = 0;
-        if (!dosAttributes(AT_FDCWD, target.c_str(), a, old) || (a & (attr::directory | attr::readOnly)))
-            return fail(dosErrAccessDenied);
+        if (!dosAttributes(AT_FDCWD, out.path.c_str(), a, out.old) || (a & (attr::directory | attr::readOnly)))
+            return dosErrAccessDenied;
     }
-    // The new content goes into a file of its own that replaces the old one at the close, so
-    // that a full disk or a write cut short leaves the old file as it was. A file with other
-    // names (hard links) is written in place, as is one in a directory we may not write.
+    return 0;
+}
+
+void HostDos::nameCreated(const Place& place, const NewTarget& target, OpenFile* file) {
+    if (!target.fresh) return;
+    if (!file) {
+        table(place.hostDir).add(target.hostName, place.dosName);
+    } else {
+        file->tableDir = place.hostDir;
+        file->hostName = target.hostName;
+        file->dosName = place.dosName;
+    }
+}
+
+DosResult HostDos::create(const char* path, uint16_t attributes) {
+    Place place;
+    if (uint16_t e = resolve(path, place)) return fail(e == dosErrFileNotFound ? uint16_t(dosErrPathNotFound) : e);
+    if (std::none_of(handles_.begin() + firstHandle, handles_.end(), [](auto& f) { return !f; }))
+        return fail(dosErrTooManyOpenFiles);
+    NewTarget target;
+    if (uint16_t e = newFileTarget(place, target)) return fail(e);
+    const struct stat& old = target.old;
+    // The new content goes into a file of its own (unnamed where the host allows, so that a
+    // run killed meanwhile leaves nothing) that takes the name at the close, so that a full
+    // disk or a write cut short leaves the old file as it was. A file with other
+    // names (hard links) is written in place, as is one in a directory we may not write: it
+    // is cut to its new length only once written (see settle), so a room refused before the
+    // first write (reserve) leaves it whole.
     OpenFile file{-1, 2, 0};
-    mode_t mode = exists ? (old.st_mode & 07777) : (attributes & attr::readOnly) ? 0444 : 0666;
-    if (!exists || old.st_nlink == 1) {
-        file.fd = newFileBeside(target, mode, file.temp);
-        if (file.fd >= 0) {
-            file.target = target;
-            if (exists) {
+    mode_t mode = target.exists ? (old.st_mode & 07777) : (attributes & attr::readOnly) ? 0444 : 0666;
+    if (!target.exists || old.st_nlink == 1) {
+        auto whole = std::make_shared<hostfiles::WholeFile>();
+        if (whole->create(target.path, mode)) {
+            file.whole = whole;
+            file.fd = whole->fd();
+            // A host without unnamed files leaves named ones when a run is killed: the first
+            // file made in a directory takes away what earlier runs left there.
+            if (!whole->unnamed() && tidied_.insert(directoryOf(target.path)).second)
+                hostfiles::removeStaleTemporaries(directoryOf(target.path));
+            if (target.exists) {
                 // The old file's owner and mode (the creation mask cut the mode).
                 if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
                     (void)!::fchown(file.fd, old.st_uid, old.st_gid);
                 ::fchmod(file.fd, mode);
             }
-        } else if (errno != EACCES && errno != EPERM) {
+        } else if ((errno != EACCES && errno != EPERM) || ::access(directoryOf(target.path).c_str(), W_OK) == 0) {
+            // Written in place only where the directory may not be written; any other refusal
+            // (a link on the way that may not be followed) is the create's.
             return fail(dosErrorOf(errno, dosErrPathNotFound));
         }
     }
     if (file.fd < 0) {
-        file.temp.clear();
-        file.fd = openRegular(target, O_RDWR | O_CREAT | O_TRUNC, mode);
+        file.fd = openRegular(target.path, O_RDWR | O_CREAT, mode);
         if (file.fd < 0) return fail(dosErrorOf(errno, dosErrPathNotFound));
+        file.inPlace = true;
     }
-    if (fresh) {
-        if (file.temp.empty()) {
-            table(place.hostDir).add(hostName, place.dosName);
-        } else {
-            file.tableDir = place.hostDir;
-            file.hostName = hostName;
-            file.dosName = place.dosName;
-        }
-    }
+    nameCreated(place, target, file.whole ? &file : nullptr);
     filesChanged();
     file.drive = place.drive;
     return newHandle(file);
@@ -345,27 +334,111 @@ void HostDos::flushTails() {
         if (f && !f->tail.empty()) flushTail(*f);
 }
 
+void HostDos::settle(OpenFile& f) {
+    flushTail(f);
+    if (f.fd < 0) return;
+    if (f.inPlace) {
+        // Written over the old file in place: what lies past the new content goes. A file whose
+        // room was refused was not written, and stays whole.
+        if (!f.writeFailed && ::ftruncate(f.fd, off_t(f.end)) != 0) f.tailLost = true;
+        f.inPlace = false;
+    } else if (f.reserved) {
+        // Room taken for more than was written goes back.
+        struct stat st;
+        if (::fstat(f.fd, &st) == 0 && uint64_t(st.st_size) < f.reserved) (void)!::ftruncate(f.fd, st.st_size);
+    }
+    f.reserved = 0;
+}
+
 DosResult HostDos::close(uint16_t h) {
     OpenFile* f = handle(h);
     if (!f) return fail(dosErrInvalidHandle);
+    settle(*f);
     OpenFile file = std::move(*f);
     handles_[h].reset();
-    bool closed = file.fd < 0 || ::close(file.fd) == 0 || errno == EINTR;
-    // Bytes the program was told were written that did not reach the file.
+    if (!file.whole) {
+        bool closed = file.fd < 0 || ::close(file.fd) == 0 || errno == EINTR;
+        // Bytes the program was told were written that did not reach the file.
+        return closed && !file.tailLost ? succeed() : fail(dosErrWriteFault);
+    }
+    // A created file takes the old one's place only once it was written whole.
+    filesChanged();
     if (file.tailLost) {
-        if (!file.temp.empty()) ::unlink(file.temp.c_str());
-        filesChanged();
+        file.whole->discard();
         return fail(dosErrWriteFault);
     }
-    if (file.temp.empty()) return closed ? succeed() : fail(dosErrAccessDenied);
-    // A created file takes the old one's place only once it was written whole.
-    if (!closed || file.writeFailed || ::rename(file.temp.c_str(), file.target.c_str()) != 0) {
-        ::unlink(file.temp.c_str());
-        filesChanged();
-        return closed && file.writeFailed ? succeed() : fail(dosErrAccessDenied);
+    if (file.writeFailed) {  // already told as a short write
+        file.whole->discard();
+        return succeed();
     }
+    if (!file.whole->commit(true)) return fail(errno == EIO ? uint16_t(dosErrWriteFault) : dosErrorOf(errno));
     if (!file.tableDir.empty()) table(file.tableDir).add(file.hostName, file.dosName);
-    filesChanged();
+    return succeed();
+}
+
+DosResult HostDos::discard(uint16_t h) {
+    OpenFile* f = handle(h);
+    if (!f) return fail(dosErrInvalidHandle);
+    if (!f->whole) return close(h);  // written in place or opened: nothing to take back
+    f->writeFailed = true;
+    f->tail.clear();
+    return close(h);
+}
+
+DosResult HostDos::reserve(uint16_t h, uint32_t bytes) {
+    OpenFile* f = handle(h);
+    if (!f) return fail(dosErrInvalidHandle);
+    if (f->access == 0 || f->fd < 0) return fail(dosErrAccessDenied);
+    if (bytes <= f->reserved) return succeed();
+    struct stat st;
+    if (::fstat(f->fd, &st) != 0) return fail(dosErrInvalidHandle);
+    bool room = true;
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && bytes > limit.rlim_cur)
+        room = false;
+    if (room && f->drive && f->drive->capacity) {
+        // A disk of a given size counts its room itself, and its writes are never held.
+        const uint64_t used = bytesUsed(*f->drive), now = inClusters(uint64_t(st.st_size));
+        room = used - now + inClusters(std::max<uint64_t>(uint64_t(st.st_size), bytes)) <= f->drive->capacity;
+    } else if (room) {
+        int r;
+        while ((r = ::fallocate(f->fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes))) != 0 && errno == EINTR) {}
+        if (r == 0) {
+            f->reserved = bytes;
+            return succeed();
+        }
+        // A host that cannot set room aside: every write is then stored as it comes.
+        if (errno == EOPNOTSUPP || errno == ENOSYS) return succeed();
+        if (!diskFull(errno)) return fail(dosErrorOf(errno));
+        room = false;
+        // What the refused call took past the end goes back.
+        struct stat after;
+        if (::fstat(f->fd, &after) == 0 && after.st_blocks > st.st_blocks) (void)!::ftruncate(f->fd, st.st_size);
+    }
+    if (room) return succeed();
+    f->writeFailed = true;  // the file cannot be whole: a created one replaces nothing
+    return fail(dosErrDiskFull);
+}
+
+DosResult HostDos::takeModeOf(uint16_t from, uint16_t to, bool exactly) {
+    OpenFile* source = handle(from);
+    OpenFile* target = handle(to);
+    if (!source || !target || source->fd < 0 || target->fd < 0) return fail(dosErrInvalidHandle);
+    struct stat st;
+    if (::fstat(source->fd, &st) != 0) return fail(dosErrorOf(errno));
+    mode_t mode = st.st_mode & 07777;
+    if (exactly) {
+        // The source's owner too where we may give it (as root); a file that stays ours keeps
+        // no set-user or set-group bit of someone else's.
+        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(target->fd, st.st_uid, st.st_gid) != 0)
+            mode &= ~mode_t(S_ISUID | S_ISGID);
+    } else {
+        // As a copy: the bits for user, group and others, less the creation mask.
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode &= 0777 & ~mask;
+    }
+    if (::fchmod(target->fd, mode) != 0) return fail(dosErrorOf(errno));
     return succeed();
 }
 
@@ -374,6 +447,7 @@ DosResult HostDos::read(uint16_t h, void* buffer, uint16_t count) {
     OpenFile* f = h < handleCount && handles_[h] ? &*handles_[h] : nullptr;
     if (!f) return fail(dosErrInvalidHandle);
     flushTailsOf(*f);
+    if (f->inPlace) settle(*f);
     if (f->access == 1) return fail(dosErrAccessDenied);
     if (f->fd < 0) {
         const std::string& text = *m_.config().virtualAutoexec;
@@ -405,23 +479,26 @@ DosResult HostDos::write(uint16_t h, const void* buffer, uint16_t count) {
     if (!f) return fail(dosErrInvalidHandle);
     if (f->access == 0 || f->fd < 0) return fail(dosErrAccessDenied);
     filesChanged();
+    const off_t at = ::lseek(f->fd, 0, SEEK_CUR);  // where the held bytes, if any, go
+    if (at < 0) return fail(dosErrInvalidHandle);
+    const uint64_t position = uint64_t(at) + f->tail.size();
     const bool limited = f->drive && f->drive->capacity;
-    // Only a write of a page or more is held back in part: a smaller one goes to the host at
-    // once, so a full disk still shows as its short write.
-    if (count >= pageBytes && !limited && f->tail.size() < heldBytes) {
-        off_t at = f->tail.empty() ? ::lseek(f->fd, 0, SEEK_CUR) : 0;
-        if (!f->tail.empty() || (at >= 0 && at % off_t(pageBytes) == 0))
-            return writeByPages(*f, static_cast<const uint8_t*>(buffer), count);
-    }
+    // Bytes are held back only where their room is taken (reserve), so that every byte
+    // reported written is on the host or cannot fail to get there for want of room; and only
+    // a write of a page or more, from a page boundary on.
+    if (count >= pageBytes && !limited && f->tail.size() < heldBytes && position + count <= f->reserved &&
+        (!f->tail.empty() || at % off_t(pageBytes) == 0))
+        return noteEnd(*f, position, writeByPages(*f, static_cast<const uint8_t*>(buffer), count));
     flushTail(*f);
     if (count == 0) {  // DOS: a write of nothing sets the file's end at the position
-        off_t at = ::lseek(f->fd, 0, SEEK_CUR);
-        if (at < 0 || ::ftruncate(f->fd, at) != 0) return fail(dosErrorOf(errno));
+        if (::ftruncate(f->fd, at) != 0) return fail(dosErrorOf(errno));
+        f->inPlace = false;  // the program set the end itself
+        f->reserved = std::min<uint64_t>(f->reserved, uint64_t(at));
         return succeed(0);
     }
     const auto* in = static_cast<const uint8_t*>(buffer);
     size_t done = 0;
-    if (f->drive && f->drive->capacity) {
+    if (limited) {
         uint16_t fits = fitting(*f, count);
         if (fits < count) f->writeFailed = true;  // the disk is full
         count = fits;
@@ -432,12 +509,17 @@ DosResult HostDos::write(uint16_t h, const void* buffer, uint16_t count) {
         if (n <= 0) {
             f->writeFailed = true;
             // A full disk is a short write, as DOS reports it; other errors fail the call.
-            if (done || errno == ENOSPC || errno == EDQUOT || errno == EFBIG) break;
+            if (done || diskFull(errno)) break;
             return fail(errno == EIO ? uint16_t(dosErrWriteFault) : dosErrorOf(errno));
         }
         done += size_t(n);
     }
-    return succeed(uint16_t(done));
+    return noteEnd(*f, uint64_t(at), succeed(uint16_t(done)));
+}
+
+DosResult HostDos::noteEnd(OpenFile& f, uint64_t position, DosResult written) {
+    if (written.ok()) f.end = std::max<uint64_t>(f.end, position + written.ax);
+    return written;
 }
 
 uint64_t HostDos::bytesUsed(const Drive& drive) {
@@ -472,14 +554,15 @@ uint16_t HostDos::fitting(const OpenFile& f, uint16_t count) {
 DosResult HostDos::commit(uint16_t h) {
     OpenFile* f = handle(h);
     if (!f) return fail(dosErrInvalidHandle);
+    settle(*f);
+    if (f->tailLost) return fail(uint16_t(dosErrWriteFault));
     if (f->fd >= 0 && f->access != 0 && ::fsync(f->fd) != 0) return fail(uint16_t(dosErrWriteFault));
     return succeed();
 }
 
 DosResult HostDos::writeByPages(OpenFile& f, const uint8_t* in, uint16_t count) {
     const size_t held = f.tail.size();  // bytes of earlier writes, already reported written
-    off_t at = ::lseek(f.fd, 0, SEEK_CUR);  // where the held bytes go
-    if (held + count < heldBytes && at >= 0 && (held >= pageBytes || roomToHold(f.fd, uint64_t(at)))) {
+    if (held + count < heldBytes) {
         if (f.tail.capacity() < heldBytes) f.tail.reserve(heldBytes);
         f.tail.insert(f.tail.end(), in, in + count);
         return succeed(count);
@@ -548,6 +631,7 @@ DosResult HostDos::seek(uint16_t h, uint8_t method, int32_t offset, uint32_t& po
         if (method == 1) base = f->position;
         if (method == 2) base = int64_t(m_.config().virtualAutoexec->size());
     } else if (method != 0) {
+        if (method == 2) settle(*f);  // the end of an in-place file is where its new content ends
         off_t at = ::lseek(f->fd, 0, method == 1 ? SEEK_CUR : SEEK_END);
         if (at < 0) return fail(dosErrInvalidHandle);
         base = at;
@@ -599,6 +683,7 @@ DosResult HostDos::setFileTime(uint16_t h, uint16_t time, uint16_t date) {
     OpenFile* f = handle(h);
     if (!f) return fail(dosErrInvalidHandle);
     if (f->fd < 0) return succeed();
+    settle(*f);  // what settling changes would change the date again
     timespec times[2] = {{0, UTIME_OMIT}, {hostTimeOf(time, date), 0}};
     if (::futimens(f->fd, times) != 0) return fail(dosErrorOf(errno));
     filesChanged();

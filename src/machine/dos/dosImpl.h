@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "machine/dos/dosListingDetails.h"
@@ -17,6 +18,8 @@
 #include "machine/machineImpl.h"
 
 namespace qm {
+
+namespace hostfiles { class WholeFile; }
 
 // Packing of host times into DOS date and time words (local time, 1980..2107).
 void dosStamp(std::time_t t, uint16_t& time, uint16_t& date);
@@ -100,6 +103,12 @@ public:
     void printerOutput(uint8_t byte) override;
     void setCriticalErrorHandler(CriticalErrorHandler handler) override;
     DosResult commit(uint16_t handle) override;
+    DosResult reserve(uint16_t handle, uint32_t bytes) override;
+    DosResult takeModeOf(uint16_t from, uint16_t to, bool exactly) override;
+    DosResult discard(uint16_t handle) override;
+    DosResult moveFile(const char* from, const char* to) override;
+    DosResult stateOf(uint16_t handle, FileState& state) override;
+    DosResult stateOf(const char* path, FileState& state) override;
     DosResult identity(const char* path, FileIdentity& id) override;
     DosResult hostName(const char* path, std::string& name) override;
     DosResult dosNameIn(const char* directory, const std::string& hostName, char* dosName13) override;
@@ -240,21 +249,47 @@ private:
         int fd = -1;                 // -1: the virtual AUTOEXEC.BAT
         uint8_t access = 0;          // 0 read, 1 write, 2 both
         uint32_t position = 0;       // of the virtual file
-        // A created file is written beside the file it replaces (`temp`) and takes its place
-        // (`target`) at the close, unless a write failed: then the old file stays as it was.
-        std::string temp, target;
+        // A created file is written into a file of its own (`fd` is its) that takes its name at
+        // the close, unless a write failed: then the old file stays as it was.
+        std::shared_ptr<hostfiles::WholeFile> whole;
         bool writeFailed = false;
         std::string tableDir, hostName, dosName;  // a new name, told to the name table at the close
         const Drive* drive = nullptr;  // where the file lies (its capacity limits writes)
-        // Written bytes not handed to the host yet: writes of a page or more are gathered and
-        // reach the host in large runs of whole pages, which it takes much faster. Handed over
-        // before any other call (see flushTails), so nothing else ever sees the file without
-        // them; only a read of another file leaves them held (see flushTailsOf).
+        // Written bytes not handed to the host yet: writes of a page or more below the room
+        // taken for the file (`reserved`) are gathered and reach the host in large runs of
+        // whole pages, which it takes much faster. Handed over before any other call (see
+        // flushTails), so nothing else ever sees the file without them; only a read of another
+        // file leaves them held (see flushTailsOf).
         std::vector<uint8_t> tail;
         dev_t device = 0;  // which host file the handle is open on, told by its identity
         ino_t inode = 0;
         bool tailLost = false;  // a tail could not be written: the file is not whole
+        uint64_t reserved = 0;  // the file's first bytes whose room is taken (reserve)
+        // Created over a file written in place: its old bytes past the new content's end go
+        // only when it is settled, so that a room refused before the first write leaves the
+        // old file whole.
+        bool inPlace = false;
+        uint64_t end = 0;  // how far the bytes written reach
     };
+    // Where a file created at a place goes: its host name, the host path a write lands on
+    // (through links) and the file there now, if any.
+    struct NewTarget {
+        bool fresh = false;  // the place names nothing yet
+        std::string hostName, path;
+        bool exists = false;
+        struct stat old{};
+    };
+    // 0 or a DOS error code (a directory, a read-only file, a planted link).
+    uint16_t newFileTarget(const Place& place, NewTarget& target);
+    // A fresh name goes into its directory's table now, or (with `file`) when that file is in
+    // place at its close.
+    void nameCreated(const Place& place, const NewTarget& target, OpenFile* file);
+    // The file as the program left it for whatever comes next (its close, its date, a read of
+    // it): its tail handed over, an in-place file cut to its new end, room taken beyond what
+    // was written given back.
+    void settle(OpenFile& file);
+    // Notes how far a write that ended `written` reached; returns it.
+    static DosResult noteEnd(OpenFile& file, uint64_t position, DosResult written);
     static constexpr int firstHandle = 5, handleCount = 20;  // 0-4 are the standard devices
     // Every open file's tail to the host; called by every call but write.
     void flushTails();
@@ -283,6 +318,7 @@ private:
     std::unordered_map<std::string, dosnames::NameTable> tables_;  // by host directory
     // By host directory: the settled state in which it was last read whole into its table.
     std::unordered_map<std::string, DirStamp> readWhole_;
+    std::unordered_set<std::string> tidied_;  // host directories rid of earlier runs' temporaries
     std::array<std::optional<OpenFile>, handleCount> handles_{};
     uint8_t* dta_ = nullptr;
     std::array<uint8_t, 128> defaultDta_{};  // PSP:0080h until the program sets its own
