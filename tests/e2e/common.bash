@@ -148,11 +148,11 @@ pane_flag() { qm_tmux display-message -p -t qm "#{$1}"; }
 
 # mark_cell N: marks the list cell N steps right of the first.
 mark_cell() {
-  qm_tmux send-keys -t qm Home
-  for ((i = 0; i < $1; i++)); do qm_tmux send-keys -t qm Right; sleep 0.05; done
-  sleep 0.1
-  qm_tmux send-keys -t qm Space
-  sleep 0.2
+  local i
+  press_key Home
+  for ((i = 0; i < $1; i++)); do press_key Right; done
+  press_key Space
+  wait_waiting || fail "the program did not come back to the list after marking"
 }
 
 # The terminal is back in its normal state: main screen, no mouse reports, cursor shown,

@@ -44,7 +44,7 @@ for op in c m; do
   # The menu bar under the notice comes back once a key took it away.
   qm_tmux send-keys -t qm Space
   wait_for 'View.*Print.*File' 5 || fail "$op: the notice stayed"
-  press_until Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
+  press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
   qm_tmux send-keys -t qm y
   wait_for '^QM_EXIT=0$' 5 || fail "the program did not end"
   qm_tmux send-keys -t qm -l 'clear'

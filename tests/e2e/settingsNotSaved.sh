@@ -21,7 +21,7 @@ run_and_quit() {
   wait_for 'Press a key' 5 || fail "no title screen"
   qm_tmux send-keys -t qm Space
   wait_for 'PATH:C:\\' 5 || fail "no list"
-  press_until Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
+  press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
   qm_tmux send-keys -t qm y
   wait_for '^QM_EXIT=' 5 || fail "the program did not end"
   wait_for '^QM_EXIT=3$' 1 || fail "the exit status is not 3"

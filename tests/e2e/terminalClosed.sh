@@ -17,7 +17,7 @@ start_job() {
   wait_for 'Press a key' 5 || fail "no title screen"
   qm_tmux send-keys -t qm Space
   wait_for 'LONG\.TXT' 5 || fail "no list with the file"
-  press_until p '\[P\]rint' || fail "P did not open the print menu"
+  press p '\[P\]rint' || fail "P did not open the print menu"
   qm_tmux send-keys -t qm p
   wait_for 'LONG\.TXT' 5 || fail "no confirmation box"
   qm_tmux send-keys -t qm Enter
