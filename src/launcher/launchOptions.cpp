@@ -1,6 +1,7 @@
 #include "launcher/launchOptions.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -66,26 +67,34 @@ bool takePrinter(std::string_view value, LaunchOptions& o, std::string& error) {
         o.printer = std::string(value);
         return true;
     }
-    if (value == "cups") {
-        o.printer = std::string(value);
-        return true;
-    }
-    if (value.substr(0, 5) == "cups:") {
+    if (value == "cups" || value.starts_with("cups:") || value.starts_with("cups,")) {
+        std::string_view rest = value.substr(value.size() > 4 && value[4] == ':' ? 5 : 4);
+        std::optional<JobTargetSettings> s = parseJobTargetSettings("cups", std::string(rest), error);
+        if (!s) {
+            error = "--printer: " + error;
+            return false;
+        }
         // A queue name as CUPS allows it: printable, no blank, slash or '#'.
-        std::string_view queue = value.substr(5);
-        bool ok = !queue.empty() && queue.size() <= 127;
+        const std::string& queue = s->cups.queue;
+        bool ok = queue.size() <= 127 && (!queue.empty() || value[4] != ':');
         for (char c : queue) ok &= c > ' ' && c < 0x7F && c != '/' && c != '#' && c != '\\';
         if (!ok) {
-            error = "--printer: '" + std::string(queue) + "' is not a CUPS queue name";
+            error = "--printer: '" + queue + "' is not a CUPS queue name";
             return false;
         }
         o.printer = std::string(value);
         return true;
     }
     if (value.substr(0, 4) == "pdf:") {
-        std::string dir(value.substr(4));
+        std::optional<JobTargetSettings> s = parseJobTargetSettings("pdf", std::string(value.substr(4)), error);
+        if (!s) {
+            error = "--printer: " + error;
+            return false;
+        }
+        const std::string settings(value.substr(4 + targetPlaceLength(std::string(value.substr(4)))));
+        const std::string& dir = s->place;
         if (dir.empty()) {  // the default place for printouts
-            o.printer = "pdf:";
+            o.printer = "pdf:" + settings;
             return true;
         }
         struct stat st;
@@ -93,7 +102,11 @@ bool takePrinter(std::string_view value, LaunchOptions& o, std::string& error) {
             error = "--printer: '" + dir + "' is not a directory";
             return false;
         }
-        o.printer = "pdf:" + absolute(dir);
+        if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+            error = "--printer: cannot write PDFs in '" + dir + "': " + std::strerror(errno);
+            return false;
+        }
+        o.printer = "pdf:" + targetPlaceWritten(absolute(dir)) + settings;
         return true;
     }
     std::string path(value);
@@ -103,6 +116,10 @@ bool takePrinter(std::string_view value, LaunchOptions& o, std::string& error) {
             error = "--printer: '" + path + "' is a directory";
             return false;
         }
+        if (::access(path.c_str(), W_OK) != 0) {
+            error = "--printer: cannot write to '" + path + "': " + std::strerror(errno);
+            return false;
+        }
     } else {
         // A file that does not exist yet is created at the first printed byte; its directory
         // must be there.
@@ -110,6 +127,10 @@ bool takePrinter(std::string_view value, LaunchOptions& o, std::string& error) {
         if (parent.empty()) parent = "/";
         if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
             error = "--printer: the directory of '" + path + "' does not exist";
+            return false;
+        }
+        if (::access(parent.c_str(), W_OK | X_OK) != 0) {
+            error = "--printer: cannot create '" + path + "': " + std::strerror(errno);
             return false;
         }
     }

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "frame/frame.h"
 #include "machine/machine.h"
@@ -81,6 +83,25 @@ bool startPlace(const std::vector<DriveMapping>& drives, MachineConfig& config, 
     return true;
 }
 
+// What became of the printed bytes: where they went and how many (or that they reached no
+// printer), then one line for each failure.
+std::vector<std::string> printerReport(PrinterPort& port) {
+    const uint64_t lost = port.undelivered(), arrived = port.accepted() - lost;
+    PrinterTarget& target = *port.target();
+    auto bytes = [](uint64_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); };
+    const std::string where = target.describe();
+    const std::vector<std::string> failures = target.failures();
+    std::vector<std::string> lines;
+    if (where.empty() && failures.empty() && lost == 0) return lines;  // only jobs that printed nothing
+    if (!where.empty() && arrived > 0)
+        lines.push_back("printed output went to " + where + " (" + bytes(arrived) + ")");
+    else
+        lines.push_back("printed output (" + bytes(port.accepted()) + ") reached no printer");
+    if (lost > 0 && arrived > 0) lines.push_back(bytes(lost) + " of it never reached the printer");
+    for (const std::string& f : failures) lines.push_back(f);
+    return lines;
+}
+
 } // namespace
 
 int launch(int argc, char** argv, Build build) {
@@ -141,10 +162,16 @@ int launch(int argc, char** argv, Build build) {
     std::string printer = options->printer ? *options->printer : defaultPrinter();
     // Printouts of the virtual printer, and CUPS jobs that lp did not take, are kept in the
     // user's data directory.
-    const bool virtualPrinter = printer == "pdf:" || printer.rfind("cups", 0) == 0;
+    const bool virtualPrinter = printer.rfind("pdf:", 0) == 0 || printer.rfind("cups", 0) == 0;
     const std::string printouts = virtualPrinter ? printoutDirectory() : std::string();
-    if (printer == "pdf:") printer += printouts;
-    config.printer = makePrinterTarget(printer, printouts);
+    if (printer == "pdf:" || printer.rfind("pdf:,", 0) == 0)  // no directory given: the default place
+        printer.insert(4, targetPlaceWritten(printouts));
+    try {
+        config.printer = makePrinterTarget(printer, printouts);
+    } catch (const PrinterTargetRefused& refused) {
+        std::fprintf(stderr, "%s: --printer: %s\n", name, shownText(refused.reason).c_str());
+        return 1;
+    }
     config.drives = drives;
     config.mono = options->mono;
     config.mouse = options->mouse;
@@ -184,9 +211,11 @@ int launch(int argc, char** argv, Build build) {
 
     int rc = 0;
     std::string failure;
+    bool halted = false;
     try {
         rc = runProgram(*machine, build);
     } catch (const MachineHalt&) {
+        halted = true;
         rc = 128 + (console.haltSignal() ? console.haltSignal() : 1);
     } catch (const std::exception& e) {
         failure = e.what();
@@ -194,16 +223,24 @@ int launch(int argc, char** argv, Build build) {
     }
     console.close();
 
-    const uint64_t printed = machine->printerPort().accepted();
-    const std::string target =
-        machine->printerPort().target() ? machine->printerPort().target()->describe() : printer;
-    machine.reset();  // the last printed bytes reach the target here
+    // Every job is finished (a command or lp still running waited for, a bounded time, or at
+    // once after a signal) before the last lines say where the output went.
+    std::vector<std::string> printReport;
+    {
+        PrinterPort& port = machine->printerPort();
+        port.finish(halted ? std::chrono::milliseconds(0) : printerQuitWait, [&](const std::string& line) {
+            std::fprintf(stderr, "%s: %s\n", name, shownText(line).c_str());
+        });
+        if (port.present() && port.accepted() > 0) printReport = printerReport(port);
+    }
+    machine.reset();
 
     if (!failure.empty())
         std::fprintf(stderr, "%s: internal error: %s\n", name, shownText(failure).c_str());
     if (!settings.notice.empty())
         std::fprintf(stderr, "%s: %s\n", name, shownText(settings.notice).c_str());
-    if (printed > 0) std::printf("%s: printed output went to %s\n", name, shownText(target).c_str());
+    for (size_t i = 0; i < printReport.size(); ++i)
+        std::fprintf(i == 0 ? stdout : stderr, "%s: %s\n", name, shownText(printReport[i]).c_str());
     return rc;
 }
 

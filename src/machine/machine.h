@@ -198,6 +198,11 @@ public:
 
     // -- BIOS printer, INT 17h -----------------------------------------------------------------
     uint8_t printerOutput(uint8_t printer, uint8_t byte);  // 00h: returns the status byte (AH)
+    // Beyond the BIOS: the program's print job ended here (after its End code, or where it
+    // stopped without one). `blank`: it printed nothing but its start and End codes; `title`
+    // names what it printed. A target that takes whole jobs ends one here; a printer device
+    // cannot know, and is unchanged.
+    void printerJobEnded(bool blank, const std::string& title);
 
     // -- mouse driver, INT 33h -----------------------------------------------------------------
     Mouse& mouse();

@@ -33,6 +33,7 @@ uint16_t waitKeyUntaken(Program& p) {
 // One file through printFile, again from its first byte after each Yes in the printer error
 // dialog, with the start codes sent anew (the user has set the paper to the top of a sheet).
 PassResult runPass(Program& p) {
+    notePrintedFile(p);
     for (;;) {
         PassResult result = printFile(p);
         if (result != PassResult::reprint) return result;
@@ -86,6 +87,8 @@ bool runPrintJob(Program& p) {
     // What became of the last job's last byte (a refused End code is not reported) is no
     // state of this job's printer.
     ps.printerError = PrinterError::none;
+    ps.jobPrinted = 0;
+    ps.jobFiles = 0;
     fl.markedFileFound = 0;
     fl.noMoreFiles = 0;
     fl.visibleWalk = 0;
@@ -104,6 +107,7 @@ bool runPrintJob(Program& p) {
         if (result == PassResult::openFailed) {
             // No End code and no further files; the loop rebuilds the list.
             ps.suppressOutput = 0;
+            endPrinterJob(p);
             fl.listRow = ps.jobRow;
             fl.listCol = ps.jobCol;
             return true;
@@ -119,6 +123,7 @@ bool runPrintJob(Program& p) {
         showNotReadyBox(p);
     else
         sendEndCode(p);
+    endPrinterJob(p);
     ps.suppressOutput = 0;
     fl.listRow = ps.jobRow;
     fl.listCol = ps.jobCol;

@@ -1,5 +1,7 @@
 #include "machine/devices/printerPort.h"
 
+#include "machine/machine.h"
+
 namespace qm {
 
 namespace {
@@ -12,8 +14,10 @@ constexpr uint8_t biosIoError = 0x08;
 PrinterPort::PrinterPort(std::unique_ptr<PrinterTarget> target) : target_(std::move(target)) {}
 
 PrinterPort::~PrinterPort() {
-    try { flush(); } catch (...) {}
+    try { finish(printerQuitWait, [](const std::string&) {}); } catch (...) {}
 }
+
+void Machine::printerJobEnded(bool blank, const std::string& title) { printerPort().endJob(blank, title); }
 
 bool PrinterPort::registerReady(uint8_t reg) {
     return (reg & lptStatus::notBusy) && (reg & lptStatus::select) && (reg & lptStatus::error) &&
@@ -72,7 +76,26 @@ void PrinterPort::deliver() {
 void PrinterPort::flush() {
     if (!target_) return;
     deliver();
+    if (endPending_ && !deliveryFailed_) {
+        endPending_ = false;
+        target_->endJob(endBlank_, endTitle_);
+    }
     target_->flush();
+}
+
+void PrinterPort::endJob(bool blank, const std::string& title) {
+    if (!target_) return;
+    endPending_ = true;
+    endBlank_ = blank;
+    endTitle_ = title;
+    flush();
+}
+
+void PrinterPort::finish(std::chrono::milliseconds bound, const std::function<void(const std::string&)>& say) {
+    if (!target_ || finished_) return;
+    finished_ = true;
+    flush();
+    target_->finish(bound, say);
 }
 
 } // namespace qm
