@@ -1,5 +1,6 @@
 #include "launcher/launchOptions.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,6 +55,17 @@ std::string absolute(const std::string& path) {
     return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
 }
 
+// Whether a file can be created in `dir` (permissions, a read-only or virtual file system):
+// a probe of a name of its own, made and removed; errno says why not.
+bool canCreateIn(const std::string& dir) {
+    std::string probe = dir + "/.quillmate-probe-XXXXXX";
+    int fd = ::mkstemp(probe.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
 bool takePrinter(std::string_view value, LaunchOptions& o, std::string& error) {
     if (value.empty()) {
         error = "--printer wants a device, a file or |command";
@@ -102,7 +114,7 @@ bool takePrinter(std::string_view value, LaunchOptions& o, std::string& error) {
             error = "--printer: '" + dir + "' is not a directory";
             return false;
         }
-        if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+        if (!canCreateIn(dir)) {
             error = "--printer: cannot write PDFs in '" + dir + "': " + std::strerror(errno);
             return false;
         }
@@ -116,10 +128,12 @@ bool takePrinter(std::string_view value, LaunchOptions& o, std::string& error) {
             error = "--printer: '" + path + "' is a directory";
             return false;
         }
-        if (::access(path.c_str(), W_OK) != 0) {
+        int fd = S_ISREG(st.st_mode) ? ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY) : -2;
+        if (fd == -1) {
             error = "--printer: cannot write to '" + path + "': " + std::strerror(errno);
             return false;
         }
+        if (fd >= 0) ::close(fd);
     } else {
         // A file that does not exist yet is created at the first printed byte; its directory
         // must be there.
@@ -129,7 +143,7 @@ bool takePrinter(std::string_view value, LaunchOptions& o, std::string& error) {
             error = "--printer: the directory of '" + path + "' does not exist";
             return false;
         }
-        if (::access(parent.c_str(), W_OK | X_OK) != 0) {
+        if (!canCreateIn(parent)) {
             error = "--printer: cannot create '" + path + "': " + std::strerror(errno);
             return false;
         }
@@ -207,12 +221,20 @@ std::string launchUsage(const char* programName) {
            "\n"
            "  --drive L=DIR     map drive L: to the directory DIR (repeatable; default C: = /)\n"
            "  --printer TARGET  where printed bytes go: a printer device (/dev/usb/lp0), a\n"
-           "                    file (bytes are appended), '|command' (one pipe per job),\n"
-           "                    pdf:DIR (a virtual dot-matrix printer: each job a PDF, and\n"
-           "                    its bytes as .prn, in DIR) or cups[:QUEUE] (each job\n"
-           "                    rendered the same way and handed to lp).\n"
+           "                    file (bytes are appended), '|command' (one run per job),\n"
+           "                    pdf:DIR[,KEY=VALUE]... (a virtual dot-matrix printer: each\n"
+           "                    job a PDF, and its bytes as .prn, in DIR; a comma in DIR is\n"
+           "                    written \\,) or cups[:QUEUE][,KEY=VALUE]... (each job rendered\n"
+           "                    the same way and handed to lp).\n"
            "                    Default: the first writable of /dev/usb/lp0 and /dev/lp0, else\n"
            "                    pdf:~/.local/share/quillmate\n"
+           "    settings of pdf: and cups:\n"
+           "      charset=ibm|utf8|auto    the printed text's character set (default auto)\n"
+           "      paper=fanfold|letter|a4  the sheet (default fanfold; cups: the queue's)\n"
+           "    and of cups: only\n"
+           "      title=TEXT               the job's title (default: the file printed)\n"
+           "      copies=N                 copies of each job, 1 to 999\n"
+           "      option=NAME=VALUE        handed to lp -o (repeatable)\n"
            "  --mono            the monochrome display (own colours and data file quil5.mon)\n"
            "  --no-mouse        run without a mouse\n"
            "  --help            this text\n"
