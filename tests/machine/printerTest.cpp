@@ -127,7 +127,9 @@ TEST(PrinterTargets, ACommandThatNeverEndsIsOneRunAndIsStoppedAtTheEnd) {
     ASSERT_EQ(std::count(pids.begin(), pids.end(), '\n'), 1) << "one run";
     EXPECT_NE(::kill(std::stoi(pids), 0), 0) << "nothing of it left running";
     ASSERT_EQ(target->failures().size(), 1u);
-    EXPECT_NE(target->failures()[0].find("told to stop"), std::string::npos);
+    // The pipe's size (64 KiB on most hosts) is what it never read.
+    EXPECT_EQ(target->failures()[0].rfind("the printer command '" + command + "' failed: it did not finish and was "
+                                          "told to stop; it ended without reading ", 0), 0u) << target->failures()[0];
 }
 
 TEST(PrinterTargets, ACommandThatStopsReadingFailsTheWriteWithoutKillingUs) {

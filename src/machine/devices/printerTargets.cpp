@@ -166,8 +166,7 @@ private:
 // ---- "|command" -------------------------------------------------------------------------------
 // A print job (from its first byte to the job's end, Machine::printerJobEnded) is one run of
 // `sh -c command` reading it on its standard input. The screen is ours, so the command's
-// output goes to /dev/null. A command that stops reading fails the write: SIGPIPE is held
-// back on this thread for the write and the pending signal consumed, so it never kills us.
+// output goes to /dev/null. A command that ends without reading all of a job is said.
 // A command that reads nothing shows the printer busy after a moment; a retry goes on with
 // the same run while it lives, so one job is one run however often the user retries.
 class CommandTarget final : public PrinterTarget {
@@ -182,20 +181,16 @@ public:
         if (holdoff_.holding()) return false;
         if (skip_ > size) skip_ = 0;
         reap();
-        if (fd_ < 0 || !running(currentPid_)) endRun();  // the job's run ended: a new one
+        // The job's run ended (what it left unread is said at the end): a new one.
+        if (fd_ >= 0 && !running(currentPid_)) endRun();
         if (fd_ < 0 && !startRun()) {
             holdoff_.failed();
             failure_ = "it could not be started";
             return false;
         }
-        if (!writeHoldingSigpipe(data, size)) {
+        if (!writeAll(fd_, data, size, skip_, holdoff_.failedBefore() ? retryStallMilliseconds : commandStallMilliseconds)) {
             holdoff_.failed();
-            if (errno == EPIPE) {
-                failure_ = "it ended without reading all of a job";
-                endRun();  // that run is gone: a retry starts a new one
-            } else {
-                failure_ = "it stopped reading";
-            }
+            failure_ = "it stopped reading";
             return false;
         }
         skip_ = 0;
@@ -215,6 +210,7 @@ public:
         if (!waitChildren(std::min(bound, quietWait))) {
             say("waiting up to " + std::to_string((bound.count() + 999) / 1000) + " s for " + name + " to finish");
             if (!waitChildren(bound - std::min(bound, quietWait))) {
+                stopped_ = true;
                 for (const Child& c : children_) ::kill(-c.pid, SIGTERM);
                 if (!waitChildren(std::chrono::milliseconds(1000)))
                     for (const Child& c : children_) ::kill(-c.pid, SIGKILL);
@@ -226,13 +222,17 @@ public:
     }
     std::string describe() const override { return describePlain(); }
     std::vector<std::string> failures() const override {
-        if (failure_.empty() && exitFailure_.empty()) return {};
-        return {"the printer command '" + describePlain() + "' failed: " +
-                (failure_.empty() ? exitFailure_ : failure_)};
+        std::string why;
+        for (const std::string* f : {&failure_, &lost_, &exitFailure_})
+            if (!f->empty()) why += (why.empty() ? "" : "; ") + *f;
+        if (why.empty()) return {};
+        return {"the printer command '" + describePlain() + "' failed: " + why};
     }
 
 private:
-    struct Child { pid_t pid; };
+    // A run, and our own read end of its pipe: bytes still in the pipe when it ended were
+    // never read (and, as the pipe keeps a reader, a write never meets SIGPIPE).
+    struct Child { pid_t pid; int unread; };
     static constexpr std::chrono::milliseconds quietWait{500};  // before the wait is said
 
     std::string describePlain() const { return "|" + command_; }
@@ -263,12 +263,12 @@ private:
         int rc = posix_spawn(&pid, "/bin/sh", &actions, &attr, const_cast<char**>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attr);
-        ::close(pipeFds[0]);
         if (rc != 0) {
+            ::close(pipeFds[0]);
             ::close(pipeFds[1]);
             return false;
         }
-        children_.push_back({pid});
+        children_.push_back({pid, pipeFds[0]});
         currentPid_ = pid;
         fd_ = pipeFds[1];
         skip_ = 0;  // what a command that died had taken is lost with it: the new one gets all
@@ -290,9 +290,13 @@ private:
                 running.push_back(c);
                 continue;
             }
+            int unread = 0;
+            if (::ioctl(c.unread, FIONREAD, &unread) == 0 && unread > 0)
+                lost_ = "it ended without reading " + std::to_string(unread) + " bytes of a job";
+            ::close(c.unread);
             if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
                 exitFailure_ = "it exited with status " + std::to_string(WEXITSTATUS(status));
-            else if (WIFSIGNALED(status) && WTERMSIG(status) != SIGPIPE)
+            else if (WIFSIGNALED(status) && !stopped_)
                 exitFailure_ = std::string("it was ended by signal ") + std::to_string(WTERMSIG(status));
         }
         children_ = running;
@@ -311,32 +315,14 @@ private:
             ::nanosleep(&step, nullptr);
         }
     }
-    bool writeHoldingSigpipe(const uint8_t* data, size_t size) {
-        sigset_t pipeSet, old;
-        sigemptyset(&pipeSet);
-        sigaddset(&pipeSet, SIGPIPE);
-        sigset_t pendingBefore;
-        sigpending(&pendingBefore);
-        bool wasPending = sigismember(&pendingBefore, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipeSet, &old);
-        bool ok = writeAll(fd_, data, size, skip_, holdoff_.failedBefore() ? retryStallMilliseconds : commandStallMilliseconds);
-        int saved = errno;
-        if (!ok && errno == EPIPE && !wasPending) {
-            timespec zero{0, 0};
-            sigtimedwait(&pipeSet, nullptr, &zero);  // the signal our write raised
-        }
-        pthread_sigmask(SIG_SETMASK, &old, nullptr);
-        errno = saved;
-        return ok;
-    }
-
     std::string command_;
     int fd_ = -1;
     size_t skip_ = 0;
     RetryHoldoff holdoff_;
     std::vector<Child> children_;
     pid_t currentPid_ = -1;  // the run of the job now open
-    std::string failure_, exitFailure_;
+    std::string failure_, exitFailure_, lost_;
+    bool stopped_ = false;  // told to stop at the end
 };
 
 } // namespace
