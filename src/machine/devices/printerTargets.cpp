@@ -181,8 +181,13 @@ public:
         if (holdoff_.holding()) return false;
         if (skip_ > size) skip_ = 0;
         reap();
-        // The job's run ended (what it left unread is said at the end): a new one.
-        if (fd_ >= 0 && !running(currentPid_)) endRun();
+        // The job's run ended before the job did: the printer fails; a retry starts a new run.
+        if (fd_ >= 0 && !running(currentPid_)) {
+            endRun();
+            holdoff_.failed();
+            failure_ = endedEarly;
+            return false;
+        }
         if (fd_ < 0 && !startRun()) {
             holdoff_.failed();
             failure_ = "it could not be started";
@@ -190,7 +195,9 @@ public:
         }
         if (!writeAll(fd_, data, size, skip_, holdoff_.failedBefore() ? retryStallMilliseconds : commandStallMilliseconds)) {
             holdoff_.failed();
-            failure_ = "it stopped reading";
+            reap();
+            failure_ = running(currentPid_) ? "it stopped reading" : endedEarly;
+            if (!running(currentPid_)) endRun();  // the retry starts a new run
             return false;
         }
         skip_ = 0;
@@ -234,6 +241,7 @@ private:
     // never read (and, as the pipe keeps a reader, a write never meets SIGPIPE).
     struct Child { pid_t pid; int unread; };
     static constexpr std::chrono::milliseconds quietWait{500};  // before the wait is said
+    static constexpr const char* endedEarly = "it ended before the job did";
 
     std::string describePlain() const { return "|" + command_; }
     bool startRun() {
