@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -86,8 +87,9 @@ bool startPlace(const std::vector<DriveMapping>& drives, MachineConfig& config, 
 // What became of the printed bytes: where they went and how many (or that they reached no
 // printer), then one line for each failure.
 std::vector<std::string> printerReport(PrinterPort& port) {
-    const uint64_t lost = port.undelivered(), arrived = port.accepted() - lost;
     PrinterTarget& target = *port.target();
+    const uint64_t lost = std::min(port.accepted(), port.undelivered() + target.lostBytes());
+    const uint64_t arrived = port.accepted() - lost;
     auto bytes = [](uint64_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); };
     const std::string where = target.describe();
     const std::vector<std::string> failures = target.failures();

@@ -47,6 +47,9 @@ public:
     // For the launcher's last line: where output went ("/dev/usb/lp0", a file, a command,
     // the PDFs); empty when nothing arrived anywhere.
     virtual std::string describe() const = 0;
+    // Bytes it took but that never reached the printer behind it (a command that ended
+    // without reading them).
+    virtual uint64_t lostBytes() const { return 0; }
     // What failed, one sentence each (a job that was not printed, a command that failed).
     virtual std::vector<std::string> failures() const { return {}; }
     // The file the target appends to or writes its jobs in, so that a job printing that very

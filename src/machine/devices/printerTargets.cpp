@@ -228,6 +228,7 @@ public:
         }
     }
     std::string describe() const override { return describePlain(); }
+    uint64_t lostBytes() const override { return lostBytes_; }
     std::vector<std::string> failures() const override {
         std::string why;
         for (const std::string* f : {&failure_, &lost_, &exitFailure_})
@@ -299,8 +300,10 @@ private:
                 continue;
             }
             int unread = 0;
-            if (::ioctl(c.unread, FIONREAD, &unread) == 0 && unread > 0)
-                lost_ = "it ended without reading " + std::to_string(unread) + " bytes of a job";
+            if (::ioctl(c.unread, FIONREAD, &unread) == 0 && unread > 0) {
+                lostBytes_ += uint64_t(unread);
+                lost_ = "it ended without reading " + std::to_string(lostBytes_) + " bytes";
+            }
             ::close(c.unread);
             if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
                 exitFailure_ = "it exited with status " + std::to_string(WEXITSTATUS(status));
@@ -331,6 +334,7 @@ private:
     pid_t currentPid_ = -1;  // the run of the job now open
     std::string failure_, exitFailure_, lost_;
     bool stopped_ = false;  // told to stop at the end
+    uint64_t lostBytes_ = 0;
 };
 
 } // namespace

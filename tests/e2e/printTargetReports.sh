@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# What the last lines after a run say about the printer, on the built programs: a job to
+# pdf: cut short by SIGTERM names its PDF, says it was cut and at which page, and the PDF's
+# document information says so too; quillmate-dosprint printing into '|true' (a command that
+# reads nothing) says that the bytes reached no printer and why; a target refused at start
+# says so in one line before the screen opens.
+source "$(dirname "$0")/common.bash" "$1"
+
+yes 'a long line of text to print, and more of it, to the very end of the line' |
+  head -c 30000000 | sed 's/$/\r/' > "$QM_DRIVE/LONG.TXT"
+printf 'a short file\r\n' > "$QM_DRIVE/SHORT.TXT"
+mkdir -p "$QM_TMP/pdf"
+qm_shell
+
+# P P Enter on the file under the cursor, the file named.
+print_file() {
+  wait_for 'Press a key' 5 || fail "no title screen"
+  qm_tmux send-keys -t qm Space
+  wait_for "$1" 5 || fail "no list with $1"
+  qm_tmux send-keys -t qm Home
+  [ "$1" = LONG ] || qm_tmux send-keys -t qm Right
+  press_until p '\[P\]rint' || fail "P did not open the print menu"
+  qm_tmux send-keys -t qm p
+  for ((n = 0; n < 60; n++)); do row 6 | grep -q '[═─]' && break; sleep 0.05; done
+  qm_tmux send-keys -t qm Enter
+}
+
+# A job cut short by SIGTERM.
+qm_start --no-mouse --printer "pdf:$QM_TMP/pdf"
+print_file LONG
+wait_for 'Printing\.\. ' 5 || fail "no progress window"
+wait_for 'PAGE # : 0[0-9]*[1-9][0-9]' 10 || fail "the job did not reach its second page"
+kill -TERM "$(qm_pid)"
+wait_for '^QM_EXIT=143$' 10 || fail "SIGTERM did not end the program"
+pdf=$(ls "$QM_TMP"/pdf/job-*.pdf 2>/dev/null)
+[ -f "$pdf" ] || fail "no PDF of the cut job"
+qm_tmux capture-pane -p -J -t qm | grep -qF "quillmate: $pdf was cut short at page " ||
+  fail "the last lines do not say that $pdf was cut short"
+pdfinfo "$pdf" | grep -q '^Subject: *Cut short at page [0-9]*: the program was ended' ||
+  fail "the PDF's document information does not say it was cut"
+check_restored
+
+# The DOS printer build into a command that reads nothing: nothing on the screen (its printer
+# device learns nothing), and the last lines say what became of the bytes.
+qm_tmux send-keys -t qm clear Enter
+QM_BIN=$(dirname "$QM_BIN")/quillmate-dosprint qm_start --no-mouse --printer "'|true'"
+print_file SHORT
+press_until Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
+qm_tmux send-keys -t qm y
+wait_for '^QM_EXIT=0$' 10 || fail "the program did not end"
+said=$(qm_tmux capture-pane -p -J -t qm)
+grep -Eq "^quillmate-dosprint: printed output \([0-9]+ bytes\) reached no printer$" <<<"$said" ||
+  fail "the last line does not say that the output reached no printer"
+grep -q "^quillmate-dosprint: the printer command '|true' failed: .*it ended without reading [0-9]* bytes$" <<<"$said" ||
+  fail "the last lines do not say why"
+grep -q 'printed output went to' <<<"$said" && fail "a line says the output went somewhere"
+
+# Refused at start: a pdf: setting that does not exist.
+qm_tmux send-keys -t qm clear Enter
+qm_start --no-mouse --printer "pdf:$QM_TMP/pdf,paper=a3"
+wait_for '^QM_EXIT=2$' 5 || fail "a wrong setting did not end the program at start"
+screen | grep -q "^quillmate: --printer: pdf: paper=a3 is not fanfold, letter or a4$" ||
+  fail "no one line about the setting"
+# And a CUPS scheduler that is not there.
+qm_tmux send-keys -t qm clear Enter
+qm_tmux send-keys -t qm -l "export CUPS_SERVER=$QM_TMP/no-such.sock"
+qm_tmux send-keys -t qm Enter
+qm_start --no-mouse --printer cups:office
+wait_for '^QM_EXIT=1$' 5 || fail "a CUPS queue that cannot be reached did not end the program at start"
+[ "$(screen | grep -c '^quillmate: --printer: cups: ')" = 1 ] || fail "no one line about the CUPS queue"
+echo "ok"
