@@ -96,7 +96,7 @@ TEST(CupsTarget, WithoutASchedulerItIsRefusedAtStart) {
             makePrinterTarget(target, "/tmp");
             ADD_FAILURE() << target << " taken";
         } catch (const PrinterTargetRefused& refused) {
-            EXPECT_EQ(refused.reason.rfind("cups: ", 0), 0u) << refused.reason;
+            EXPECT_EQ(refused.reason, "cups: the CUPS scheduler is not running (scheduler is not running)");
             EXPECT_EQ(refused.reason.find('\n'), std::string::npos) << "one line";
         }
     }
@@ -113,7 +113,7 @@ protected:
         root_ = templ;
         fs::create_directories(root_ / "bin");
         fs::create_directories(root_ / "spooled");
-        tool("lpstat", "echo 'printer q is idle.'");
+        tool("lpstat", "[ \"$1\" = -r ] && echo 'scheduler is running' || echo 'printer q is idle.'");
         tool("lpoptions", "echo 'copies=1 media=iso_a4_210x297mm'");
         const char* path = std::getenv("PATH");
         oldPath_ = path ? path : "";

@@ -463,11 +463,14 @@ std::unique_ptr<PrinterTarget> makeCupsTarget(const JobTargetSettings& settings,
     // The queue must be there, and the scheduler answer, before anything is printed into it.
     std::string queue = settings.cups.queue, said;
     int status = 0;
+    const std::string noAnswer = "cups: the CUPS scheduler did not answer within " +
+                                 std::to_string(schedulerAnswer.count() / 1000) + " s";
+    if (!runBounded({"lpstat", "-r"}, schedulerAnswer, said, status)) throw PrinterTargetRefused{noAnswer};
+    if (said.find("not running") != std::string::npos)
+        throw PrinterTargetRefused{"cups: the CUPS scheduler is not running (" + firstLine(said, "") + ")"};
     const std::vector<std::string> ask = queue.empty() ? std::vector<std::string>{"lpstat", "-d"}
                                                        : std::vector<std::string>{"lpstat", "-p", queue};
-    if (!runBounded(ask, schedulerAnswer, said, status))
-        throw PrinterTargetRefused{"cups: the CUPS scheduler did not answer within " +
-                                   std::to_string(schedulerAnswer.count() / 1000) + " s"};
+    if (!runBounded(ask, schedulerAnswer, said, status)) throw PrinterTargetRefused{noAnswer};
     if (status != 0)
         throw PrinterTargetRefused{"cups: " + firstLine(said, "lpstat failed")};
     if (queue.empty()) {
