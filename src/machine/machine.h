@@ -203,6 +203,9 @@ public:
     // names what it printed. A target that takes whole jobs ends one here; a printer device
     // cannot know, and is unchanged.
     void printerJobEnded(bool blank, const std::string& title);
+    // Beyond the BIOS: whether the printer's output goes into this very file (a job that
+    // printed it would read what it appends).
+    bool printerWritesTo(const FileIdentity& file);
 
     // -- mouse driver, INT 33h -----------------------------------------------------------------
     Mouse& mouse();

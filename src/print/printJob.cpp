@@ -33,6 +33,12 @@ uint16_t waitKeyUntaken(Program& p) {
 // One file through printFile, again from its first byte after each Yes in the printer error
 // dialog, with the start codes sent anew (the user has set the paper to the top of a sheet).
 PassResult runPass(Program& p) {
+    // The printer's own output file is not printed into itself: the printer is not ready.
+    FileIdentity file;
+    if (p.m.dos().identity(p.print.currentFileName, file).ok() && p.m.printerWritesTo(file)) {
+        p.print.printerNotReady = 1;
+        return PassResult::jobAborted;
+    }
     notePrintedFile(p);
     for (;;) {
         PassResult result = printFile(p);
@@ -96,6 +102,7 @@ bool runPrintJob(Program& p) {
     ps.jobCol = fl.listCol;
     gotoCell(p, fileTable::firstRow, fileTable::firstCol);
 
+    ps.printerNotReady = 0;
     bool notReady = p.build == Build::biosPrinter && testPrinterReady(p) != 0;
     if (!notReady) {
         sendStartCodes(p);
@@ -118,6 +125,7 @@ bool runPrintJob(Program& p) {
         p.m.dos().close(ps.inputHandle);
         ps.inputOpen = 0;
     }
+    notReady = notReady || ps.printerNotReady != 0;
     beep(p);
     if (notReady)
         showNotReadyBox(p);

@@ -114,6 +114,34 @@ TEST(WholeJobs, AJobCancelledAtTheNameBoxMakesNoPdf) {
     EXPECT_TRUE(fs::is_empty(dir)) << "no PDF, no .prn";
 }
 
+// The printer's own capture file, under its name or another (a link), is not printed into
+// itself: the printer is not ready, and nothing is appended, not even the start codes.
+TEST(WholeJobs, TheCaptureFileItselfIsNotPrintedIntoItself) {
+    for (Build build : {Build::biosPrinter, Build::dosPrinter}) {
+        for (const char* name : {"LOOP.TXT", "LINK.TXT"}) {
+            SCOPED_TRACE(std::string(name) + (build == Build::biosPrinter ? ", main build" : ", DOS printer build"));
+            TestMachine probe;
+            TestMachineOptions o;
+            o.printerTarget = (probe.root() / "LOOP.TXT").string();
+            const std::string before = "an earlier job\r\n";
+            std::ofstream(o.printerTarget) << before;
+            TestMachine t(o);
+            fs::create_symlink(o.printerTarget, t.root() / "LOOP.TXT");   // the file, by a link
+            fs::create_hard_link(o.printerTarget, t.root() / "LINK.TXT"); // and under another name
+            startWith(t, {}, build);
+            ASSERT_TRUE(cursorToName(t, name));
+            t.type("p");
+            t.type("p");
+            t.press("Enter");  // the confirmation box
+            EXPECT_NE(t.rowText(11).find("PRINTER NOT READY or Serial Printer."), std::string::npos) << t.screenText();
+            t.press("space");
+            EXPECT_EQ(t.rowText(11).find("PRINTER NOT READY"), std::string::npos);
+            t.machine().printerPort().flush();
+            EXPECT_EQ(slurp(o.printerTarget), before);
+        }
+    }
+}
+
 TEST_F(PrivateCups, OneCupsJobForAJobThatWaitedInADialog) {
     for (const auto& answers : answerSets) {
         SCOPED_TRACE(answers[0]);

@@ -183,7 +183,6 @@ public:
         if (!openFailure_.empty()) all.insert(all.begin(), openFailure_);
         return all;
     }
-    std::string ownFile() const override { return dir_; }
 
 protected:
     // A finished job's PDF; the base class keeps it where it is.

@@ -1,5 +1,7 @@
 #include "machine/devices/printerPort.h"
 
+#include <sys/stat.h>
+
 #include "machine/machine.h"
 
 namespace qm {
@@ -18,6 +20,13 @@ PrinterPort::~PrinterPort() {
 }
 
 void Machine::printerJobEnded(bool blank, const std::string& title) { printerPort().endJob(blank, title); }
+
+bool Machine::printerWritesTo(const FileIdentity& file) {
+    PrinterTarget* target = printerPort().target();
+    struct stat st;
+    if (!target || target->ownFile().empty() || ::stat(target->ownFile().c_str(), &st) != 0) return false;
+    return FileIdentity{uint64_t(st.st_dev), uint64_t(st.st_ino)} == file;
+}
 
 bool PrinterPort::registerReady(uint8_t reg) {
     return (reg & lptStatus::notBusy) && (reg & lptStatus::select) && (reg & lptStatus::error) &&

@@ -52,8 +52,8 @@ public:
     virtual uint64_t lostBytes() const { return 0; }
     // What failed, one sentence each (a job that was not printed, a command that failed).
     virtual std::vector<std::string> failures() const { return {}; }
-    // The file the target appends to or writes its jobs in, so that a job printing that very
-    // file can be refused; empty for a target that has none.
+    // The file the target appends to, so that a job printing that very file can be refused;
+    // empty for a target that has none.
     virtual std::string ownFile() const { return {}; }
 };
 

@@ -138,6 +138,10 @@ public:
             failure_ = std::string("it could not be opened: ") + std::strerror(errno);
             return false;
         }
+        if (jobStart_ < 0) {
+            struct stat st;
+            jobStart_ = ::fstat(::fileno(f_), &st) == 0 ? st.st_size : -1;
+        }
         if (std::fwrite(data, 1, size, f_) != size || std::fflush(f_) != 0) {
             failure_ = std::string("it could not be written: ") + std::strerror(errno);
             return false;
@@ -146,6 +150,14 @@ public:
         return true;
     }
     void flush() override { if (f_) std::fflush(f_); }
+    // A job that printed nothing of its own (its codes only) is taken back out of the file.
+    void endJob(bool blank, const std::string&) override {
+        if (!f_) return;
+        std::fflush(f_);
+        if (blank && jobStart_ >= 0 && ::ftruncate(::fileno(f_), jobStart_) != 0)
+            failure_ = std::string("a blank job could not be taken out: ") + std::strerror(errno);
+        jobStart_ = -1;
+    }
     std::string describe() const override { return path_; }
     std::vector<std::string> failures() const override {
         if (failure_.empty()) return {};
@@ -161,6 +173,7 @@ private:
     std::string path_;
     std::FILE* f_ = nullptr;
     std::string failure_;
+    off_t jobStart_ = -1;  // the file's size when the job now open began
 };
 
 // ---- "|command" -------------------------------------------------------------------------------
