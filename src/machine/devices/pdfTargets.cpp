@@ -70,12 +70,13 @@ public:
         error = "no free job name";
         return false;
     }
-    // The printer has the bytes once they are fed: a .prn that cannot be written (a full
-    // disk) is reported when the job ends, and the pages still come out.
+    // The job's bytes reach the disk first (on a disk that fills they are what is worth
+    // keeping: the PDF can be made from them again), then the printer has them. A .prn that
+    // cannot be written is reported when the job ends, and the pages still come out.
     void write(const uint8_t* data, size_t size) {
+        if (rawError_.empty() && (std::fwrite(data, 1, size, raw_) != size || std::fflush(raw_) != 0))
+            rawError_ = std::strerror(errno);
         printer_->feed(data, size);
-        if (!rawError_.empty()) return;
-        if (std::fwrite(data, 1, size, raw_) != size) rawError_ = std::strerror(errno);
     }
     void flush() {
         if (std::fflush(raw_) != 0 && rawError_.empty()) rawError_ = std::strerror(errno);
