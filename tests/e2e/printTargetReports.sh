@@ -8,17 +8,15 @@ source "$(dirname "$0")/common.bash" "$1"
 
 yes 'a long line of text to print, and more of it, to the very end of the line' |
   head -c 30000000 | sed 's/$/\r/' > "$QM_DRIVE/LONG.TXT"
-printf 'a short file\r\n' > "$QM_DRIVE/SHORT.TXT"
 mkdir -p "$QM_TMP/pdf"
 qm_shell
 
-# P P Enter on the file under the cursor, the file named.
+# P P Enter on the only file of the list, the file named.
 print_file() {
   wait_for 'Press a key' 5 || fail "no title screen"
   qm_tmux send-keys -t qm Space
   wait_for "$1" 5 || fail "no list with $1"
   qm_tmux send-keys -t qm Home
-  [ "$1" = LONG ] || qm_tmux send-keys -t qm Right
   press_until p '\[P\]rint' || fail "P did not open the print menu"
   qm_tmux send-keys -t qm p
   for ((n = 0; n < 60; n++)); do row 6 | grep -q '[═─]' && break; sleep 0.05; done
@@ -42,6 +40,8 @@ check_restored
 
 # The DOS printer build into a command that reads nothing: nothing on the screen (its printer
 # device learns nothing), and the last lines say what became of the bytes.
+rm "$QM_DRIVE/LONG.TXT"
+printf 'a short file\r\n' > "$QM_DRIVE/SHORT.TXT"
 qm_tmux send-keys -t qm clear Enter
 QM_BIN=$(dirname "$QM_BIN")/quillmate-dosprint qm_start --no-mouse --printer "'|true'"
 print_file SHORT
@@ -54,6 +54,32 @@ grep -Eq "^quillmate-dosprint: printed output \([0-9]+ bytes\) reached no printe
 grep -q "^quillmate-dosprint: the printer command '|true' failed: .*it ended without reading [0-9]* bytes$" <<<"$said" ||
   fail "the last lines do not say why"
 grep -q 'printed output went to' <<<"$said" && fail "a line says the output went somewhere"
+
+# cups: with an lp that never returns (CUPS clients of the test's own on PATH): the job's end
+# does not wait for it, the list takes keys, and SIGTERM ends the program at once, saying that
+# the job was not taken and where its bytes are; no lp is left behind.
+mkdir -p "$QM_TMP/bin"
+rm -f "$QM_DRIVE"/[Qq][Uu][Ii][Ll]5.*
+printf '#!/bin/sh\n[ "$1" = -r ] && echo "scheduler is running" || echo "printer q is idle."\n' > "$QM_TMP/bin/lpstat"
+printf '#!/bin/sh\necho "copies=1 media=na_letter_8.5x11in"\n' > "$QM_TMP/bin/lpoptions"
+printf '#!/bin/sh\necho $$ > %s/lp.pid\nexec sleep 1000\n' "$QM_TMP" > "$QM_TMP/bin/lp"
+chmod +x "$QM_TMP/bin/lpstat" "$QM_TMP/bin/lpoptions" "$QM_TMP/bin/lp"
+qm_tmux send-keys -t qm clear Enter
+qm_tmux send-keys -t qm -l "export PATH=$QM_TMP/bin:\$PATH"
+qm_tmux send-keys -t qm Enter
+qm_start --no-mouse --printer cups:q
+print_file SHORT
+for ((n = 0; n < 100; n++)); do [ -s "$QM_TMP/lp.pid" ] && break; sleep 0.05; done
+[ -s "$QM_TMP/lp.pid" ] || fail "lp was not started at the job's end"
+press_until p '\[P\]rint' || fail "the program does not take keys while lp runs"
+kill -TERM "$(qm_pid)"
+wait_for '^QM_EXIT=143$' 2 || fail "SIGTERM did not end the program at once"
+said=$(qm_tmux capture-pane -p -J -t qm)
+grep -q "^quillmate: CUPS queue q did not take the job SHORT.TXT (lp had not finished when the program ended, and was stopped); its bytes are kept in /.*/job-[0-9-]*\.prn$" <<<"$said" ||
+  fail "the last lines do not say what became of the job"
+kill -0 "$(cat "$QM_TMP/lp.pid")" 2>/dev/null && fail "lp was left running"
+qm_tmux send-keys -t qm -l "export PATH='$PATH'"
+qm_tmux send-keys -t qm Enter
 
 # Refused at start: a pdf: setting that does not exist.
 qm_tmux send-keys -t qm clear Enter

@@ -118,6 +118,7 @@ TEST(PrinterTargets, ACommandThatNeverEndsIsOneRunAndIsStoppedAtTheEnd) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(block.data());
     EXPECT_FALSE(target->write(bytes, block.size())) << "nobody reads: not taken";
     EXPECT_FALSE(target->status(0) & lptStatus::error) << "the error line shows it";
+    target->endJob(false, "");  // the job's end: its pipe is closed, the command goes on
     std::vector<std::string> said;
     target->finish(std::chrono::milliseconds(600), [&](const std::string& line) { said.push_back(line); });
     ASSERT_EQ(said.size(), 2u);

@@ -158,10 +158,16 @@ public:
             failure_ = std::string("a blank job could not be taken out: ") + std::strerror(errno);
         jobStart_ = -1;
     }
+    void finish(std::chrono::milliseconds, const std::function<void(const std::string&)>&) override {
+        if (jobStart_ >= 0) cut_ = true;
+        flush();
+    }
     std::string describe() const override { return path_; }
     std::vector<std::string> failures() const override {
-        if (failure_.empty()) return {};
-        return {"the printer file " + path_ + " failed: " + failure_};
+        std::vector<std::string> out;
+        if (!failure_.empty()) out.push_back("the printer file " + path_ + " failed: " + failure_);
+        if (cut_) out.push_back("the last job in " + path_ + " was cut short: the program was ended before the job was done");
+        return out;
     }
     std::string ownFile() const override { return path_; }
 
@@ -174,6 +180,7 @@ private:
     std::FILE* f_ = nullptr;
     std::string failure_;
     off_t jobStart_ = -1;  // the file's size when the job now open began
+    bool cut_ = false;
 };
 
 // ---- "|command" -------------------------------------------------------------------------------
@@ -224,11 +231,13 @@ public:
         reap();
     }
     void finish(std::chrono::milliseconds bound, const std::function<void(const std::string&)>& say) override {
+        if (fd_ >= 0) cut_ = "it was given only part of a job: the program was ended before the job was done";
         endJob(false, "");
         if (children_.empty()) return;
         const std::string name = "the printer command '" + describePlain() + "'";
         if (!waitChildren(std::min(bound, quietWait))) {
-            say("waiting up to " + std::to_string((bound.count() + 999) / 1000) + " s for " + name + " to finish");
+            if (bound > quietWait)
+                say("waiting up to " + std::to_string((bound.count() + 999) / 1000) + " s for " + name + " to finish");
             if (!waitChildren(bound - std::min(bound, quietWait))) {
                 stopped_ = true;
                 for (const Child& c : children_) ::kill(-c.pid, SIGTERM);
@@ -244,7 +253,7 @@ public:
     uint64_t lostBytes() const override { return lostBytes_; }
     std::vector<std::string> failures() const override {
         std::string why;
-        for (const std::string* f : {&failure_, &lost_, &exitFailure_})
+        for (const std::string* f : {&cut_, &failure_, &lost_, &exitFailure_})
             if (!f->empty()) why += (why.empty() ? "" : "; ") + *f;
         if (why.empty()) return {};
         return {"the printer command '" + describePlain() + "' failed: " + why};
@@ -345,7 +354,7 @@ private:
     RetryHoldoff holdoff_;
     std::vector<Child> children_;
     pid_t currentPid_ = -1;  // the run of the job now open
-    std::string failure_, exitFailure_, lost_;
+    std::string failure_, exitFailure_, lost_, cut_;
     bool stopped_ = false;  // told to stop at the end
     uint64_t lostBytes_ = 0;
 };
