@@ -162,6 +162,23 @@ TEST_F(FakeCups, AnLpThatNeverReturnsBlocksNothing) {
     EXPECT_NE(::kill(pid, 0), 0) << "no lp left running";
 }
 
+// The queue's default paper, from its options or else its PPD.
+TEST_F(FakeCups, TheQueuesPaper) {
+    struct Case { const char* lpoptions; PrinterPaper paper; } cases[] = {
+        {"echo 'copies=1 media=iso_a4_210x297mm sides=one-sided'", PrinterPaper::a4},
+        {"echo 'copies=1 media=na_letter_8.5x11in'", PrinterPaper::letter},
+        {"echo 'copies=1 PageSize=A4'", PrinterPaper::a4},
+        {"[ \"$3\" = -l ] && echo 'PageSize/Media Size: Letter *A4 Legal' || echo 'copies=1'", PrinterPaper::a4},
+        {"[ \"$3\" = -l ] && echo 'PageSize/Media Size: *Letter A4' || echo 'copies=1'", PrinterPaper::letter},
+        {"exit 1", PrinterPaper::letter},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.lpoptions);
+        tool("lpoptions", k.lpoptions);
+        EXPECT_EQ(cupsQueuePaper("q"), k.paper);
+    }
+}
+
 // lp refuses: said with its own words, the bytes kept. The paper comes from the queue.
 TEST_F(FakeCups, AJobLpRefusesIsKeptAndSaid) {
     tool("lp", "echo 'lp: Unable to print: the printer is on fire' >&2; exit 1");

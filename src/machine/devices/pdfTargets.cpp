@@ -304,9 +304,9 @@ bool runBounded(const std::vector<std::string>& args, std::chrono::milliseconds 
 constexpr std::chrono::milliseconds schedulerAnswer{5000};  // lpstat at start
 constexpr std::chrono::seconds lpTimeLimit{120};           // lp handing over one job
 
-// The paper a queue prints on by default: "media=" or "PageSize=" of `lpoptions -p QUEUE`,
-// else the PPD's default page size (`lpoptions -p QUEUE -l`, the starred choice).
-PrinterPaper queuePaper(const std::string& queue) {
+} // namespace
+
+PrinterPaper cupsQueuePaper(const std::string& queue) {
     auto fromName = [](std::string name) {
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
         return name.find("a4") != std::string::npos || name.rfind("iso", 0) == 0 ? PrinterPaper::a4
@@ -334,6 +334,8 @@ PrinterPaper queuePaper(const std::string& queue) {
     }
     return PrinterPaper::letter;
 }
+
+namespace {
 
 // cups[:QUEUE] — every job rendered and handed to lp, which runs beside the program; the
 // files go when lp took them.
@@ -481,7 +483,7 @@ std::unique_ptr<PrinterTarget> makeCupsTarget(const JobTargetSettings& settings,
         queue = firstLine(said.substr(at + mark.size()), "");
     }
     VirtualPrinterOptions options = settings.printer;
-    if (!settings.paperGiven) options.paper = queuePaper(queue);
+    if (!settings.paperGiven) options.paper = cupsQueuePaper(queue);
     const char* tmp = std::getenv("TMPDIR");
     return std::make_unique<CupsTarget>(settings.cups, options,
                                         !spoolDir.empty() ? spoolDir : tmp && *tmp ? tmp : "/tmp");

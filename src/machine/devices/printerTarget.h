@@ -89,6 +89,11 @@ std::optional<JobTargetSettings> parseJobTargetSettings(const std::string& kind,
 std::string targetPlaceWritten(const std::string& dir);
 size_t targetPlaceLength(const std::string& text);
 
+// The paper a CUPS queue prints on by default: "media=" or "PageSize=" of `lpoptions -p
+// QUEUE`, else the PPD's default page size (`lpoptions -p QUEUE -l`, the starred choice); A4
+// and the other ISO sizes as a4, any other size (or none known) as letter.
+PrinterPaper cupsQueuePaper(const std::string& queue);
+
 // Factories (printerTargets.cpp, pdfTargets.cpp).
 // "|command": one run of `sh -c command` per job; "pdf:DIR[,...]": the virtual dot-matrix
 // printer, each job a PDF and a .prn in DIR; "cups[:QUEUE][,...]": each job rendered and
