@@ -94,11 +94,14 @@ std::vector<std::string> printerReport(PrinterPort& port) {
     const std::string where = target.describe();
     const std::vector<std::string> failures = target.failures();
     std::vector<std::string> lines;
-    if (where.empty() && failures.empty() && lost == 0) return lines;  // only jobs that printed nothing
+    // Nothing printed, or only jobs that printed nothing of their own.
+    if ((where.empty() || port.accepted() == 0) && failures.empty() && lost == 0) return lines;
     if (!where.empty() && arrived > 0)
         lines.push_back("printed output went to " + where + " (" + bytes(arrived) + ")");
-    else
+    else if (port.accepted() > 0)
         lines.push_back("printed output (" + bytes(port.accepted()) + ") reached no printer");
+    else
+        lines.push_back("no printed output reached the printer");
     if (lost > 0 && arrived > 0) lines.push_back(bytes(lost) + " of it never reached the printer");
     for (const std::string& f : failures) lines.push_back(f);
     return lines;
@@ -233,7 +236,7 @@ int launch(int argc, char** argv, Build build) {
         port.finish(halted ? std::chrono::milliseconds(0) : printerQuitWait, [&](const std::string& line) {
             std::fprintf(stderr, "%s: %s\n", name, shownText(line).c_str());
         });
-        if (port.present() && port.accepted() > 0) printReport = printerReport(port);
+        if (port.present()) printReport = printerReport(port);
     }
     machine.reset();
 

@@ -55,6 +55,20 @@ grep -q "^quillmate-dosprint: the printer command '|true' failed: .*it ended wit
   fail "the last lines do not say why"
 grep -q 'printed output went to' <<<"$said" && fail "a line says the output went somewhere"
 
+# The same into a FIFO nobody reads: the port takes nothing, and the last lines say so.
+mkfifo "$QM_TMP/nobody.fifo"
+qm_tmux send-keys -t qm clear Enter
+QM_BIN=$(dirname "$QM_BIN")/quillmate-dosprint qm_start --no-mouse --printer "$QM_TMP/nobody.fifo"
+print_file SHORT
+press_until Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
+qm_tmux send-keys -t qm y
+wait_for '^QM_EXIT=0$' 10 || fail "the program did not end"
+said=$(qm_tmux capture-pane -p -J -t qm)
+grep -q "^quillmate-dosprint: no printed output reached the printer$" <<<"$said" ||
+  fail "the last line does not say that nothing reached the printer"
+grep -q "^quillmate-dosprint: the printer $QM_TMP/nobody.fifo failed: it could not be opened: No such device or address$" <<<"$said" ||
+  fail "the last lines do not say why nothing reached the FIFO"
+
 # cups: with an lp that never returns (CUPS clients of the test's own on PATH): the job's end
 # does not wait for it, the list takes keys, and SIGTERM ends the program at once, saying that
 # the job was not taken and where its bytes are; no lp is left behind.

@@ -79,7 +79,10 @@ public:
     ~DeviceTarget() override { if (fd_ >= 0) ::close(fd_); }
 
     uint8_t status(uint64_t) override {
-        if (!open()) return offLine;
+        if (!open()) {
+            failure_ = std::string("it could not be opened: ") + std::strerror(errno);
+            return offLine;
+        }
         int lp = 0;
         // A device without the lp driver's status call (a terminal, /dev/null) is always ready.
         if (::ioctl(fd_, LPGETSTATUS, &lp) != 0) return lptStatus::ready;
