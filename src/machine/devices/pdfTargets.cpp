@@ -263,10 +263,21 @@ bool childEnded(Spawned& child, int& status) {
     return ::waitpid(child.pid, &status, WNOHANG) == child.pid;
 }
 
+// Told to stop (lp cancels what it was handing over), and made to if it does not within a
+// second.
 void stopChild(Spawned& child) {
     ::kill(child.pid, SIGTERM);
     int status = 0;
-    ::waitpid(child.pid, &status, 0);
+    const auto until = Clock::now() + std::chrono::seconds(1);
+    while (::waitpid(child.pid, &status, WNOHANG) == 0) {
+        if (Clock::now() >= until) {
+            ::kill(child.pid, SIGKILL);
+            ::waitpid(child.pid, &status, 0);
+            break;
+        }
+        timespec step{0, 10 * 1000 * 1000};
+        ::nanosleep(&step, nullptr);
+    }
     ::close(child.out);
 }
 
