@@ -244,8 +244,12 @@ int launch(int argc, char** argv, Build build) {
         std::fprintf(stderr, "%s: internal error: %s\n", name, shownText(failure).c_str());
     if (!settings.notice.empty())
         std::fprintf(stderr, "%s: %s\n", name, shownText(settings.notice).c_str());
-    for (size_t i = 0; i < printReport.size(); ++i)
-        std::fprintf(i == 0 ? stdout : stderr, "%s: %s\n", name, shownText(printReport[i]).c_str());
+    // Where the output went on standard output; what failed on standard error, after it.
+    for (size_t i = 0; i < printReport.size(); ++i) {
+        const bool arrived = i == 0 && printReport[i].rfind("printed output went to ", 0) == 0;
+        std::fprintf(arrived ? stdout : stderr, "%s: %s\n", name, shownText(printReport[i]).c_str());
+        if (arrived) std::fflush(stdout);
+    }
     return rc;
 }
 

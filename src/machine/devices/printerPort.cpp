@@ -83,7 +83,7 @@ void PrinterPort::deliver() {
 }
 
 void PrinterPort::flush() {
-    if (!target_) return;
+    if (!target_ || finished_) return;  // finished: what was not delivered then is lost, and said
     deliver();
     if (endPending_ && !deliveryFailed_) {
         endPending_ = false;
@@ -102,8 +102,8 @@ void PrinterPort::endJob(bool blank, const std::string& title) {
 
 void PrinterPort::finish(std::chrono::milliseconds bound, const std::function<void(const std::string&)>& say) {
     if (!target_ || finished_) return;
-    finished_ = true;
     flush();
+    finished_ = true;
     target_->finish(bound, say);
 }
 
