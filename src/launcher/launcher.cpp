@@ -84,27 +84,32 @@ bool startPlace(const std::vector<DriveMapping>& drives, MachineConfig& config, 
     return true;
 }
 
-// What became of the printed bytes: where they went and how many (or that they reached no
-// printer), then one line for each failure.
-std::vector<std::string> printerReport(PrinterPort& port) {
+// What became of the printed bytes: where they went and how many, and one line for each
+// failure (the first of them that they reached no printer, when none arrived).
+struct PrinterReport {
+    std::string arrived;
+    std::vector<std::string> failed;
+};
+
+PrinterReport printerReport(PrinterPort& port) {
     PrinterTarget& target = *port.target();
     const uint64_t lost = std::min(port.accepted(), port.undelivered() + target.lostBytes());
     const uint64_t arrived = port.accepted() - lost;
     auto bytes = [](uint64_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); };
     const std::string where = target.describe();
     const std::vector<std::string> failures = target.failures();
-    std::vector<std::string> lines;
+    PrinterReport report;
     // Nothing printed, or only jobs that printed nothing of their own.
-    if ((where.empty() || port.accepted() == 0) && failures.empty() && lost == 0) return lines;
+    if ((where.empty() || port.accepted() == 0) && failures.empty() && lost == 0) return report;
     if (!where.empty() && arrived > 0)
-        lines.push_back("printed output went to " + where + " (" + bytes(arrived) + ")");
+        report.arrived = "printed output went to " + where + " (" + bytes(arrived) + ")";
     else if (port.accepted() > 0)
-        lines.push_back("printed output (" + bytes(port.accepted()) + ") reached no printer");
+        report.failed.push_back("printed output (" + bytes(port.accepted()) + ") reached no printer");
     else
-        lines.push_back("no printed output reached the printer");
-    if (lost > 0 && arrived > 0) lines.push_back(bytes(lost) + " of it never reached the printer");
-    for (const std::string& f : failures) lines.push_back(f);
-    return lines;
+        report.failed.push_back("no printed output reached the printer");
+    if (lost > 0 && arrived > 0) report.failed.push_back(bytes(lost) + " of it never reached the printer");
+    report.failed.insert(report.failed.end(), failures.begin(), failures.end());
+    return report;
 }
 
 } // namespace
@@ -230,7 +235,7 @@ int launch(int argc, char** argv, Build build) {
 
     // Every job is finished (a command or lp still running waited for, a bounded time, or at
     // once after a signal) before the last lines say where the output went.
-    std::vector<std::string> printReport;
+    PrinterReport printReport;
     {
         PrinterPort& port = machine->printerPort();
         port.finish(halted ? std::chrono::milliseconds(0) : printerQuitWait, [&](const std::string& line) {
@@ -245,11 +250,12 @@ int launch(int argc, char** argv, Build build) {
     if (!settings.notice.empty())
         std::fprintf(stderr, "%s: %s\n", name, shownText(settings.notice).c_str());
     // Where the output went on standard output; what failed on standard error, after it.
-    for (size_t i = 0; i < printReport.size(); ++i) {
-        const bool arrived = i == 0 && printReport[i].rfind("printed output went to ", 0) == 0;
-        std::fprintf(arrived ? stdout : stderr, "%s: %s\n", name, shownText(printReport[i]).c_str());
-        if (arrived) std::fflush(stdout);
+    if (!printReport.arrived.empty()) {
+        std::printf("%s: %s\n", name, shownText(printReport.arrived).c_str());
+        std::fflush(stdout);
     }
+    for (const std::string& line : printReport.failed)
+        std::fprintf(stderr, "%s: %s\n", name, shownText(line).c_str());
     return rc;
 }
 

@@ -1,5 +1,5 @@
 // Printer targets: a printer device through the lp driver, a file that bytes are appended to,
-// and "|command", a shell command that each burst of output is piped to. The virtual printer's
+// and "|command", a shell command that each print job is piped to. The virtual printer's
 // targets (pdf:, cups:) are in pdfTargets.cpp.
 #include <fcntl.h>
 #include <linux/lp.h>
