@@ -55,6 +55,24 @@ grep -q "^quillmate-dosprint: the printer command '|true' failed: .*it ended wit
   fail "the last lines do not say why"
 grep -q 'printed output went to' <<<"$said" && fail "a line says the output went somewhere"
 
+# The default printer, the virtual one, with a data directory that cannot be made: the main
+# build's printer is off line, and the last lines say why instead of naming the directory.
+qm_tmux send-keys -t qm clear Enter
+qm_tmux send-keys -t qm -l "XDG_DATA_HOME=/proc sh -c 'echo \$\$ > $QM_TMP/pid; exec \"\$0\" \"\$@\"' $QM_BIN --drive C=$QM_DRIVE --no-mouse; echo QM_EXIT=\$?"
+qm_tmux send-keys -t qm Enter
+print_file SHORT
+wait_for 'OFF Line!     Continue\?  \(y/n\)' 5 || fail "the printer is not off line"
+qm_tmux send-keys -t qm n
+press_until Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
+qm_tmux send-keys -t qm y
+wait_for '^QM_EXIT=0$' 10 || fail "the program did not end"
+said=$(qm_tmux capture-pane -p -J -t qm)
+grep -Eq "^quillmate: printed output \([0-9]+ bytes\) reached no printer$" <<<"$said" ||
+  fail "the last line does not say that the output reached no printer"
+grep -q "^quillmate: the printouts' directory /proc/quillmate cannot be written: " <<<"$said" ||
+  fail "the last lines do not say why"
+rm -f "$QM_DRIVE"/[Qq][Uu][Ii][Ll]5.*
+
 # The same into a FIFO nobody reads: the port takes nothing, and the last lines say so.
 mkfifo "$QM_TMP/nobody.fifo"
 qm_tmux send-keys -t qm clear Enter
