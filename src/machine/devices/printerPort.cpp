@@ -35,6 +35,9 @@ bool PrinterPort::registerReady(uint8_t reg) {
 
 uint8_t PrinterPort::statusRegister() {
     if (!target_) return 0xFF;
+    // Bytes the target refused are offered again first (a target that failed holds back its
+    // retries for a moment), so a printer that recovered is seen ready.
+    if (deliveryFailed_ && !finished_) deliver();
     uint8_t reg = target_->status(accepted_);
     // Bytes the target refused stay here; the port shows a fault until they go through.
     if (deliveryFailed_) reg = uint8_t(reg & ~(lptStatus::error | lptStatus::notBusy));
