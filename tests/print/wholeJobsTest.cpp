@@ -78,6 +78,30 @@ TEST(WholeJobs, ACommandRunsOnceForAJobThatWaitedInADialog) {
     }
 }
 
+// Ctrl-P: the job waits at the confirmation box and the page range (the start codes went out
+// before them), and is still one run.
+TEST(WholeJobs, ACommandRunsOnceForAPageRange) {
+    TestMachine probe;
+    const fs::path runs = probe.root() / "runs";
+    {
+        TestMachineOptions o;
+        o.printerTarget = "|cat >> '" + runs.string() + "'; echo '<end of run>' >> '" + runs.string() + "'";
+        TestMachine t(o);
+        t.writeFile("LONG.TXT", numberedLines(1, 200));
+        startWith(t, [](SettingsBlock& b) { b.headerOff = 1; });
+        ASSERT_TRUE(cursorToName(t, "LONG.TXT"));
+        t.press("Ctrl-P");
+        t.press("Enter");  // the confirmation box
+        t.type("2");
+        t.press("Enter");
+        t.type("2");
+        t.press("Enter");
+    }
+    const std::string out = slurp(runs);
+    EXPECT_EQ(out.find("<end of run>"), out.size() - 13) << "one run: " << out;
+    EXPECT_NE(out.find("61"), std::string::npos) << "page 2 printed";
+}
+
 TEST(WholeJobs, APdfForAJobThatWaitedInADialog) {
     for (const auto& answers : answerSets) {
         SCOPED_TRACE(answers[0]);
