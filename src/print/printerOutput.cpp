@@ -91,7 +91,7 @@ void endPrinterJob(Program& p) {
         title = p.m.dos().hostName(s.jobFirstFile, host).ok() && !host.empty() ? host : s.jobFirstFile;
         if (s.jobFiles > 1) title += " and " + std::to_string(s.jobFiles - 1) + " more";
     }
-    p.m.printerJobEnded(!s.jobPrinted, title);
+    p.m.printerJobEnded(!s.jobPrinted, title, !s.jobPrinted && s.printerNotReady != 0);
     s.jobPrinted = 0;
     s.jobFiles = 0;
 }

@@ -19,7 +19,9 @@ PrinterPort::~PrinterPort() {
     try { finish(printerQuitWait, [](const std::string&) {}); } catch (...) {}
 }
 
-void Machine::printerJobEnded(bool blank, const std::string& title) { printerPort().endJob(blank, title); }
+void Machine::printerJobEnded(bool blank, const std::string& title, bool withdrawn) {
+    printerPort().endJob(blank, title, withdrawn);
+}
 
 bool Machine::printerWritesTo(const FileIdentity& file) {
     PrinterTarget* target = printerPort().target();
@@ -90,15 +92,17 @@ void PrinterPort::flush() {
     deliver();
     if (endPending_ && !deliveryFailed_) {
         endPending_ = false;
+        if (endWithdrawn_) target_->withdrawJob();
         target_->endJob(endBlank_, endTitle_);
     }
     target_->flush();
 }
 
-void PrinterPort::endJob(bool blank, const std::string& title) {
+void PrinterPort::endJob(bool blank, const std::string& title, bool withdrawn) {
     if (!target_) return;
     endPending_ = true;
     endBlank_ = blank;
+    endWithdrawn_ = withdrawn;
     endTitle_ = title;
     flush();
 }

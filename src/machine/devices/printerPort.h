@@ -35,7 +35,7 @@ public:
     void flush();
     // The program's job ended (Machine::printerJobEnded): the target hears it once the bytes
     // before it went through.
-    void endJob(bool blank, const std::string& title);
+    void endJob(bool blank, const std::string& title, bool withdrawn);
     // The machine stops: the bytes still here go to the target, which finishes its jobs (see
     // PrinterTarget::finish).
     void finish(std::chrono::milliseconds bound, const std::function<void(const std::string&)>& say);
@@ -57,7 +57,7 @@ private:
     uint64_t accepted_ = 0;
     bool deliveryFailed_ = false;
     // A job end that waits for refused bytes to go through first.
-    bool endPending_ = false, endBlank_ = false;
+    bool endPending_ = false, endBlank_ = false, endWithdrawn_ = false;
     std::string endTitle_;
     bool finished_ = false;
 };

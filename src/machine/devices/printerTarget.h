@@ -38,6 +38,9 @@ public:
     // and End codes), so it makes no PDF and no CUPS job; `title` names what it printed. A
     // printer device only flushes.
     virtual void endJob(bool blank, const std::string& title) { (void)blank; (void)title; flush(); }
+    // Before the end of a job that stopped before printing the target's own file: what the
+    // job sent is taken back where the target can (a file is cut back to where the job began).
+    virtual void withdrawJob() {}
     // The machine stops: a job still open was cut short (it ends here, said so); then, at
     // most `bound`, the wait for what still runs (a command, lp), each wait said through
     // `say` before it begins; what is still running then is stopped, and said so.

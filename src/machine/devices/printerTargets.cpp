@@ -153,12 +153,14 @@ public:
         return true;
     }
     void flush() override { if (f_) std::fflush(f_); }
-    // A job that printed nothing of its own (its codes only) is taken back out of the file.
-    void endJob(bool blank, const std::string&) override {
-        if (!f_) return;
+    void withdrawJob() override {
+        if (!f_ || jobStart_ < 0) return;
         std::fflush(f_);
-        if (blank && jobStart_ >= 0 && ::ftruncate(::fileno(f_), jobStart_) != 0)
-            failure_ = std::string("a blank job could not be taken out: ") + std::strerror(errno);
+        if (::ftruncate(::fileno(f_), jobStart_) != 0)
+            failure_ = std::string("a job could not be taken back out of it: ") + std::strerror(errno);
+    }
+    void endJob(bool, const std::string&) override {
+        if (f_) std::fflush(f_);
         jobStart_ = -1;
     }
     void finish(std::chrono::milliseconds, const std::function<void(const std::string&)>&) override {
