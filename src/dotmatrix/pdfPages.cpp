@@ -340,6 +340,15 @@ void PdfPages::page(const PrintedPage& pg) {
     d.pageObjects.push_back(object);
 }
 
+void PdfPages::info(const std::string& key, const std::string& text) {
+    info_ += "/" + key + "(";
+    for (unsigned char c : text) {
+        if (c == '(' || c == ')' || c == '\\') info_ += '\\';
+        info_ += c >= 0x20 && c < 0x7F ? char(c) : '?';
+    }
+    info_ += ")";
+}
+
 bool PdfPages::close() {
     if (closed_) return error_.empty();
     closed_ = true;
@@ -359,7 +368,7 @@ bool PdfPages::close() {
     for (int object : d.pageObjects) kids += std::to_string(object) + " 0 R ";
     d.pdf.object(d.pages, "<</Type/Pages/Count " + std::to_string(d.pageObjects.size()) + "/Kids[" + kids + "]>>");
     d.pdf.object(d.catalog, "<</Type/Catalog/Pages " + std::to_string(d.pages) + " 0 R>>");
-    d.pdf.object(d.info, "<</Creator(Quillmate)/Producer(Quillmate)>>");
+    d.pdf.object(d.info, "<</Creator(Quillmate)/Producer(Quillmate)" + info_ + ">>");
     if (!d.pdf.finish(d.catalog, d.info)) error_ = d.pdf.error();
     return error_.empty();
 }

@@ -20,6 +20,8 @@ public:
     PdfPages& operator=(const PdfPages&) = delete;
 
     void page(const PrintedPage& page) override;
+    // An entry of the document information ("Title", "Subject"), printable ASCII kept.
+    void info(const std::string& key, const std::string& text);
     // Writes the file out; false (with the reason in error()) when it could not be written.
     bool close();
     const std::string& error() const { return error_; }
@@ -31,6 +33,7 @@ public:
     struct Document;
 private:
     std::string error_;
+    std::string info_;
     std::unique_ptr<Document> doc_;
     bool closed_ = false;
 };

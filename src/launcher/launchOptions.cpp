@@ -1,6 +1,8 @@
 #include "launcher/launchOptions.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -53,6 +55,17 @@ std::string absolute(const std::string& path) {
     return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
 }
 
+// Whether a file can be created in `dir` (permissions, a read-only or virtual file system):
+// a probe of a name of its own, made and removed; errno says why not.
+bool canCreateIn(const std::string& dir) {
+    std::string probe = dir + "/.quillmate-probe-XXXXXX";
+    int fd = ::mkstemp(probe.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
 bool takePrinter(std::string_view value, LaunchOptions& o, std::string& error) {
     if (value.empty()) {
         error = "--printer wants a device, a file or |command";
@@ -66,26 +79,34 @@ bool takePrinter(std::string_view value, LaunchOptions& o, std::string& error) {
         o.printer = std::string(value);
         return true;
     }
-    if (value == "cups") {
-        o.printer = std::string(value);
-        return true;
-    }
-    if (value.substr(0, 5) == "cups:") {
+    if (value == "cups" || value.starts_with("cups:") || value.starts_with("cups,")) {
+        std::string_view rest = value.substr(value.size() > 4 && value[4] == ':' ? 5 : 4);
+        std::optional<JobTargetSettings> s = parseJobTargetSettings("cups", std::string(rest), error);
+        if (!s) {
+            error = "--printer: " + error;
+            return false;
+        }
         // A queue name as CUPS allows it: printable, no blank, slash or '#'.
-        std::string_view queue = value.substr(5);
-        bool ok = !queue.empty() && queue.size() <= 127;
+        const std::string& queue = s->cups.queue;
+        bool ok = queue.size() <= 127 && (!queue.empty() || value[4] != ':');
         for (char c : queue) ok &= c > ' ' && c < 0x7F && c != '/' && c != '#' && c != '\\';
         if (!ok) {
-            error = "--printer: '" + std::string(queue) + "' is not a CUPS queue name";
+            error = "--printer: '" + queue + "' is not a CUPS queue name";
             return false;
         }
         o.printer = std::string(value);
         return true;
     }
     if (value.substr(0, 4) == "pdf:") {
-        std::string dir(value.substr(4));
+        std::optional<JobTargetSettings> s = parseJobTargetSettings("pdf", std::string(value.substr(4)), error);
+        if (!s) {
+            error = "--printer: " + error;
+            return false;
+        }
+        const std::string settings(value.substr(4 + targetPlaceLength(std::string(value.substr(4)))));
+        const std::string& dir = s->place;
         if (dir.empty()) {  // the default place for printouts
-            o.printer = "pdf:";
+            o.printer = "pdf:" + settings;
             return true;
         }
         struct stat st;
@@ -93,7 +114,11 @@ bool takePrinter(std::string_view value, LaunchOptions& o, std::string& error) {
             error = "--printer: '" + dir + "' is not a directory";
             return false;
         }
-        o.printer = "pdf:" + absolute(dir);
+        if (!canCreateIn(dir)) {
+            error = "--printer: cannot write PDFs in '" + dir + "': " + std::strerror(errno);
+            return false;
+        }
+        o.printer = "pdf:" + targetPlaceWritten(absolute(dir)) + settings;
         return true;
     }
     std::string path(value);
@@ -103,6 +128,12 @@ bool takePrinter(std::string_view value, LaunchOptions& o, std::string& error) {
             error = "--printer: '" + path + "' is a directory";
             return false;
         }
+        int fd = S_ISREG(st.st_mode) ? ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY) : -2;
+        if (fd == -1) {
+            error = "--printer: cannot write to '" + path + "': " + std::strerror(errno);
+            return false;
+        }
+        if (fd >= 0) ::close(fd);
     } else {
         // A file that does not exist yet is created at the first printed byte; its directory
         // must be there.
@@ -110,6 +141,10 @@ bool takePrinter(std::string_view value, LaunchOptions& o, std::string& error) {
         if (parent.empty()) parent = "/";
         if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
             error = "--printer: the directory of '" + path + "' does not exist";
+            return false;
+        }
+        if (!canCreateIn(parent)) {
+            error = "--printer: cannot create '" + path + "': " + std::strerror(errno);
             return false;
         }
     }
@@ -186,12 +221,20 @@ std::string launchUsage(const char* programName) {
            "\n"
            "  --drive L=DIR     map drive L: to the directory DIR (repeatable; default C: = /)\n"
            "  --printer TARGET  where printed bytes go: a printer device (/dev/usb/lp0), a\n"
-           "                    file (bytes are appended), '|command' (one pipe per job),\n"
-           "                    pdf:DIR (a virtual dot-matrix printer: each job a PDF, and\n"
-           "                    its bytes as .prn, in DIR) or cups[:QUEUE] (each job\n"
-           "                    rendered the same way and handed to lp).\n"
+           "                    file (bytes are appended), '|command' (one run per job),\n"
+           "                    pdf:DIR[,KEY=VALUE]... (a virtual dot-matrix printer: each\n"
+           "                    job a PDF, and its bytes as .prn, in DIR; a comma in DIR is\n"
+           "                    written \\,) or cups[:QUEUE][,KEY=VALUE]... (each job rendered\n"
+           "                    the same way and handed to lp).\n"
            "                    Default: the first writable of /dev/usb/lp0 and /dev/lp0, else\n"
            "                    pdf:~/.local/share/quillmate\n"
+           "    settings of pdf: and cups:\n"
+           "      charset=ibm|utf8|auto    the printed text's character set (default auto)\n"
+           "      paper=fanfold|letter|a4  the sheet (default fanfold; cups: the queue's)\n"
+           "    and of cups: only\n"
+           "      title=TEXT               the job's title (default: the file printed)\n"
+           "      copies=N                 copies of each job, 1 to 999\n"
+           "      option=NAME=VALUE        handed to lp -o (repeatable)\n"
            "  --mono            the monochrome display (own colours and data file quil5.mon)\n"
            "  --no-mouse        run without a mouse\n"
            "  --help            this text\n"

@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "frame/frame.h"
 #include "machine/machine.h"
@@ -81,6 +84,34 @@ bool startPlace(const std::vector<DriveMapping>& drives, MachineConfig& config, 
     return true;
 }
 
+// What became of the printed bytes: where they went and how many, and one line for each
+// failure (the first of them that they reached no printer, when none arrived).
+struct PrinterReport {
+    std::string arrived;
+    std::vector<std::string> failed;
+};
+
+PrinterReport printerReport(PrinterPort& port) {
+    PrinterTarget& target = *port.target();
+    const uint64_t lost = std::min(port.accepted(), port.undelivered() + target.lostBytes());
+    const uint64_t arrived = port.accepted() - lost;
+    auto bytes = [](uint64_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); };
+    const std::string where = target.describe();
+    const std::vector<std::string> failures = target.failures();
+    PrinterReport report;
+    // Nothing printed, or only jobs that printed nothing of their own.
+    if ((where.empty() || port.accepted() == 0) && failures.empty() && lost == 0) return report;
+    if (!where.empty() && arrived > 0)
+        report.arrived = "printed output went to " + where + " (" + bytes(arrived) + ")";
+    else if (port.accepted() > 0)
+        report.failed.push_back("printed output (" + bytes(port.accepted()) + ") reached no printer");
+    else
+        report.failed.push_back("no printed output reached the printer");
+    if (lost > 0 && arrived > 0) report.failed.push_back(bytes(lost) + " of it never reached the printer");
+    report.failed.insert(report.failed.end(), failures.begin(), failures.end());
+    return report;
+}
+
 } // namespace
 
 int launch(int argc, char** argv, Build build) {
@@ -141,10 +172,16 @@ int launch(int argc, char** argv, Build build) {
     std::string printer = options->printer ? *options->printer : defaultPrinter();
     // Printouts of the virtual printer, and CUPS jobs that lp did not take, are kept in the
     // user's data directory.
-    const bool virtualPrinter = printer == "pdf:" || printer.rfind("cups", 0) == 0;
+    const bool virtualPrinter = printer.rfind("pdf:", 0) == 0 || printer.rfind("cups", 0) == 0;
     const std::string printouts = virtualPrinter ? printoutDirectory() : std::string();
-    if (printer == "pdf:") printer += printouts;
-    config.printer = makePrinterTarget(printer, printouts);
+    if (printer == "pdf:" || printer.rfind("pdf:,", 0) == 0)  // no directory given: the default place
+        printer.insert(4, targetPlaceWritten(printouts));
+    try {
+        config.printer = makePrinterTarget(printer, printouts);
+    } catch (const PrinterTargetRefused& refused) {
+        std::fprintf(stderr, "%s: --printer: %s\n", name, shownText(refused.reason).c_str());
+        return 1;
+    }
     config.drives = drives;
     config.mono = options->mono;
     config.mouse = options->mouse;
@@ -184,9 +221,11 @@ int launch(int argc, char** argv, Build build) {
 
     int rc = 0;
     std::string failure, settingsNotSaved;
+    bool halted = false;
     try {
         rc = runProgram(*machine, build, &settingsNotSaved);
     } catch (const MachineHalt&) {
+        halted = true;
         rc = 128 + (console.haltSignal() ? console.haltSignal() : 1);
     } catch (const std::exception& e) {
         failure = e.what();
@@ -194,10 +233,17 @@ int launch(int argc, char** argv, Build build) {
     }
     console.close();
 
-    const uint64_t printed = machine->printerPort().accepted();
-    const std::string target =
-        machine->printerPort().target() ? machine->printerPort().target()->describe() : printer;
-    machine.reset();  // the last printed bytes reach the target here
+    // Every job is finished (a command or lp still running waited for, a bounded time, or at
+    // once after a signal) before the last lines say where the output went.
+    PrinterReport printReport;
+    {
+        PrinterPort& port = machine->printerPort();
+        port.finish(halted ? std::chrono::milliseconds(0) : printerQuitWait, [&](const std::string& line) {
+            std::fprintf(stderr, "%s: %s\n", name, shownText(line).c_str());
+        });
+        if (port.present()) printReport = printerReport(port);
+    }
+    machine.reset();
 
     if (!failure.empty())
         std::fprintf(stderr, "%s: internal error: %s\n", name, shownText(failure).c_str());
@@ -205,7 +251,13 @@ int launch(int argc, char** argv, Build build) {
         std::fprintf(stderr, "%s: %s\n", name, shownText(settings.notice).c_str());
     if (!settingsNotSaved.empty())
         std::fprintf(stderr, "%s: the settings were not saved: %s\n", name, shownText(settingsNotSaved).c_str());
-    if (printed > 0) std::printf("%s: printed output went to %s\n", name, shownText(target).c_str());
+    // Where the output went on standard output; what failed on standard error, after it.
+    if (!printReport.arrived.empty()) {
+        std::printf("%s: %s\n", name, shownText(printReport.arrived).c_str());
+        std::fflush(stdout);
+    }
+    for (const std::string& line : printReport.failed)
+        std::fprintf(stderr, "%s: %s\n", name, shownText(line).c_str());
     return rc;
 }
 

@@ -213,6 +213,15 @@ public:
 
     // -- BIOS printer, INT 17h -----------------------------------------------------------------
     uint8_t printerOutput(uint8_t printer, uint8_t byte);  // 00h: returns the status byte (AH)
+    // Beyond the BIOS: the program's print job ended here (after its End code, or where it
+    // stopped without one). `blank`: it printed nothing but its start and End codes; `title`
+    // names what it printed; `withdrawn`: what it sent is to be taken back (it stopped before
+    // printing the printer's own file). A target that takes whole jobs ends one here; a
+    // printer device cannot know, and is unchanged.
+    void printerJobEnded(bool blank, const std::string& title, bool withdrawn = false);
+    // Beyond the BIOS: whether the printer's output goes into this very file (a job that
+    // printed it would read what it appends).
+    bool printerWritesTo(const FileIdentity& file);
 
     // -- mouse driver, INT 33h -----------------------------------------------------------------
     Mouse& mouse();

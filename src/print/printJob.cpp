@@ -33,6 +33,13 @@ uint16_t waitKeyUntaken(Program& p) {
 // One file through printFile, again from its first byte after each Yes in the printer error
 // dialog, with the start codes sent anew (the user has set the paper to the top of a sheet).
 PassResult runPass(Program& p) {
+    // The printer's own output file is not printed into itself: the printer is not ready.
+    FileIdentity file;
+    if (p.m.dos().identity(p.print.currentFileName, file).ok() && p.m.printerWritesTo(file)) {
+        p.print.printerNotReady = 1;
+        return PassResult::jobAborted;
+    }
+    notePrintedFile(p);
     for (;;) {
         PassResult result = printFile(p);
         if (result != PassResult::reprint) return result;
@@ -86,6 +93,8 @@ bool runPrintJob(Program& p) {
     // What became of the last job's last byte (a refused End code is not reported) is no
     // state of this job's printer.
     ps.printerError = PrinterError::none;
+    ps.jobPrinted = 0;
+    ps.jobFiles = 0;
     fl.markedFileFound = 0;
     fl.noMoreFiles = 0;
     fl.visibleWalk = 0;
@@ -93,6 +102,7 @@ bool runPrintJob(Program& p) {
     ps.jobCol = fl.listCol;
     gotoCell(p, fileTable::firstRow, fileTable::firstCol);
 
+    ps.printerNotReady = 0;
     bool notReady = p.build == Build::biosPrinter && testPrinterReady(p) != 0;
     if (!notReady) {
         sendStartCodes(p);
@@ -104,6 +114,7 @@ bool runPrintJob(Program& p) {
         if (result == PassResult::openFailed) {
             // No End code and no further files; the loop rebuilds the list.
             ps.suppressOutput = 0;
+            endPrinterJob(p);
             fl.listRow = ps.jobRow;
             fl.listCol = ps.jobCol;
             return true;
@@ -114,11 +125,13 @@ bool runPrintJob(Program& p) {
         p.m.dos().close(ps.inputHandle);
         ps.inputOpen = 0;
     }
+    notReady = notReady || ps.printerNotReady != 0;
     beep(p);
     if (notReady)
         showNotReadyBox(p);
     else
         sendEndCode(p);
+    endPrinterJob(p);
     ps.suppressOutput = 0;
     fl.listRow = ps.jobRow;
     fl.listCol = ps.jobCol;

@@ -102,6 +102,7 @@ bool printAct(Program& p, uint8_t item) {
     case 5: previewPageCounts(p, PreviewFrom::printMenu); return false;
     case 6:
         sendFormFeed(p);
+        endPrinterJob(p);  // a sheet of its own
         formFeedSentBox(p);
         return false;
     case 7:

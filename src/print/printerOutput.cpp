@@ -1,5 +1,8 @@
 #include "print/printerOutput.h"
 
+#include <cstring>
+#include <string>
+
 #include "machine/machine.h"
 #include "print/outputTranslation.h"
 #include "program/program.h"
@@ -25,6 +28,7 @@ void sendPrinterByte(Program& p, uint8_t byte) {
     PrintState& s = p.print;
     s.printerError = PrinterError::none;
     if (s.suppressOutput) return;
+    if (!s.sendingCodes) s.jobPrinted = 1;
     if (p.build == Build::dosPrinter) {
         p.m.dos().printerOutput(byte);
         return;
@@ -47,14 +51,17 @@ void sendPrinterNumber(Program& p, uint16_t value, uint8_t digits, bool keepLead
         if (digit != 0) leading = false;
         p.m.dos().printerOutput(leading ? uint8_t(' ') : uint8_t('0' + digit));
     }
+    p.print.jobPrinted = 1;
 }
 
 void sendCodeSlot(Program& p, int slot) {
     const uint8_t* code = p.settings.printerCodeSlot(slot);
     uint8_t saved = p.print.suppressOutput;
     p.print.suppressOutput = 0;
+    p.print.sendingCodes = 1;
     for (int i = 0; i < codeSlot::maxCodes && code[i] != codeSlot::endMark; ++i)
         sendPrinterByte(p, code[i]);
+    p.print.sendingCodes = 0;
     p.print.suppressOutput = saved;
 }
 
@@ -69,6 +76,25 @@ void sendStartCodes(Program& p) {
 }
 
 void sendEndCode(Program& p) { sendCodeSlot(p, codeSlot::end); }
+
+void notePrintedFile(Program& p) {
+    PrintState& s = p.print;
+    if (s.jobFiles++ == 0) std::memcpy(s.jobFirstFile, s.currentFileName, sizeof s.jobFirstFile);
+}
+
+void endPrinterJob(Program& p) {
+    PrintState& s = p.print;
+    // The job's title: the file's host name where the machine knows it, and how many more.
+    std::string title;
+    if (s.jobFiles > 0) {
+        std::string host;
+        title = p.m.dos().hostName(s.jobFirstFile, host).ok() && !host.empty() ? host : s.jobFirstFile;
+        if (s.jobFiles > 1) title += " and " + std::to_string(s.jobFiles - 1) + " more";
+    }
+    p.m.printerJobEnded(!s.jobPrinted, title, !s.jobPrinted && s.printerNotReady != 0);
+    s.jobPrinted = 0;
+    s.jobFiles = 0;
+}
 
 uint8_t testPrinterReady(Program& p) {
     uint16_t port = p.m.bdaWord(bda::printerPort1);

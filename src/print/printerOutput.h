@@ -32,6 +32,11 @@ void sendCodeSlot(Program& p, int slot);
 // Initialize, form length, skip perforation or its release (imitateSkip), then the pitch code.
 void sendStartCodes(Program& p);
 void sendEndCode(Program& p);
+// Tells the machine that the print job ends here, and whether it printed anything beyond its
+// codes: a printer that makes whole jobs (a PDF, a CUPS job, a run of a command) ends one.
+void endPrinterJob(Program& p);
+// The job runs a pass on currentFileName: the first such file names the job.
+void notePrintedFile(Program& p);
 
 // Main build: reads the first parallel port's status register; sets and returns
 // printerNotReady (0 ready, 1 the printer signals an error, 2 paper out) and notes a paper

@@ -35,6 +35,10 @@ struct PrintState {
     uint8_t rangeDone = 0;          // the last page of the range is finished
     uint8_t jobRow = 5, jobCol = 1;       // list cursor when the job started
     uint8_t searchRow = 5, searchCol = 1; // list entry after the last marked file taken
+    uint8_t jobPrinted = 0;         // a byte other than the start and End codes went out
+    uint8_t sendingCodes = 0;       // sendCodeSlot is sending a code slot's bytes
+    uint16_t jobFiles = 0;          // files the job has run a pass on
+    char jobFirstFile[66] = {};     // the first of them, as currentFileName held it
 
     // ---- the printer ----
     PrinterError printerError = PrinterError::none;

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "dotmatrix/commandOutput.h"
+#include "dotmatrix/privateCups.h"
 #include "machine/devices/printerTarget.h"
 
 namespace qm::test {
@@ -24,134 +25,173 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string run(const std::string& command, int* status = nullptr) {
-    int ignored = 0;
-    return commandOutput(command, status ? *status : ignored);
-}
-
-void write(const fs::path& path, const std::string& text, fs::perms mode = fs::perms::owner_read | fs::perms::owner_write) {
-    std::ofstream(path) << text;
-    fs::permissions(path, mode);
-}
-
-// Waits for a condition of the outside world (a daemon starting, a job arriving), at most
-// ten seconds.
-template <class F>
-bool within10s(F ready) {
-    for (int i = 0; i < 200; ++i) {
-        if (ready()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return ready();
-}
-
-class PrivateCups : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "qmcups-XXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        root_ = templ;
-        for (const char* d : {"spool", "cache", "state", "log", "tmp", "out", "bin/backend", "spooled"})
-            fs::create_directories(root_ / d);
-        // The scheduler runs its backend as its own user: the capture folder is open to it.
-        fs::permissions(root_ / "out", fs::perms::all);
-        fs::permissions(root_ / "tmp", fs::perms::all);
-        fs::permissions(root_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-        for (const char* d : {"filter", "daemon", "cgi-bin", "notifier", "monitor"})
-            fs::create_directory_symlink(fs::path("/usr/lib/cups") / d, root_ / "bin" / d);
-        write(root_ / "bin/backend/capture",
-              "#!/bin/sh\n"
-              "[ $# -eq 0 ] && { echo 'direct capture \"Unknown\" \"Capture\"'; exit 0; }\n"
-              "out=${DEVICE_URI#capture:}\n"
-              "if [ -n \"$6\" ]; then cat \"$6\" > \"$out/job-$1.tmp\"; else cat > \"$out/job-$1.tmp\"; fi\n"
-              "chmod 644 \"$out/job-$1.tmp\" && mv \"$out/job-$1.tmp\" \"$out/job-$1\"\n",
-              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                  fs::perms::others_read | fs::perms::others_exec);
-        socket_ = (root_ / "cups.sock").string();
-        write(root_ / "cupsd.conf",
-              "Listen " + socket_ + "\nLogLevel warn\nBrowsing No\nWebInterface No\n"
-              "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-              "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
-              "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
-        const std::string r = root_.string();
-        write(root_ / "cups-files.conf",
-              "ServerRoot " + r + "\nRequestRoot " + r + "/spool\nCacheDir " + r + "/cache\n"
-              "StateDir " + r + "/state\nTempDir " + r + "/tmp\nErrorLog " + r + "/log/error_log\n"
-              "AccessLog " + r + "/log/access_log\nPageLog " + r + "/log/page_log\n"
-              "ServerBin " + r + "/bin\nDataDir /usr/share/cups\n");
-        pid_ = ::fork();
-        ASSERT_GE(pid_, 0);
-        if (pid_ == 0) {
-            ::execlp("cupsd", "cupsd", "-f", "-c", (r + "/cupsd.conf").c_str(), "-s",
-                     (r + "/cups-files.conf").c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ASSERT_TRUE(within10s([&] { return fs::exists(socket_); }))
-            << "cupsd did not start: " << run("cat '" + r + "/log/error_log'");
-        ::setenv("CUPS_SERVER", socket_.c_str(), 1);
-        int status = 0;
-        std::string said = run("lpadmin -p capture -E -v capture:" + r + "/out -m raw", &status);
-        ASSERT_EQ(status, 0) << said;
-    }
-    void TearDown() override {
-        ::unsetenv("CUPS_SERVER");
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        fs::remove_all(root_);
-    }
-
-    fs::path root_;
-    std::string socket_;
-    pid_t pid_ = -1;
-};
-
 const std::string job = "\x1b@\x1b" "CB\x1bN\x06" + [] {
     std::string s;
     for (int i = 1; i <= 70; ++i) s += "line " + std::to_string(i) + "\r\n";
     return s;
 }() + "\x0c\x1b@";
 
+const auto* bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+void quiet(const std::string&) {}
+
+// The job arrives whole, once, named for what was printed, with the copies and options given,
+// however often the program paused in it.
 TEST_F(PrivateCups, AJobArrivesInTheQueueAsAPdf) {
-    auto target = makePrinterTarget("cups:capture", (root_ / "spooled").string());
-    ASSERT_TRUE(target->write(reinterpret_cast<const uint8_t*>(job.data()), job.size()));
-    target->flush();  // quiet after the End code: rendered and handed to lp
-    fs::path arrived;
-    ASSERT_TRUE(within10s([&] {
-        for (const auto& e : fs::directory_iterator(root_ / "out"))
-            if (e.path().filename().string().find(".tmp") == std::string::npos) arrived = e.path();
-        return !arrived.empty();
-    })) << run("cat '" + root_.string() + "/log/error_log'");
-    std::string info = run("pdfinfo '" + arrived.string() + "'");
-    EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+    auto target = makePrinterTarget("cups:capture,copies=2,option=quillmate-probe=yes", (root_ / "spooled").string());
+    const size_t half = job.size() / 2;
+    ASSERT_TRUE(target->write(bytes(job), half));
+    target->flush();  // a dialog waits in the middle of the job: nothing is handed over
+    ASSERT_TRUE(target->write(bytes(job) + half, job.size() - half));
+    target->flush();
+    target->endJob(false, "REPORT.TXT and 2 more");  // the job's end: rendered and handed to lp
+    target->finish(std::chrono::milliseconds(10000), quiet);  // lp is waited for
     EXPECT_EQ(target->describe(), "CUPS queue capture (1 job)");
+    EXPECT_TRUE(target->failures().empty()) << target->failures()[0];
+    std::vector<fs::path> arrived;
+    ASSERT_TRUE(within10s([&] {
+        arrived.clear();
+        for (const auto& e : fs::directory_iterator(root_ / "out"))
+            if (e.path().filename().string().rfind("job-", 0) == 0 && e.path().extension() != ".tmp")
+                arrived.push_back(e.path());
+        return !arrived.empty();
+    })) << cupsShell("cat '" + root_.string() + "/log/error_log'");
+    ASSERT_EQ(arrived.size(), 1u) << "one job";
+    std::string info = cupsShell("pdfinfo '" + arrived[0].string() + "'");
+    EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+    const std::string id = arrived[0].filename().string().substr(4);
+    std::ifstream argsFile(root_ / "out" / ("args-" + id));
+    const std::string args(std::istreambuf_iterator<char>(argsFile), {});
+    EXPECT_EQ(args.substr(0, args.find('|', args.find('|') + 1)), "REPORT.TXT and 2 more|2") << args;
+    EXPECT_NE(args.find("quillmate-probe=yes"), std::string::npos) << args;
     EXPECT_TRUE(fs::is_empty(root_ / "spooled")) << "nothing kept once CUPS has the job";
 }
 
-TEST(CupsTarget, WithoutASchedulerTheJobIsKeptAndSaidSo) {
-    std::string templ = (fs::temp_directory_path() / "qmnocups-XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    const fs::path dir = templ;
-    ::setenv("CUPS_SERVER", (dir / "no-such.sock").c_str(), 1);
-    {
-        auto target = makePrinterTarget("cups", dir.string());
-        ASSERT_TRUE(target->write(reinterpret_cast<const uint8_t*>(job.data()), job.size()));
-        target->flush();
-        const std::string said = target->describe();
-        EXPECT_EQ(said.rfind("the default CUPS queue, which did not take 1 job (lp: ", 0), 0u) << said;
-        EXPECT_NE(said.find(".prn"), std::string::npos) << said;
+// A job that printed nothing (the name box cancelled) goes nowhere.
+TEST_F(PrivateCups, ABlankJobIsNoJob) {
+    auto target = makePrinterTarget("cups:capture", (root_ / "spooled").string());
+    const std::string codes = "\x1b@\x1b" "CB\x1bN\x06\x1b@";
+    ASSERT_TRUE(target->write(bytes(codes), codes.size()));
+    target->endJob(true, "");
+    target->finish(std::chrono::milliseconds(10000), quiet);
+    EXPECT_EQ(target->describe(), "");
+    EXPECT_TRUE(target->failures().empty());
+    EXPECT_TRUE(fs::is_empty(root_ / "spooled"));
+    EXPECT_EQ(cupsShell("lpstat -W all -o capture"), "");
+}
+
+TEST_F(PrivateCups, AQueueThatDoesNotExistIsRefusedAtStart) {
+    try {
+        makePrinterTarget("cups:nosuch", (root_ / "spooled").string());
+        ADD_FAILURE() << "taken";
+    } catch (const PrinterTargetRefused& refused) {
+        EXPECT_NE(refused.reason.find("nosuch"), std::string::npos) << refused.reason;
+        EXPECT_EQ(refused.reason.find('\n'), std::string::npos) << "one line";
+    }
+}
+
+TEST(CupsTarget, WithoutASchedulerItIsRefusedAtStart) {
+    ::setenv("CUPS_SERVER", "/nonexistent/no-such.sock", 1);
+    for (const char* target : {"cups", "cups:somequeue"}) {
+        try {
+            makePrinterTarget(target, "/tmp");
+            ADD_FAILURE() << target << " taken";
+        } catch (const PrinterTargetRefused& refused) {
+            EXPECT_EQ(refused.reason, "cups: the CUPS scheduler is not running (scheduler is not running)");
+            EXPECT_EQ(refused.reason.find('\n'), std::string::npos) << "one line";
+        }
     }
     ::unsetenv("CUPS_SERVER");
-    int prns = 0;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        if (e.path().extension() != ".prn") continue;
-        ++prns;
-        std::ifstream in(e.path(), std::ios::binary);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), job);
+}
+
+// CUPS clients of the test's own on PATH: an lpstat that knows the queue, an lpoptions that
+// names its paper, and an lp as the test writes it.
+class FakeCups : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string templ = (fs::temp_directory_path() / "qmfakecups-XXXXXX").string();
+        ASSERT_NE(mkdtemp(templ.data()), nullptr);
+        root_ = templ;
+        fs::create_directories(root_ / "bin");
+        fs::create_directories(root_ / "spooled");
+        tool("lpstat", "[ \"$1\" = -r ] && echo 'scheduler is running' || echo 'printer q is idle.'");
+        tool("lpoptions", "echo 'copies=1 media=iso_a4_210x297mm'");
+        const char* path = std::getenv("PATH");
+        oldPath_ = path ? path : "";
+        ::setenv("PATH", ((root_ / "bin").string() + ":" + oldPath_).c_str(), 1);
     }
-    EXPECT_EQ(prns, 1);
-    fs::remove_all(dir);
+    void TearDown() override {
+        ::setenv("PATH", oldPath_.c_str(), 1);
+        fs::remove_all(root_);
+    }
+    void tool(const std::string& name, const std::string& body) {
+        writeMode(root_ / "bin" / name, "#!/bin/sh\n" + body + "\n", fs::perms::owner_all);
+    }
+    std::vector<fs::path> kept(const std::string& extension) {
+        std::vector<fs::path> out;
+        for (const auto& e : fs::directory_iterator(root_ / "spooled"))
+            if (e.path().extension() == extension) out.push_back(e.path());
+        return out;
+    }
+    fs::path root_;
+    std::string oldPath_;
+};
+
+// An lp that never returns: the job's end does not wait for it; the end of the run waits a
+// bounded time, says so, stops lp and keeps the job's bytes.
+TEST_F(FakeCups, AnLpThatNeverReturnsBlocksNothing) {
+    tool("lp", "echo $$ > '" + (root_ / "lp.pid").string() + "'; exec sleep 1000");
+    auto target = makePrinterTarget("cups:q", (root_ / "spooled").string());
+    ASSERT_TRUE(target->write(bytes(job), job.size()));
+    target->endJob(false, "REPORT.TXT");
+    EXPECT_EQ(target->status(0), lptStatus::ready) << "the program goes on";
+    std::vector<std::string> said;
+    target->finish(std::chrono::milliseconds(300), [&](const std::string& line) { said.push_back(line); });
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], "waiting up to 1 s for lp to hand 1 job to CUPS queue q");
+    ASSERT_EQ(target->failures().size(), 1u);
+    const std::vector<fs::path> prns = kept(".prn");
+    ASSERT_EQ(prns.size(), 1u);
+    EXPECT_EQ(target->failures()[0], "CUPS queue q did not take the job REPORT.TXT (lp had not finished when the "
+                                     "program ended, and was stopped); its bytes are kept in " + prns[0].string());
+    std::ifstream in(prns[0], std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), job);
+    EXPECT_TRUE(kept(".pdf").empty());
+    std::ifstream pidFile(root_ / "lp.pid");
+    int pid = 0;
+    ASSERT_TRUE(pidFile >> pid);
+    EXPECT_NE(::kill(pid, 0), 0) << "no lp left running";
+}
+
+// The queue's default paper, from its options or else its PPD.
+TEST_F(FakeCups, TheQueuesPaper) {
+    struct Case { const char* lpoptions; PrinterPaper paper; } cases[] = {
+        {"echo 'copies=1 media=iso_a4_210x297mm sides=one-sided'", PrinterPaper::a4},
+        {"echo 'copies=1 media=na_letter_8.5x11in'", PrinterPaper::letter},
+        {"echo 'copies=1 PageSize=A4'", PrinterPaper::a4},
+        {"[ \"$3\" = -l ] && echo 'PageSize/Media Size: Letter *A4 Legal' || echo 'copies=1'", PrinterPaper::a4},
+        {"[ \"$3\" = -l ] && echo 'PageSize/Media Size: *Letter A4' || echo 'copies=1'", PrinterPaper::letter},
+        {"exit 1", PrinterPaper::letter},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.lpoptions);
+        tool("lpoptions", k.lpoptions);
+        EXPECT_EQ(cupsQueuePaper("q"), k.paper);
+    }
+}
+
+// lp refuses: said with its own words, the bytes kept. The paper comes from the queue.
+TEST_F(FakeCups, AJobLpRefusesIsKeptAndSaid) {
+    tool("lp", "echo 'lp: Unable to print: the printer is on fire' >&2; exit 1");
+    auto target = makePrinterTarget("cups:q,title=My letter", (root_ / "spooled").string());
+    ASSERT_TRUE(target->write(bytes(job), job.size()));
+    target->endJob(false, "REPORT.TXT");
+    target->finish(std::chrono::milliseconds(5000), quiet);
+    EXPECT_EQ(target->describe(), "");
+    ASSERT_EQ(target->failures().size(), 1u);
+    EXPECT_EQ(target->failures()[0].rfind("CUPS queue q did not take the job REPORT.TXT (lp: Unable to print: the "
+                                          "printer is on fire); its bytes are kept in ", 0), 0u)
+        << target->failures()[0];
+    EXPECT_EQ(kept(".prn").size(), 1u);
 }
 
 } // namespace

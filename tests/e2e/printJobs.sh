@@ -81,6 +81,6 @@ printed=$(stat -c %s "$out")
 press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
 qm_tmux send-keys -t qm y
 wait_for '^QM_EXIT=0$' 5 || fail "the program did not end"
-wait_for "^quillmate: printed output went to $out\$" 2 || fail "no line saying where printed output went"
+wait_for "^quillmate: printed output went to $out [(]$printed bytes[)]\$" 2 || fail "no line saying where printed output went"
 check_restored
 echo "ok"

@@ -23,8 +23,8 @@ qm_tmux send-keys -t qm y
 wait_for '^QM_EXIT=0$' 10 || fail "the program did not end"
 
 # Joined rows: a row filled to its last column joins the next, so the line is found anywhere.
-pdf=$(qm_tmux capture-pane -p -J -t qm | grep -o 'quillmate: printed output went to .*\.pdf$' |
-  sed 's/^quillmate: printed output went to //' | tail -1)
+pdf=$(qm_tmux capture-pane -p -J -t qm | grep -o 'quillmate: printed output went to .*\.pdf ([0-9]* bytes)$' |
+  sed 's/^quillmate: printed output went to //; s/ ([0-9]* bytes)$//' | tail -1)
 [ -n "$pdf" ] || fail "the last line does not name a PDF"
 case $pdf in "${XDG_DATA_HOME:-$QM_TMP/home/.local/share}"/quillmate/job-*.pdf) ;;
   *) fail "the PDF is not in the data directory: $pdf" ;; esac

@@ -42,7 +42,7 @@ grep -q 'second file' "$out" || fail "the second file's text is not in the print
 press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
 qm_tmux send-keys -t qm y
 wait_for '^QM_EXIT=0$' 5 || fail "the program did not end"
-wait_for "^quillmate: printed output went to $out\$" 2 || fail "no line saying where printed output went"
+wait_for "^quillmate: printed output went to $out [(]$(stat -c %s "$out") bytes[)]\$" 2 || fail "no line saying where printed output went"
 
 text=$(tr -d '\r\f' < "$out" | LC_ALL=C tr -c '[:print:]\n' '.')
 grep -q 'Filename:     . HELLO.TXT' <<<"$text" || fail "no header naming HELLO.TXT"

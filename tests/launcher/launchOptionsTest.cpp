@@ -81,7 +81,26 @@ TEST_F(LaunchOptionsTest, RelativeDirectoriesAndPrinterFilesBecomeAbsolute) {
     EXPECT_EQ(*o->printer, fs::canonical(dir_).string() + "/out.prn");
     ASSERT_TRUE(pdf) << error;
     EXPECT_EQ(*pdf->printer, "pdf:" + fs::canonical(dir_).string() + "/docs");
-    for (const char* kept : {"cups", "cups:office_laser", "pdf:"}) {
+    // A comma in the directory is written \, and stays so; the settings follow unchanged.
+    fs::create_directory(dir_ / "a,b");
+    auto comma = parse({"--printer", "pdf:" + (dir_ / "a\\,b").string() + ",paper=letter"}, error);
+    ASSERT_TRUE(comma) << error;
+    EXPECT_EQ(*comma->printer, "pdf:" + fs::canonical(dir_).string() + "/a\\,b,paper=letter");
+    std::optional<JobTargetSettings> s = parseJobTargetSettings("pdf", comma->printer->substr(4), error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(s->place, fs::canonical(dir_ / "a,b").string());
+    EXPECT_EQ(s->printer.paper, PrinterPaper::letter);
+    EXPECT_TRUE(s->paperGiven);
+    s = parseJobTargetSettings("cups", "q,charset=ibm,title=A\\, B,copies=3,option=a=1,option=b=2", error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(s->cups.queue, "q");
+    EXPECT_EQ(s->printer.charset, PrinterCharset::ibm);
+    EXPECT_FALSE(s->paperGiven);
+    EXPECT_EQ(s->cups.title, "A, B");
+    EXPECT_EQ(s->cups.copies, 3);
+    EXPECT_EQ(s->cups.options, (std::vector<std::string>{"a=1", "b=2"}));
+    for (const char* kept : {"cups", "cups:office_laser", "pdf:", "pdf:,paper=a4,charset=utf8",
+                             "cups,title=Monthly report,copies=2", "cups:q,option=sides=two-sided,option=media=a4"}) {
         auto k = parse({"--printer", kept}, error);
         ASSERT_TRUE(k) << kept << ": " << error;
         EXPECT_EQ(*k->printer, kept);
@@ -108,6 +127,15 @@ TEST_F(LaunchOptionsTest, MistakesAreNamed) {
         {{"--printer", "pdf:" + docs + "/none"}, "is not a directory"},
         {{"--printer", "cups:my queue"}, "is not a CUPS queue name"},
         {{"--printer", "cups:"}, "is not a CUPS queue name"},
+        {{"--printer", "pdf:/proc"}, "--printer: cannot write PDFs in '/proc': "},
+        {{"--printer", "/proc/out.prn"}, "--printer: cannot create '/proc/out.prn': "},
+        {{"--printer", "pdf:" + docs + ",paper=a3"}, "pdf: paper=a3 is not fanfold, letter or a4"},
+        {{"--printer", "pdf:" + docs + ",charset=latin1"}, "pdf: charset=latin1 is not ibm, utf8 or auto"},
+        {{"--printer", "pdf:" + docs + ",title=x"}, "pdf: 'title' is no setting of this target"},
+        {{"--printer", "pdf:" + docs + ",a4"}, "pdf: 'a4' is no KEY=VALUE setting"},
+        {{"--printer", "cups,copies=0"}, "cups: copies=0 is not a number from 1 to 999"},
+        {{"--printer", "cups:q,option=sides"}, "cups: option=sides is not NAME=VALUE"},
+        {{"--printer", "cups:q,colour=red"}, "cups: 'colour' is no setting of this target"},
         {{"--mono=yes"}, "--mono takes no value"},
         {{"--colour"}, "unknown option '--colour'"},
         {{"-x"}, "unknown option '-x'"},
@@ -132,7 +160,8 @@ TEST_F(LaunchOptionsTest, HelpAndVersion) {
     EXPECT_TRUE(o->version);
     const std::string usage = launchUsage("quillmate");
     for (const char* option : {"--drive L=DIR", "--printer TARGET", "--mono", "--no-mouse",
-                               "--help", "--version"})
+                               "--help", "--version", "charset=ibm|utf8|auto", "paper=fanfold|letter|a4",
+                               "title=TEXT", "copies=N", "option=NAME=VALUE"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

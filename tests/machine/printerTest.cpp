@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -87,7 +88,7 @@ std::string waitForFile(const fs::path& p, size_t size) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(PrinterTargets, ACommandRunsOncePerBurst) {
+TEST(PrinterTargets, ACommandRunsOncePerJob) {
     MachineOnDirs dirs;
     fs::path out = dirs.root() / "jobs";
     std::string command = "|cat >> '" + out.string() + "'; echo end >> '" + out.string() + "'";
@@ -95,13 +96,41 @@ TEST(PrinterTargets, ACommandRunsOncePerBurst) {
         auto target = makePrinterTarget(command);
         EXPECT_EQ(target->describe(), command);
         ASSERT_TRUE(target->write(reinterpret_cast<const uint8_t*>("one "), 4));
+        target->flush();  // the program waits in a dialog: the job goes on
         ASSERT_TRUE(target->write(reinterpret_cast<const uint8_t*>("job\n"), 4));
-        target->flush();  // the program went quiet: the burst ends, the command finishes
+        target->endJob(false, "A.TXT");  // the job's end: the command finishes
         EXPECT_EQ(waitForFile(out, 12), "one job\nend\n");
         ASSERT_TRUE(target->write(reinterpret_cast<const uint8_t*>("two\n"), 4));
-    }  // the machine stops: the last burst is finished and waited for
+    }  // the machine stops: the last job is finished and waited for
     std::ifstream in(out);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "one job\nend\ntwo\nend\n");
+}
+
+// A command that never reads: the write gives up after a moment (the printer shows an error
+// instead of the screen freezing), and at the end the wait for it is bounded and said, then it
+// is stopped, all of it (its shell and what the shell started).
+TEST(PrinterTargets, ACommandThatNeverEndsIsOneRunAndIsStoppedAtTheEnd) {
+    MachineOnDirs dirs;
+    fs::path runs = dirs.root() / "runs";
+    const std::string command = "|echo $$ >> '" + runs.string() + "'; exec sleep 1000";
+    auto target = makePrinterTarget(command);
+    std::string block(256 * 1024, 'p');
+    const auto* bytes = reinterpret_cast<const uint8_t*>(block.data());
+    EXPECT_FALSE(target->write(bytes, block.size())) << "nobody reads: not taken";
+    EXPECT_FALSE(target->status(0) & lptStatus::error) << "the error line shows it";
+    target->endJob(false, "");  // the job's end: its pipe is closed, the command goes on
+    std::vector<std::string> said;
+    target->finish(std::chrono::milliseconds(600), [&](const std::string& line) { said.push_back(line); });
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0], "waiting up to 1 s for the printer command '" + command + "' to finish");
+    EXPECT_NE(said[1].find("did not finish and was told to stop"), std::string::npos) << said[1];
+    const std::string pids = dirs.read("runs");
+    ASSERT_EQ(std::count(pids.begin(), pids.end(), '\n'), 1) << "one run";
+    EXPECT_NE(::kill(std::stoi(pids), 0), 0) << "nothing of it left running";
+    ASSERT_EQ(target->failures().size(), 1u);
+    // The pipe's size (64 KiB on most hosts) is what it never read.
+    EXPECT_EQ(target->failures()[0].rfind("the printer command '" + command + "' failed: it did not finish and was "
+                                          "told to stop; it ended without reading ", 0), 0u) << target->failures()[0];
 }
 
 TEST(PrinterTargets, ACommandThatStopsReadingFailsTheWriteWithoutKillingUs) {

@@ -1,5 +1,9 @@
 #include "machine/devices/printerPort.h"
 
+#include <sys/stat.h>
+
+#include "machine/machine.h"
+
 namespace qm {
 
 namespace {
@@ -12,7 +16,18 @@ constexpr uint8_t biosIoError = 0x08;
 PrinterPort::PrinterPort(std::unique_ptr<PrinterTarget> target) : target_(std::move(target)) {}
 
 PrinterPort::~PrinterPort() {
-    try { flush(); } catch (...) {}
+    try { finish(printerQuitWait, [](const std::string&) {}); } catch (...) {}
+}
+
+void Machine::printerJobEnded(bool blank, const std::string& title, bool withdrawn) {
+    printerPort().endJob(blank, title, withdrawn);
+}
+
+bool Machine::printerWritesTo(const FileIdentity& file) {
+    PrinterTarget* target = printerPort().target();
+    struct stat st;
+    if (!target || target->ownFile().empty() || ::stat(target->ownFile().c_str(), &st) != 0) return false;
+    return FileIdentity{uint64_t(st.st_dev), uint64_t(st.st_ino)} == file;
 }
 
 bool PrinterPort::registerReady(uint8_t reg) {
@@ -22,6 +37,9 @@ bool PrinterPort::registerReady(uint8_t reg) {
 
 uint8_t PrinterPort::statusRegister() {
     if (!target_) return 0xFF;
+    // Bytes the target refused are offered again first (a target that failed holds back its
+    // retries for a moment), so a printer that recovered is seen ready.
+    if (deliveryFailed_ && !finished_) deliver();
     uint8_t reg = target_->status(accepted_);
     // Bytes the target refused stay here; the port shows a fault until they go through.
     if (deliveryFailed_) reg = uint8_t(reg & ~(lptStatus::error | lptStatus::notBusy));
@@ -70,9 +88,30 @@ void PrinterPort::deliver() {
 }
 
 void PrinterPort::flush() {
-    if (!target_) return;
+    if (!target_ || finished_) return;  // finished: what was not delivered then is lost, and said
     deliver();
+    if (endPending_ && !deliveryFailed_) {
+        endPending_ = false;
+        if (endWithdrawn_) target_->withdrawJob();
+        target_->endJob(endBlank_, endTitle_);
+    }
     target_->flush();
+}
+
+void PrinterPort::endJob(bool blank, const std::string& title, bool withdrawn) {
+    if (!target_) return;
+    endPending_ = true;
+    endBlank_ = blank;
+    endWithdrawn_ = withdrawn;
+    endTitle_ = title;
+    flush();
+}
+
+void PrinterPort::finish(std::chrono::milliseconds bound, const std::function<void(const std::string&)>& say) {
+    if (!target_ || finished_) return;
+    flush();
+    finished_ = true;
+    target_->finish(bound, say);
 }
 
 } // namespace qm

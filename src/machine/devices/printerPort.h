@@ -4,6 +4,7 @@
 // order. Bytes reach the target when the program waits for input and when the machine stops.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "machine/devices/printerTarget.h"
@@ -32,7 +33,15 @@ public:
 
     // Hand buffered bytes to the target and let it finish them.
     void flush();
+    // The program's job ended (Machine::printerJobEnded): the target hears it once the bytes
+    // before it went through.
+    void endJob(bool blank, const std::string& title, bool withdrawn);
+    // The machine stops: the bytes still here go to the target, which finishes its jobs (see
+    // PrinterTarget::finish).
+    void finish(std::chrono::milliseconds bound, const std::function<void(const std::string&)>& say);
     uint64_t accepted() const { return accepted_; }
+    // Bytes taken that the target never got (after finish: lost).
+    uint64_t undelivered() const { return pending_.size(); }
 
     // The BIOS turns the status register into its status byte: the five high bits with
     // acknowledge and the active-low error line flipped. All well (DFh) gives 90h.
@@ -47,6 +56,10 @@ private:
     std::vector<uint8_t> pending_;
     uint64_t accepted_ = 0;
     bool deliveryFailed_ = false;
+    // A job end that waits for refused bytes to go through first.
+    bool endPending_ = false, endBlank_ = false, endWithdrawn_ = false;
+    std::string endTitle_;
+    bool finished_ = false;
 };
 
 } // namespace qm

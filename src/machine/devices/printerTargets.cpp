@@ -1,5 +1,5 @@
 // Printer targets: a printer device through the lp driver, a file that bytes are appended to,
-// and "|command", a shell command that each burst of output is piped to. The virtual printer's
+// and "|command", a shell command that each print job is piped to. The virtual printer's
 // targets (pdf:, cups:) are in pdfTargets.cpp.
 #include <fcntl.h>
 #include <linux/lp.h>
@@ -11,9 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -30,6 +32,9 @@ namespace {
 constexpr uint8_t offLine = lptStatus::notBusy | lptStatus::ack | 0x07;
 constexpr int stallMilliseconds = 10000;  // a printer that takes nothing this long has failed
 constexpr int retryStallMilliseconds = 200;  // once it has failed, retries look briefly
+// A command's pipe holds 64 KiB: one that has not read them for a second shows the printer
+// busy rather than freezing the screen.
+constexpr int commandStallMilliseconds = 1000;
 constexpr auto retryPause = std::chrono::seconds(1);
 
 // After a failure, the port retries at every pause of the program; a target waits this long
@@ -60,6 +65,8 @@ bool writeAll(int fd, const uint8_t* data, size_t size, size_t& skip, int stallM
             int ready = ::poll(&p, 1, stallMs);
             if (ready > 0 && !(p.revents & (POLLERR | POLLHUP | POLLNVAL))) continue;
             if (ready < 0 && errno == EINTR) continue;
+            if (ready > 0) errno = EPIPE;  // the reader is gone
+            else if (ready == 0) errno = EAGAIN;
         }
         return false;
     }
@@ -73,7 +80,10 @@ public:
     ~DeviceTarget() override { if (fd_ >= 0) ::close(fd_); }
 
     uint8_t status(uint64_t) override {
-        if (!open()) return offLine;
+        if (!open()) {
+            failure_ = std::string("it could not be opened: ") + std::strerror(errno);
+            return offLine;
+        }
         int lp = 0;
         // A device without the lp driver's status call (a terminal, /dev/null) is always ready.
         if (::ioctl(fd_, LPGETSTATUS, &lp) != 0) return lptStatus::ready;
@@ -87,16 +97,27 @@ public:
         if (holdoff_.holding()) return false;
         if (skip_ > size) skip_ = 0;
         int stall = holdoff_.failedBefore() ? retryStallMilliseconds : stallMilliseconds;
-        if (!open() || !writeAll(fd_, data, size, skip_, stall)) {
+        if (!open()) {
+            failure_ = std::string("it could not be opened: ") + std::strerror(errno);
+            holdoff_.failed();
+            return false;
+        }
+        if (!writeAll(fd_, data, size, skip_, stall)) {
+            failure_ = errno == EAGAIN ? "it took no bytes" : std::string("it could not be written: ") + std::strerror(errno);
             holdoff_.failed();
             return false;
         }
         skip_ = 0;
+        failure_.clear();
         holdoff_.succeeded();
         return true;
     }
     void flush() override {}
     std::string describe() const override { return path_; }
+    std::vector<std::string> failures() const override {
+        if (failure_.empty()) return {};
+        return {"the printer " + path_ + " failed: " + failure_};
+    }
 
 private:
     bool open() {
@@ -107,12 +128,13 @@ private:
     int fd_ = -1;
     size_t skip_ = 0;
     RetryHoldoff holdoff_;
+    std::string failure_;
 };
 
 // ---- a file -----------------------------------------------------------------------------------
 // Opened for appending under the host-files rule, without waiting on a FIFO put in its place.
 std::FILE* appendTo(const std::string& path) {
-    int fd = hostfiles::openGuarded(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666);
+    int fd = hostfiles::openGuarded(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::FILE* f = ::fdopen(fd, "ab");
@@ -126,29 +148,67 @@ public:
     ~FileTarget() override { if (f_) std::fclose(f_); }
     uint8_t status(uint64_t) override { return lptStatus::ready; }
     bool write(const uint8_t* data, size_t size) override {
-        if (!f_) f_ = appendTo(path_);
-        return f_ && std::fwrite(data, 1, size, f_) == size && std::fflush(f_) == 0;
+        if (!f_ && !open()) {
+            failure_ = std::string("it could not be opened: ") + std::strerror(errno);
+            return false;
+        }
+        if (jobStart_ < 0) {
+            struct stat st;
+            jobStart_ = ::fstat(::fileno(f_), &st) == 0 ? st.st_size : -1;
+        }
+        if (std::fwrite(data, 1, size, f_) != size || std::fflush(f_) != 0) {
+            failure_ = std::string("it could not be written: ") + std::strerror(errno);
+            return false;
+        }
+        failure_.clear();
+        return true;
     }
     void flush() override { if (f_) std::fflush(f_); }
+    void withdrawJob() override {
+        if (!f_ || jobStart_ < 0) return;
+        std::fflush(f_);
+        if (::ftruncate(::fileno(f_), jobStart_) != 0)
+            failure_ = std::string("a job could not be taken back out of it: ") + std::strerror(errno);
+    }
+    void endJob(bool, const std::string&) override {
+        if (f_) std::fflush(f_);
+        jobStart_ = -1;
+    }
+    void finish(std::chrono::milliseconds, const std::function<void(const std::string&)>&) override {
+        if (jobStart_ >= 0) cut_ = true;
+        flush();
+    }
     std::string describe() const override { return path_; }
+    std::vector<std::string> failures() const override {
+        std::vector<std::string> out;
+        if (!failure_.empty()) out.push_back("the printer file " + path_ + " failed: " + failure_);
+        if (cut_) out.push_back("the last job in " + path_ + " was cut short: the program was ended before the job was done");
+        return out;
+    }
+    std::string ownFile() const override { return path_; }
 
 private:
+    bool open() {
+        f_ = appendTo(path_);
+        return f_ != nullptr;
+    }
     std::string path_;
     std::FILE* f_ = nullptr;
+    std::string failure_;
+    off_t jobStart_ = -1;  // the file's size when the job now open began
+    bool cut_ = false;
 };
 
 // ---- "|command" -------------------------------------------------------------------------------
-// A burst of output (from the first byte until the program goes quiet) is one run of
+// A print job (from its first byte to the job's end, Machine::printerJobEnded) is one run of
 // `sh -c command` reading it on its standard input. The screen is ours, so the command's
-// output goes to /dev/null. A command that stops reading fails the write: SIGPIPE is held
-// back on this thread for the write and the pending signal consumed, so it never kills us.
+// output goes to /dev/null. A command that ends without reading all of a job is said.
+// A command that reads nothing shows the printer busy after a moment; a retry goes on with
+// the same run while it lives, so one job is one run however often the user retries.
 class CommandTarget final : public PrinterTarget {
 public:
     explicit CommandTarget(std::string command) : command_(std::move(command)) {}
-    ~CommandTarget() override {
-        endBurst();
-        for (pid_t pid : children_) ::waitpid(pid, nullptr, 0);  // let the last job finish
-    }
+    ~CommandTarget() override { finish(printerQuitWait, [](const std::string&) {}); }
 
     uint8_t status(uint64_t) override {
         return holdoff_.failedBefore() ? uint8_t(lptStatus::ready & ~lptStatus::error) : lptStatus::ready;
@@ -156,20 +216,74 @@ public:
     bool write(const uint8_t* data, size_t size) override {
         if (holdoff_.holding()) return false;
         if (skip_ > size) skip_ = 0;
-        if ((fd_ < 0 && !startBurst()) || !writeHoldingSigpipe(data, size)) {
+        reap();
+        // The job's run ended before the job did: the printer fails; a retry starts a new run.
+        if (fd_ >= 0 && !running(currentPid_)) {
+            endRun();
             holdoff_.failed();
-            endBurst();  // the command is gone; a retry starts a new one
+            failure_ = endedEarly;
+            return false;
+        }
+        if (fd_ < 0 && !startRun()) {
+            holdoff_.failed();
+            failure_ = "it could not be started";
+            return false;
+        }
+        if (!writeAll(fd_, data, size, skip_, holdoff_.failedBefore() ? retryStallMilliseconds : commandStallMilliseconds)) {
+            holdoff_.failed();
+            reap();
+            failure_ = running(currentPid_) ? "it stopped reading" : endedEarly;
+            if (!running(currentPid_)) endRun();  // the retry starts a new run
             return false;
         }
         skip_ = 0;
+        failure_.clear();
         holdoff_.succeeded();
         return true;
     }
-    void flush() override { endBurst(); reap(false); }
-    std::string describe() const override { return "|" + command_; }
+    void flush() override { reap(); }
+    void endJob(bool, const std::string&) override {
+        endRun();
+        reap();
+    }
+    void finish(std::chrono::milliseconds bound, const std::function<void(const std::string&)>& say) override {
+        if (fd_ >= 0) cut_ = "it was given only part of a job: the program was ended before the job was done";
+        endJob(false, "");
+        if (children_.empty()) return;
+        const std::string name = "the printer command '" + describePlain() + "'";
+        if (!waitChildren(std::min(bound, quietWait))) {
+            if (bound > quietWait)
+                say("waiting up to " + std::to_string((bound.count() + 999) / 1000) + " s for " + name + " to finish");
+            if (!waitChildren(bound - std::min(bound, quietWait))) {
+                stopped_ = true;
+                for (const Child& c : children_) ::kill(-c.pid, SIGTERM);
+                if (!waitChildren(std::chrono::milliseconds(1000)))
+                    for (const Child& c : children_) ::kill(-c.pid, SIGKILL);
+                waitChildren(std::chrono::milliseconds(1000));
+                say(name + " did not finish and was told to stop");
+                failure_ = "it did not finish and was told to stop";
+            }
+        }
+    }
+    std::string describe() const override { return describePlain(); }
+    uint64_t lostBytes() const override { return lostBytes_; }
+    std::vector<std::string> failures() const override {
+        std::string why;
+        for (const std::string* f : {&cut_, &failure_, &lost_, &exitFailure_})
+            if (!f->empty()) why += (why.empty() ? "" : "; ") + *f;
+        if (why.empty()) return {};
+        return {"the printer command '" + describePlain() + "' failed: " + why};
+    }
 
 private:
-    bool startBurst() {
+    // A run, and our own read end of its pipe: bytes still in the pipe when it ended were
+    // never read (and, as the pipe keeps a reader, a write never meets SIGPIPE).
+    struct Child { pid_t pid; int unread; };
+    static constexpr std::chrono::milliseconds quietWait{500};  // before the wait is said
+    static constexpr const char* endedEarly = "it ended before the job did";
+
+    std::string describePlain() const { return "|" + command_; }
+    bool startRun() {
         int pipeFds[2];
         if (::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
         posix_spawn_file_actions_t actions;
@@ -178,7 +292,7 @@ private:
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         // The child starts with SIGPIPE and SIGXFSZ at their defaults, whatever this process
-        // does with them.
+        // does with them, in a process group of its own so that it can be told to stop whole.
         posix_spawnattr_t attr;
         posix_spawnattr_init(&attr);
         sigset_t defaults;
@@ -189,67 +303,97 @@ private:
         sigset_t none;
         sigemptyset(&none);
         posix_spawnattr_setsigmask(&attr, &none);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        posix_spawnattr_setpgroup(&attr, 0);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
         const char* argv[] = {"sh", "-c", command_.c_str(), nullptr};
         pid_t pid = 0;
         int rc = posix_spawn(&pid, "/bin/sh", &actions, &attr, const_cast<char**>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attr);
-        ::close(pipeFds[0]);
         if (rc != 0) {
+            ::close(pipeFds[0]);
             ::close(pipeFds[1]);
             return false;
         }
-        children_.push_back(pid);
+        children_.push_back({pid, pipeFds[0]});
+        currentPid_ = pid;
         fd_ = pipeFds[1];
         skip_ = 0;  // what a command that died had taken is lost with it: the new one gets all
         // Our end only: a command that neither reads nor ends stalls the write, not the machine.
         ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
         return true;
     }
-    void endBurst() {
+    void endRun() {
         if (fd_ < 0) return;
         ::close(fd_);
         fd_ = -1;
     }
-    // Children that ended are collected; with `wait`, all of them.
-    void reap(bool wait) {
-        std::vector<pid_t> running;
-        for (pid_t pid : children_)
-            if (::waitpid(pid, nullptr, wait ? 0 : WNOHANG) == 0) running.push_back(pid);
+    // Runs that ended are collected; a failing exit status is kept for the last line.
+    void reap() {
+        std::vector<Child> running;
+        for (const Child& c : children_) {
+            int status = 0;
+            if (::waitpid(c.pid, &status, WNOHANG) == 0) {
+                running.push_back(c);
+                continue;
+            }
+            int unread = 0;
+            if (::ioctl(c.unread, FIONREAD, &unread) == 0 && unread > 0) {
+                lostBytes_ += uint64_t(unread);
+                lost_ = "it ended without reading " + std::to_string(lostBytes_) + " bytes";
+            }
+            ::close(c.unread);
+            if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+                exitFailure_ = "it exited with status " + std::to_string(WEXITSTATUS(status));
+            else if (WIFSIGNALED(status) && !stopped_)
+                exitFailure_ = std::string("it was ended by signal ") + std::to_string(WTERMSIG(status));
+        }
         children_ = running;
     }
-    bool writeHoldingSigpipe(const uint8_t* data, size_t size) {
-        sigset_t pipeSet, old;
-        sigemptyset(&pipeSet);
-        sigaddset(&pipeSet, SIGPIPE);
-        sigset_t pendingBefore;
-        sigpending(&pendingBefore);
-        bool wasPending = sigismember(&pendingBefore, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipeSet, &old);
-        bool ok = writeAll(fd_, data, size, skip_, holdoff_.failedBefore() ? retryStallMilliseconds : stallMilliseconds);
-        if (!ok && errno == EPIPE && !wasPending) {
-            timespec zero{0, 0};
-            sigtimedwait(&pipeSet, nullptr, &zero);  // the signal our write raised
-        }
-        pthread_sigmask(SIG_SETMASK, &old, nullptr);
-        return ok;
+    bool running(pid_t pid) const {
+        return std::any_of(children_.begin(), children_.end(), [&](const Child& c) { return c.pid == pid; });
     }
-
+    // True when every run ended within `bound`.
+    bool waitChildren(std::chrono::milliseconds bound) {
+        const auto until = std::chrono::steady_clock::now() + bound;
+        for (;;) {
+            reap();
+            if (children_.empty()) return true;
+            if (std::chrono::steady_clock::now() >= until) return false;
+            timespec step{0, 10 * 1000 * 1000};
+            ::nanosleep(&step, nullptr);
+        }
+    }
     std::string command_;
     int fd_ = -1;
     size_t skip_ = 0;
     RetryHoldoff holdoff_;
-    std::vector<pid_t> children_;
+    std::vector<Child> children_;
+    pid_t currentPid_ = -1;  // the run of the job now open
+    std::string failure_, exitFailure_, lost_, cut_;
+    bool stopped_ = false;  // told to stop at the end
+    uint64_t lostBytes_ = 0;
 };
 
 } // namespace
 
 std::unique_ptr<PrinterTarget> makePrinterTarget(const std::string& target, const std::string& spoolDir) {
     if (!target.empty() && target[0] == '|') return std::make_unique<CommandTarget>(target.substr(1));
-    if (target.rfind("pdf:", 0) == 0) return makePdfTarget(target.substr(4));
-    if (target == "cups") return makeCupsTarget("", spoolDir);
-    if (target.rfind("cups:", 0) == 0) return makeCupsTarget(target.substr(5), spoolDir);
+    // pdf:DIR[,...], cups[:QUEUE][,...] ("cups,title=x" is the default queue).
+    std::string kind, rest;
+    if (target.rfind("pdf:", 0) == 0) {
+        kind = "pdf";
+        rest = target.substr(4);
+    } else if (target == "cups" || target.rfind("cups:", 0) == 0 || target.rfind("cups,", 0) == 0) {
+        kind = "cups";
+        rest = target.size() > 4 && target[4] == ':' ? target.substr(5) : target.substr(4);
+    }
+    if (!kind.empty()) {
+        std::string error;
+        std::optional<JobTargetSettings> s = parseJobTargetSettings(kind, rest, error);
+        if (!s) throw PrinterTargetRefused{error};
+        return kind == "pdf" ? makePdfTarget(*s) : makeCupsTarget(*s, spoolDir);
+    }
     struct stat st;
     // A FIFO is opened like a device, without waiting: one nobody reads shows off line instead
     // of blocking the machine in the open.
