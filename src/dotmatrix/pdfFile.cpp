@@ -1,6 +1,6 @@
 #include "dotmatrix/pdfFile.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <cerrno>
 #include <charconv>
@@ -40,6 +40,7 @@ PdfFile::PdfFile(const std::string& path) : path_(path) {
 
 PdfFile::~PdfFile() {
     if (file_) std::fclose(file_);
+    if (compressor_) libdeflate_free_compressor(compressor_);
 }
 
 int PdfFile::reserve() {
@@ -64,10 +65,15 @@ void PdfFile::object(int number, std::string_view body) {
 
 void PdfFile::stream(int number, std::string_view dictionary, std::string_view data, int level) {
     if (level > 0 && !data.empty()) {
-        uLongf size = compressBound(uLong(data.size()));
-        packed_.resize(size);
-        if (compress2(reinterpret_cast<Bytef*>(packed_.data()), &size,
-                      reinterpret_cast<const Bytef*>(data.data()), uLong(data.size()), level) == Z_OK) {
+        if (!compressor_ || compressorLevel_ != level) {
+            if (compressor_) libdeflate_free_compressor(compressor_);
+            compressor_ = libdeflate_alloc_compressor(level);
+            compressorLevel_ = level;
+        }
+        const size_t room = compressor_ ? libdeflate_zlib_compress_bound(compressor_, data.size()) : 0;
+        packed_.resize(room);
+        const size_t size = compressor_ ? libdeflate_zlib_compress(compressor_, data.data(), data.size(), packed_.data(), room) : 0;
+        if (size > 0) {
             packed_.resize(size);
             data = packed_;
         } else {

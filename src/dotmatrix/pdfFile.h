@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+struct libdeflate_compressor;
+
 namespace qm {
 
 class PdfFile {
@@ -19,7 +21,7 @@ public:
     int reserve();
     void object(int number, std::string_view body);
     // A stream object: `dictionary` holds the entries besides /Length (and /Filter when the
-    // data is compressed, at zlib's `level`; 0 writes it as it is).
+    // data is compressed, at a zlib `level` of 1 to 12; 0 writes it as it is).
     void stream(int number, std::string_view dictionary, std::string_view data, int level = 0);
     // The table and the trailer with its /Root and /Info; false, with the reason in error(),
     // when the file could not be created or written whole.
@@ -34,6 +36,8 @@ private:
     std::vector<long> offsets_{0};  // of each object by number; object 0 is the free list's head
     long at_ = 0;
     std::string packed_;  // compressed stream data, kept from stream to stream
+    libdeflate_compressor* compressor_ = nullptr;
+    int compressorLevel_ = 0;
     int writeErrno_ = 0;  // why the first write that failed did
     std::string error_;
 };

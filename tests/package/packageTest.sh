@@ -24,7 +24,7 @@ grep -q -e '/include/' -e '\.a$' -e 'test' <<<"$files" && fail "build or test fi
 [ "$(dpkg-deb -f "$deb" Package)" = quillmate ] || fail "the package is not named quillmate"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libc6 libstdc++6 libfontconfig1 libfreetype6 libharfbuzz-subset0 zlib1g libtinfo6; do
+for lib in libc6 libstdc++6 libfontconfig1 libfreetype6 libharfbuzz-subset0 libdeflate0 libtinfo6; do
     grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib"
 done
 grep -Eq -- '-dev\b|gtest|cmake|clang|build-essential' <<<"$depends" && fail "a build dependency in Depends"
