@@ -281,10 +281,14 @@ void PdfPages::page(const PrintedPage& pg) {
     const PrintedChar* const chars = pg.chars.data();
     const size_t count = pg.chars.size();
 
+    // The line being written and the right end of what any run put on it: a string goes on
+    // across a gap with blanks only when no other run put something in the gap.
+    int32_t lineY = -1, lineRight = 0;
     // Starts a string of a run at a character, or goes on with the open one across a gap.
     auto startAt = [&](Run& r, const PrintedChar& c, double x0, double y0) {
         const int32_t gap = c.x - r.nextX;
-        if (r.open && c.y == r.y && gap >= 0 && gap % c.width == 0 && gap / c.width <= longestGap) {
+        if (r.open && c.y == r.y && r.nextX >= lineRight && gap >= 0 && gap % c.width == 0 &&
+            gap / c.width <= longestGap) {
             if (gap) {
                 r.text.append(size_t(gap / c.width), ' ');
                 // The face must hold the blank the gap is written with.
@@ -327,11 +331,15 @@ void PdfPages::page(const PrintedPage& pg) {
             int32_t x = last->nextX;
             while (end < count && goesOn(chars[end], x)) x += chars[end++].width;
             addAscii(last->text, *d.plainUsed, chars + i, end - i);
-            last->nextX = x;
+            last->nextX = lineRight = x;
             i = end - 1;
             continue;
         }
         const PrintedChar& c = chars[i];
+        if (c.y != lineY) {
+            lineY = c.y;
+            lineRight = 0;
+        }
         // A cell struck over and over is darker, as a second strike makes it: never more.
         const uint8_t style = c.strikes > 1 ? uint8_t(c.style | printStyle::doubleStrike) : c.style;
         const double x0 = leftMarginPoints + c.x * pointsPerX, y0 = c.y * pointsPerY;
@@ -371,10 +379,13 @@ void PdfPages::page(const PrintedPage& pg) {
             r.text.resize(size_t(p - r.text.data()));
             r.nextX = c.x + c.width;
         };
+        const int32_t right = std::max(lineRight, c.x + c.width);
         add(0, 0);
-        if (drawn) continue;  // its text once, unseen
-        if (style & printStyle::emphasised) add(1, 0);
-        if (style & printStyle::doubleStrike) add(0, 1);
+        if (!drawn) {  // else its text once, unseen
+            if (style & printStyle::emphasised) add(1, 0);
+            if (style & printStyle::doubleStrike) add(0, 1);
+        }
+        lineRight = right;
     }
 
     // Upside down like the printer's forms: y runs from the top edge. A form longer than the
