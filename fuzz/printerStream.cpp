@@ -1,7 +1,10 @@
 // The virtual printer over any byte stream, as quillmate-prn2pdf takes one from a file: the
 // interpreter lays every character out on its form, and the PDF it writes is whole. Each page
 // has a form of some length with every character on it; the file's cross-reference table
-// points at the objects it names, and the page tree counts the pages printed.
+// points at the objects it names, and the page tree counts the pages printed. The input is fed
+// again and again, half a megabyte in all, so that memory that grows with the stream (a form
+// keeping every strike, a job held whole) shows: the run's memory limits (fuzz/CMakeLists.txt)
+// fail it.
 #include <unistd.h>
 
 #include <cstddef>
@@ -22,6 +25,7 @@ namespace {
 struct CheckedPages final : PageSink {
     explicit CheckedPages(PdfPages& pdf) : pdf(pdf) {}
     void page(const PrintedPage& p) override {
+        if (p.chars.size() > DotMatrixPrinter::partSize) fuzz::fail("a part of " + std::to_string(p.chars.size()) + " marks");
         if (p.formLength <= 0 || p.formLength > DotMatrixPrinter::longestForm)
             fuzz::fail("a form " + std::to_string(p.formLength) + " units long");
         for (const PrintedChar& c : p.chars) {
@@ -29,7 +33,7 @@ struct CheckedPages final : PageSink {
             if (c.x < 0 || c.width == 0) fuzz::fail("a character at x " + std::to_string(c.x) + ", width " +
                                                     std::to_string(c.width));
         }
-        ++pages;
+        if (!p.continues) ++pages;
         pdf.page(p);
     }
     PdfPages& pdf;
@@ -65,7 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         PdfPages pdf(out);
         CheckedPages checked(pdf);
         DotMatrixPrinter printer(checked);
+        constexpr size_t fed = 1 << 19;
         printer.feed(data, size);
+        for (size_t total = size; size > 0 && total < fed; total += size) printer.feed(data, size);
         pages = printer.finish();
         if (pages != checked.pages) fuzz::fail("finish counted " + std::to_string(pages) + " pages of " +
                                                std::to_string(checked.pages));

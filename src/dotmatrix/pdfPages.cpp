@@ -227,7 +227,6 @@ struct PdfPages::Document {
     PrinterFaces faces;
     bool faceReady = false;
     uint16_t plainFont = 0;                 // the IBM font of draft print
-    std::array<uint8_t, 256>* plainUsed = nullptr;
     std::array<bool, 128> plainHas{};       // which characters below 80h it has
 
     std::vector<Run> runs;  // kept from page to page, with their storage
@@ -238,7 +237,6 @@ struct PdfPages::Document {
         if (faceReady) return;
         faceReady = true;
         plainFont = faces.ibmFont(0);
-        plainUsed = &faces.ibmUsed(0);
         for (int ch = 0; ch < 128; ++ch) plainHas[size_t(ch)] = faces.ibmHas(0, uint8_t(ch));
     }
 
@@ -330,7 +328,7 @@ void PdfPages::page(const PrintedPage& pg) {
             size_t end = i;
             int32_t x = last->nextX;
             while (end < count && goesOn(chars[end], x)) x += chars[end++].width;
-            addAscii(last->text, *d.plainUsed, chars + i, end - i);
+            addAscii(last->text, d.faces.ibmUsed(0), chars + i, end - i);  // fonts may have moved
             last->nextX = lineRight = x;
             i = end - 1;
             continue;

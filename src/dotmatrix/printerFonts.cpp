@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <unordered_map>
 
 #include "base/cp437.h"
@@ -142,8 +142,10 @@ bool loadFace(FT_Library library, const std::string& path, int index, FaceFile& 
     if (FT_New_Face(library, path.c_str(), index, &face) != 0) return false;
     const char* format = FT_Get_Font_Format(face);
     const char* name = FT_Get_Postscript_Name(face);
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(in ? size_t(std::max<std::streamoff>(0, in.tellg())) : 0, '\0');
+    in.seekg(0);
+    in.read(bytes.data(), std::streamsize(bytes.size()));
     if (!format || std::strcmp(format, "TrueType") != 0 || face->num_faces != 1 || !name || !in || bytes.empty() ||
         face->units_per_EM == 0) {
         FT_Done_Face(face);
