@@ -1,6 +1,7 @@
 #include "dotmatrix/dotMatrixPrinter.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/cp437.h"
 
@@ -15,7 +16,12 @@ constexpr size_t heldInMemory = 1 << 20;
 constexpr int defaultTab = 8 * 12;
 constexpr size_t mostTabs = 32, mostVerticalTabs = 16;
 
-char32_t ibmCharacter(uint8_t byte) { return byte < 0x80 ? char32_t(byte) : cp437Glyph(byte); }
+const std::array<char32_t, 256> ibmCharacters = [] {
+    std::array<char32_t, 256> table{};
+    for (int b = 0; b < 256; ++b) table[size_t(b)] = b < 0x80 ? char32_t(b) : cp437Glyph(uint8_t(b));
+    return table;
+}();
+char32_t ibmCharacter(uint8_t byte) { return ibmCharacters[byte]; }
 
 uint32_t markHash(const PrintedChar& c) {
     uint64_t h = (uint64_t(uint32_t(c.x)) << 32) ^ (uint64_t(c.ch) << 16) ^ (uint64_t(c.style) << 8) ^ c.width;
@@ -334,11 +340,49 @@ void DotMatrixPrinter::print(const uint8_t* text, size_t count) {
     runStyle_ = style();
     runHeight_ = uint8_t(std::min(lineSpacing_, 255));
     runWidth_ = uint8_t(charWidth());
-    if (charset_ == PrinterCharset::utf8) {
-        decoder_.feed(text, count, [&](char32_t ch) { put(ch); }, [&](uint8_t b) { put(ibmCharacter(b)); });
+    if (charset_ != PrinterCharset::utf8) {
+        printIbm(text, count);
         return;
     }
-    for (size_t i = 0; i < count; ++i) put(ibmCharacter(text[i]));
+    // Stretches of ASCII at once; the rest through the decoder, a sequence at a time.
+    const uint8_t* const end = text + count;
+    while (text < end) {
+        if (!decoder_.midSequence()) {
+            const uint8_t* ascii = text;
+            while (ascii < end && *ascii < 0x80) ++ascii;
+            printIbm(text, size_t(ascii - text));
+            text = ascii;
+        }
+        if (text < end) decoder_.feed(text++, 1, [&](char32_t ch) { put(ch); }, [&](uint8_t b) { put(ibmCharacter(b)); });
+    }
+}
+
+// Characters in the IBM set. On a line the head has only moved right on, as many as fit are
+// laid down at once: no mark of them can meet one before.
+void DotMatrixPrinter::printIbm(const uint8_t* text, size_t count) {
+    while (count > 0) {
+        if (x_ + runWidth_ > rightMargin_ || x_ < lineRight_ || lineIndexed_ != 0) {
+            put(ibmCharacter(*text++));
+            --count;
+            continue;
+        }
+        const size_t n = std::min({count, size_t((rightMargin_ - x_) / runWidth_), partSize - page_.chars.size()});
+        const size_t at = page_.chars.size();
+        page_.chars.resize(at + n);
+        PrintedChar* out = page_.chars.data() + at;
+        int32_t x = x_;
+        bool ink = underline_;
+        for (size_t i = 0; i < n; ++i, x += runWidth_) {
+            out[i] = {x, y_, ibmCharacters[text[i]], runStyle_, runWidth_, runHeight_, 1};
+            ink |= text[i] != ' ';
+        }
+        inked_ |= ink;
+        lineRight_ = x - runWidth_ + 1;
+        x_ = x;
+        text += n;
+        count -= n;
+        if (page_.chars.size() >= partSize) sendPart();
+    }
 }
 
 void DotMatrixPrinter::put(char32_t ch) {

@@ -93,6 +93,7 @@ private:
     void act(uint8_t byte);                                              // a control code
     void act(uint8_t command, const std::vector<uint8_t>& params);       // an escape sequence
     void print(const uint8_t* text, size_t count);                       // printable bytes
+    void printIbm(const uint8_t* text, size_t count);
     void flushSequence();
     void put(char32_t ch);
     void strike(const PrintedChar& c);

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -85,14 +89,23 @@ const std::array<CharKind, 256> charKinds = [] {
     return kinds;
 }();
 
+// The IBM line and block characters by their Unicode, in the range those are in.
+constexpr char32_t firstDrawn = 0x2500, lastDrawn = 0x25A0;
+const std::array<uint8_t, lastDrawn - firstDrawn + 1> drawnChars = [] {
+    std::array<uint8_t, lastDrawn - firstDrawn + 1> table{};
+    for (int b = 0x80; b < 0x100; ++b) {
+        const char32_t ch = cp437Glyph(uint8_t(b));
+        if (ch >= firstDrawn && ch <= lastDrawn && charKinds[size_t(b)] != CharKind::glyph)
+            table[ch - firstDrawn] = uint8_t(b);
+    }
+    return table;
+}();
+
 // The IBM character a Unicode character is drawn as, when it is a line or a block.
 bool drawnChar(char32_t ch, uint8_t& ibm) {
-    if (ch < 0x2500 || ch > 0x25A0) return false;  // the box and block characters' range
-    if (auto b = cp437FromUnicode(ch); b && charKinds[*b] != CharKind::glyph) {
-        ibm = *b;
-        return true;
-    }
-    return false;
+    if (ch < firstDrawn || ch > lastDrawn) return false;
+    ibm = drawnChars[ch - firstDrawn];
+    return ibm != 0;
 }
 
 void addCode(char*& p, uint8_t ch) {
@@ -211,14 +224,76 @@ void sheetSize(PrinterPaper paper, double formHeight, double& width, double& hei
 
 } // namespace
 
-// The file, its fonts as the pages come to need them, and the page being written.
+// Marks of forms given to the layout thread and not laid out yet, before the next form waits.
+constexpr size_t mostWaitingMarks = 4 * DotMatrixPrinter::partSize;
+
+// The file, its fonts as the pages come to need them, and the page being written. Forms are
+// laid out on a thread of their own while the printer goes on; close() waits for it.
 struct PdfPages::Document {
     Document(const std::string& path, const VirtualPrinterOptions& o) : pdf(path), options(o) {
         catalog = pdf.reserve();
         pages = pdf.reserve();
         resources = pdf.reserve();
         info = pdf.reserve();
+        layout = std::thread([this] { layOutForms(); });
     }
+    std::mutex mutex;
+    std::condition_variable changed;
+    // Forms go to the layout thread some tens at a time: handing over each on its own cost
+    // more in waking threads than laying it out.
+    std::vector<PrintedPage> batch;  // being filled by the printer's thread
+    size_t batchMarks = 0;
+    std::deque<std::vector<PrintedPage>> batches;
+    size_t waitingMarks = 0;
+    bool stopping = false;
+    std::thread layout;
+
+    void layOutForms() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return stopping || !batches.empty(); });
+            if (batches.empty()) return;
+            std::vector<PrintedPage> forms = std::move(batches.front());
+            batches.pop_front();
+            lock.unlock();
+            size_t laidOut = 0;
+            for (const PrintedPage& form : forms) {
+                layOut(form);
+                laidOut += form.chars.size() + 1;
+            }
+            lock.lock();
+            waitingMarks -= laidOut;
+            changed.notify_all();
+        }
+    }
+    void add(const PrintedPage& form) {
+        batch.push_back(form);
+        batchMarks += form.chars.size() + 1;
+        if (batchMarks >= DotMatrixPrinter::partSize) submit();
+    }
+    void submit() {
+        if (batch.empty()) return;
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return waitingMarks == 0 || waitingMarks + batchMarks <= mostWaitingMarks; });
+        waitingMarks += batchMarks;
+        batches.push_back(std::move(batch));
+        batch = {};
+        batchMarks = 0;
+        lock.unlock();
+        changed.notify_all();
+    }
+    void stop() {
+        if (!layout.joinable()) return;
+        submit();
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        layout.join();
+    }
+    void layOut(const PrintedPage& pg);
+
     PdfFile pdf;
     VirtualPrinterOptions options;
     int catalog, pages, resources, info;
@@ -263,8 +338,11 @@ PdfPages::PdfPages(const std::string& path, const VirtualPrinterOptions& options
 PdfPages::~PdfPages() { close(); }
 
 void PdfPages::page(const PrintedPage& pg) {
-    if (closed_) return;
-    Document& d = *doc_;
+    if (!closed_) doc_->add(pg);
+}
+
+void PdfPages::Document::layOut(const PrintedPage& pg) {
+    Document& d = *this;
     d.ready();
     for (Run& r : d.runs) {
         r.text.clear();
@@ -355,7 +433,19 @@ void PdfPages::page(const PrintedPage& pg) {
         const bool drawn = drawnChar(c.ch, ibm);
         BoxArms arms;
         BlockShape block;
-        if (drawn && boxArms(ibm, arms)) addBox(d.boxLines, arms, x0, y0, x1, y1, bold);
+        // A row of the same horizontal line (a frame's top and bottom) is one box as wide as
+        // the row: its strokes are the same, and its text goes in at once.
+        size_t row = 1;
+        const bool horizontal = drawn && boxArms(ibm, arms) && !arms.up && !arms.down;
+        if (horizontal) {
+            while (i + row < count && chars[i + row].ch == c.ch && chars[i + row].style == c.style &&
+                   chars[i + row].strikes == c.strikes && chars[i + row].width == c.width &&
+                   chars[i + row].y == c.y && chars[i + row].x == c.x + int32_t(row) * c.width)
+                ++row;
+            addBox(d.boxLines, arms, x0, y0, x0 + double(row) * c.width * pointsPerX, y1, bold);
+        } else if (drawn && boxArms(ibm, arms)) {
+            addBox(d.boxLines, arms, x0, y0, x1, y1, bold);
+        }
         if (drawn && blockShape(ibm, block)) {
             // On white paper a shade is a grey.
             appendPdfNumber(d.marks, 1 - block.ink);
@@ -371,13 +461,14 @@ void PdfPages::page(const PrintedPage& pg) {
             last = &r;
             startAt(r, c, x0, y0);
             const size_t at = r.text.size();
-            r.text.resize(at + 4);
+            r.text.resize(at + 4 * row);
             char* p = r.text.data() + at;
-            addCode(p, code.code);
+            for (size_t n = 0; n < row; ++n) addCode(p, code.code);
             r.text.resize(size_t(p - r.text.data()));
-            r.nextX = c.x + c.width;
+            r.nextX = c.x + int32_t(row) * c.width;
         };
-        const int32_t right = std::max(lineRight, c.x + c.width);
+        const int32_t right = std::max(lineRight, c.x + int32_t(row) * c.width);
+        i += row - 1;
         add(0, 0);
         if (!drawn) {  // else its text once, unseen
             if (style & printStyle::emphasised) add(1, 0);
@@ -417,9 +508,9 @@ void PdfPages::page(const PrintedPage& pg) {
     if (inText) out += "ET\n";
     out += "Q\n";
 
-    const int contents = d.pdf.reserve();
-    d.pdf.stream(contents, "", out, contentLevel);
-    d.contents.push_back(contents);
+    const int part = d.pdf.reserve();
+    d.pdf.stream(part, "", out, contentLevel);
+    d.contents.push_back(part);
     if (pg.continues) return;
     const int object = d.pdf.reserve();
     std::string pageDict = "<</Type/Page/Parent " + std::to_string(d.pages) + " 0 R/MediaBox[0 0 ";
@@ -443,6 +534,7 @@ bool PdfPages::close() {
     if (closed_) return error_.empty();
     closed_ = true;
     Document& d = *doc_;
+    d.stop();
     d.pdf.object(d.resources, "<</Font<<" + d.faces.write(d.pdf) + ">>>>");
     std::string kids;
     for (int object : d.pageObjects) kids += std::to_string(object) + " 0 R ";

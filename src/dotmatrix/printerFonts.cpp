@@ -110,14 +110,17 @@ std::string subsetTag(const std::vector<char32_t>& chars) {
     return tag + "+";
 }
 
-// Unicode back to the IBM character whose glyph it is.
-const std::unordered_map<char32_t, uint8_t>& ibmCodes() {
-    static const std::unordered_map<char32_t, uint8_t> codes = [] {
-        std::unordered_map<char32_t, uint8_t> m;
-        for (int ch = 1; ch < 256; ++ch) m.emplace(cp437Glyph(uint8_t(ch)), uint8_t(ch));
-        return m;
+// Unicode back to the IBM character whose glyph it is (0: none); all of them are below U+2670.
+constexpr char32_t ibmBeyond = 0x2670;
+const std::array<uint8_t, ibmBeyond>& ibmCodes() {
+    static const auto codes = [] {
+        auto table = std::make_unique<std::array<uint8_t, ibmBeyond>>();
+        table->fill(0);
+        for (int ch = 255; ch >= 1; --ch)
+            if (cp437Glyph(uint8_t(ch)) < ibmBeyond) (*table)[cp437Glyph(uint8_t(ch))] = uint8_t(ch);
+        return table;
     }();
-    return codes;
+    return *codes;
 }
 
 // A face file on the host, loaded with FreeType; the font's metrics and bytes.
@@ -296,11 +299,10 @@ std::array<uint8_t, 256>& PrinterFaces::ibmUsed(int face) { return faces_->fonts
 PrinterFaces::Code PrinterFaces::code(int face, char32_t ch) {
     Faces& f = *faces_;
     const int primary = f.primaryFile(face);
-    const auto& ibm = ibmCodes();
-    if (auto it = ibm.find(ch); it != ibm.end() && f.ibmCovered[size_t(face)][it->second]) {
+    if (const uint8_t ibm = ch < ibmBeyond ? ibmCodes()[ch] : 0; ibm && f.ibmCovered[size_t(face)][ibm]) {
         const uint16_t font = f.ibmFont(primary);
-        f.fonts[font].used[it->second] = 1;
-        return {font, it->second};
+        f.fonts[font].used[ibm] = 1;
+        return {font, ibm};
     }
     const uint64_t key = uint64_t(face) << 32 | ch;
     if (auto it = f.codes.find(key); it != f.codes.end()) return it->second;
