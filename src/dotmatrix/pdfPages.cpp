@@ -30,8 +30,9 @@ constexpr double doubleStrikeShift = pointsPerY;   // a second pass one step low
 constexpr double slant = 0.2;                      // italic print in a face that is upright
 // Blanks a line's string spans (tabs, box characters) before a gap starts a string of its own.
 constexpr int longestGap = 16;
-// The zlib level the pages' text is packed at: the fastest, which packs text to about a third.
-constexpr int contentLevel = 1;
+// The zlib level the pages' text is packed at: the file as small as ps2pdf's of the same text,
+// on threads that keep up with the layout.
+constexpr int contentLevel = 5;
 // The part of a form that holds print: the left margin and 8 inches of columns.
 constexpr double printedWidthPoints = PdfPages::leftMarginPoints + 8 * 72;
 
@@ -62,9 +63,10 @@ struct Run {
     std::string text;
     bool open = false;
     int32_t y = 0, nextX = 0;
-    // Where the string's line began (Tm or T*) and the leading set, so that the next line
-    // below at the same column is a T*.
+    // Where the string's line began (Tm, or ' below it) and the leading set, so that the next line
+    // below at the same column is shown with '.
     bool haveLine = false;
+    bool nextLine = false;  // the open string starts the next line
     int32_t lineX = 0, lineY = 0, leading = -1;
 };
 
@@ -299,6 +301,7 @@ struct PdfPages::Document {
     int catalog, pages, resources, info;
     std::vector<int> pageObjects;
     std::vector<int> contents;  // of the page being written, one stream a part
+    std::string mediaBox;       // of the first page
     PrinterFaces faces;
     bool faceReady = false;
     uint16_t plainFont = 0;                 // the IBM font of draft print
@@ -372,7 +375,7 @@ void PdfPages::Document::layOut(const PrintedPage& pg) {
             }
             return;
         }
-        if (r.open) r.text += ")Tj\n";
+        if (r.open) r.text += r.nextLine ? ")'\n" : ")Tj\n";
         const int32_t down = c.y - r.lineY;
         if (r.haveLine && c.x == r.lineX && down > 0) {
             if (down != r.leading) {
@@ -381,11 +384,13 @@ void PdfPages::Document::layOut(const PrintedPage& pg) {
                 r.text += tl;
                 r.leading = down;
             }
-            r.text += "T*(";
+            r.text += '(';  // shown with ', which moves to the next line first
+            r.nextLine = true;
         } else {
             r.text += r.matrix;
             addPoint(r.text, x0 + r.key.dx * emphasisShift, y0 + baseline + r.key.dy * doubleStrikeShift);
             r.text += "Tm(";
+            r.nextLine = false;
             r.haveLine = true;
             r.lineX = c.x;
         }
@@ -502,7 +507,7 @@ void PdfPages::Document::layOut(const PrintedPage& pg) {
         out += "/F" + std::to_string(r.key.font) + " 1 Tf\n";
         if (r.key.hidden) out += "3 Tr\n";
         out += r.text;
-        out += ")Tj\n";
+        out += r.nextLine ? ")'\n" : ")Tj\n";
         if (r.key.hidden) out += "0 Tr\n";
     }
     if (inText) out += "ET\n";
@@ -513,11 +518,17 @@ void PdfPages::Document::layOut(const PrintedPage& pg) {
     d.contents.push_back(part);
     if (pg.continues) return;
     const int object = d.pdf.reserve();
-    std::string pageDict = "<</Type/Page/Parent " + std::to_string(d.pages) + " 0 R/MediaBox[0 0 ";
-    appendPdfNumber(pageDict, width);
-    pageDict += ' ';
-    appendPdfNumber(pageDict, height);
-    pageDict += "]/Resources " + std::to_string(d.resources) + " 0 R/Contents";
+    // The page tree gives every page the resources and the first page's sheet; only a page
+    // on another sheet names its own.
+    std::string box = "[0 0 ";
+    appendPdfNumber(box, width);
+    box += ' ';
+    appendPdfNumber(box, height);
+    box += ']';
+    if (d.mediaBox.empty()) d.mediaBox = box;
+    std::string pageDict = "<</Type/Page/Parent " + std::to_string(d.pages) + " 0 R";
+    if (box != d.mediaBox) pageDict += "/MediaBox" + box;
+    pageDict += "/Contents";
     if (d.contents.size() == 1) {
         pageDict += " " + std::to_string(d.contents[0]) + " 0 R>>";
     } else {
@@ -538,7 +549,9 @@ bool PdfPages::close() {
     d.pdf.object(d.resources, "<</Font<<" + d.faces.write(d.pdf) + ">>>>");
     std::string kids;
     for (int object : d.pageObjects) kids += std::to_string(object) + " 0 R ";
-    d.pdf.object(d.pages, "<</Type/Pages/Count " + std::to_string(d.pageObjects.size()) + "/Kids[" + kids + "]>>");
+    d.pdf.object(d.pages, "<</Type/Pages/Count " + std::to_string(d.pageObjects.size()) + "/Kids[" + kids +
+                              "]/Resources " + std::to_string(d.resources) + " 0 R/MediaBox" +
+                              (d.mediaBox.empty() ? "[0 0 612 792]" : d.mediaBox) + ">>");
     d.pdf.object(d.catalog, "<</Type/Catalog/Pages " + std::to_string(d.pages) + " 0 R>>");
     d.pdf.object(d.info, "<</Creator(Quillmate)/Producer(Quillmate)>>");
     if (!d.pdf.finish(d.catalog, d.info)) error_ = d.pdf.error();
