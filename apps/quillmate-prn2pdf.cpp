@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
                         "Renders the bytes a print job sent to the printer (IN, or - for standard\n"
                         "input) as the pages a 9-pin dot-matrix printer would print, into OUT.\n"
                         "  --charset=SET  ibm: every byte an IBM character; utf8: UTF-8 text, other\n"
-                        "                 bytes IBM characters; auto (default): UTF-8 when the whole\n"
-                        "                 job is valid UTF-8 with at least one character beyond ASCII\n"
+                        "                 bytes IBM characters; auto (default): each line whose bytes\n"
+                        "                 beyond ASCII are all valid UTF-8 as UTF-8, others as IBM\n"
                         "  --paper=PAPER  fanfold (default): each page is the form; letter, a4: the\n"
                         "                 form on that sheet, scaled down when it is longer\n",
                         usage);

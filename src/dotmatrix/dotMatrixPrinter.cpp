@@ -10,8 +10,10 @@ namespace qm {
 namespace {
 
 constexpr uint8_t esc = 0x1B;
-// An automatic job's held bytes stay in memory up to this much, then go to an unnamed file.
-constexpr size_t heldInMemory = 1 << 20;
+// The most of a line an automatic job holds before it decides on what came so far.
+constexpr size_t mostHeld = 64 << 10;
+// The codes that end a line, for the character set of an automatic job.
+bool endsLine(uint8_t byte) { return byte == 0x0A || byte == 0x0B || byte == 0x0C; }
 // Tabs stand every 8 characters of pica unless ESC D sets others.
 constexpr int defaultTab = 8 * 12;
 constexpr size_t mostTabs = 32, mostVerticalTabs = 16;
@@ -50,13 +52,13 @@ DotMatrixPrinter::DotMatrixPrinter(PageSink& sink, const VirtualPrinterOptions& 
     initialize();
 }
 
-DotMatrixPrinter::~DotMatrixPrinter() {
-    if (heldFile_) std::fclose(heldFile_);
-}
+DotMatrixPrinter::~DotMatrixPrinter() = default;
 
 void DotMatrixPrinter::feed(const uint8_t* data, size_t size) { parser_.feed(data, size, *this); }
 
-// ---- The job's bytes as they arrive.
+// ---- The job's bytes as they arrive. An automatic job decides its set line by line: a line
+// (up to LF, VT or FF) whose bytes beyond ASCII are all valid UTF-8 is read as UTF-8, any other
+// in the IBM set, so that the IBM frame of a page header and a UTF-8 text below it both print.
 
 void DotMatrixPrinter::text(const uint8_t* data, size_t size) {
     jobHasOutput_ = true;
@@ -78,6 +80,14 @@ void DotMatrixPrinter::text(const uint8_t* data, size_t size) {
 void DotMatrixPrinter::control(uint8_t byte) {
     jobHasOutput_ = true;
     initAfterOutput_ = false;
+    if (options_.charset == PrinterCharset::automatic && endsLine(byte)) {
+        // The line is over: its set is decided if it was not, and the next line decides anew.
+        if (holding_) decide(checker_.midSequence() ? PrinterCharset::ibm : PrinterCharset::utf8);
+        act(byte);
+        charset_ = PrinterCharset::ibm;
+        undecided_ = true;
+        return;
+    }
     if (holding_) hold(&byte, 1);
     else act(byte);
 }
@@ -98,24 +108,15 @@ void DotMatrixPrinter::escape(uint8_t command, const std::vector<uint8_t>& param
     hold(reinterpret_cast<const uint8_t*>(sequence.data()), sequence.size());
 }
 
-// Bytes of an undecided job: text is checked as UTF-8 (a control code or an escape sequence
+// Bytes of an undecided line: text is checked as UTF-8 (a control code or an escape sequence
 // inside a sequence breaks it); the first byte that is not valid UTF-8 decides for the IBM set.
 void DotMatrixPrinter::hold(const uint8_t* data, size_t size) {
     bool invalid = false;
     if (EscpParser::printable(data[0])) checker_.feed(data, size, [](char32_t) {}, [&](uint8_t) { invalid = true; });
     else invalid = checker_.midSequence();
     held_.append(reinterpret_cast<const char*>(data), size);
-    if (invalid) {
-        decide(PrinterCharset::ibm);
-        return;
-    }
-    if (held_.size() < heldInMemory) return;
-    if (!heldFile_) heldFile_ = std::tmpfile();
-    if (!heldFile_ || std::fwrite(held_.data(), 1, held_.size(), heldFile_) != held_.size()) {
-        decide(PrinterCharset::utf8);  // nowhere to keep the rest: what came so far decides
-        return;
-    }
-    held_.clear();
+    if (invalid) decide(PrinterCharset::ibm);
+    else if (held_.size() >= mostHeld) decide(PrinterCharset::utf8);  // valid so far: that decides
 }
 
 void DotMatrixPrinter::decide(PrinterCharset charset) {
@@ -126,14 +127,6 @@ void DotMatrixPrinter::decide(PrinterCharset charset) {
     checker_ = {};
     Replay replay(*this);
     EscpParser parser;
-    if (heldFile_) {
-        std::rewind(heldFile_);
-        std::vector<uint8_t> chunk(1 << 16);
-        size_t n;
-        while ((n = std::fread(chunk.data(), 1, chunk.size(), heldFile_)) > 0) parser.feed(chunk.data(), n, replay);
-        std::fclose(heldFile_);
-        heldFile_ = nullptr;
-    }
     parser.feed(reinterpret_cast<const uint8_t*>(held_.data()), held_.size(), replay);
     held_.clear();
     held_.shrink_to_fit();

@@ -6,7 +6,6 @@
 // writer, or a test) in parts of a bounded size, so that memory stays flat whatever is printed.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -83,7 +82,7 @@ private:
     void control(uint8_t byte) override;
     void escape(uint8_t command, const std::vector<uint8_t>& params) override;
 
-    // The character set of an automatic job, from its first byte outside ASCII to its end.
+    // The character set of a line of an automatic job, from its first byte outside ASCII.
     void hold(const uint8_t* data, size_t size);
     void decide(PrinterCharset charset);
 
@@ -115,14 +114,12 @@ private:
     bool jobHasOutput_ = false;    // anything other than an initialize since the job began
     bool initAfterOutput_ = false;
 
-    // The job's character set: `charset_` while decided; an automatic job is undecided until
-    // its first byte outside ASCII, then holds its bytes (memory first, then an unnamed file)
-    // while they are still valid UTF-8.
+    // The character set: `charset_` while decided; a line of an automatic job is undecided
+    // until its first byte outside ASCII, then holds its bytes while they are valid UTF-8.
     PrinterCharset charset_ = PrinterCharset::ibm;
     bool undecided_ = false, holding_ = false;
     Utf8Decoder checker_;
     std::string held_;
-    std::FILE* heldFile_ = nullptr;
     Utf8Decoder decoder_;          // the text of a UTF-8 job, sequences across runs
 
     PrintedPage page_;

@@ -279,7 +279,7 @@ TEST(DotMatrixPrinter, TheCharacterSetOfAJob) {
         {"auto: valid UTF-8 is decoded", utf8, PrinterCharset::automatic, decoded},
         {"ibm: every byte its IBM character", "Caf\xc3\xa9", PrinterCharset::ibm, U"Caf\u251c\u2310"},
         {"utf8: a stray byte is its IBM character", "Caf\xe9 \xc3\xa9", PrinterCharset::utf8, U"Caf\u0398 \u00e9"},
-        {"auto: one stray byte, even at the end, makes the job IBM", utf8 + std::string(3000, 'x') + "\xe9",
+        {"auto: one stray byte, even at the end of the line, makes the line IBM", utf8 + std::string(3000, 'x') + "\xe9",
          PrinterCharset::automatic,
          U"Caf\u251c\u2310 \u0393\u00c7\u00f6 \u0393\u00e5\u00c6 \u0393\u00f6\u00ee\u2261\u0192\u00ff\u00c7" +
              std::u32string(3000, U'x') + U"\u0398"},
@@ -287,6 +287,8 @@ TEST(DotMatrixPrinter, TheCharacterSetOfAJob) {
          U"Caf\u251c\u2310"},
         {"auto: escape parameters are not text", "Caf\x1b" "3\xa9\xc3\xa9", PrinterCharset::automatic, U"Caf\u00e9"},
         {"auto: ASCII alone", "plain", PrinterCharset::automatic, U"plain"},
+        {"auto: each line decides", "\xb3 \x82\r\nCaf\xc3\xa9\n\xb3\xc3\xa9\x0b" "Caf\xc3\xa9", PrinterCharset::automatic,
+         U"\u2502 \u00e9Caf\u00e9\u2502\u251c\u2310Caf\u00e9"},
         {"auto: a sequence the job ends inside", "Caf\xc3\xa9\xe2\x80", PrinterCharset::automatic,
          U"Caf\u251c\u2310\u0393\u00c7"},
     };
@@ -294,14 +296,14 @@ TEST(DotMatrixPrinter, TheCharacterSetOfAJob) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(text(c.stream, c.charset), c.printed);
     }
-    // A job longer than the bytes kept in memory while it is undecided: the rest waits in a file.
-    std::string longJob = "\xc3\xa9";
-    for (int i = 0; i < 40000; ++i) longJob += "line of text \xe2\x86\x92 " + std::to_string(i) + "\r\n";
-    Pages p = print(longJob);
+    // A line longer than a line is held for decides on what came so far.
+    std::string longLine = "\xc3\xa9";
+    for (int i = 0; i < 10000; ++i) longLine += "text \xe2\x86\x92 " + std::to_string(i) + "\r";
+    Pages p = print(longLine + "\xe9");
     size_t page = 0;
     ASSERT_NE(p.find(U'\u2192', page), nullptr);
-    EXPECT_EQ(p.pages.size(), 40001u / 66 + 1);
-    EXPECT_EQ(p.line(0, 0).substr(0, 13), "\x82line of text");
+    EXPECT_NE(p.find(U'\u0398', page), nullptr) << "the stray byte after it, as its IBM character";
+    EXPECT_EQ(p.find(U'\u2310', page), nullptr) << "the sequence before it decoded";
 }
 TEST(DotMatrixPrinter, AJobEndsWithAnInitializeAfterOutput) {
     Pages sink;
