@@ -2,8 +2,8 @@
 // byte stream of a 10 MB text as printed with the default codes (start codes, the lines with
 // CR LF, the perforation skip doing the page breaks, a form feed and the End code at the end),
 // against enscript turning the same text into PostScript; the PDF's size against what
-// enscript and ps2pdf make of the text; and the peak memory of a 100 MB job and of streams
-// that strike the same cells over and over, against a fixed bound.
+// enscript and ps2pdf make of the text; and the peak memory of a 100 MB job, of streams that
+// strike the same cells over and over and of a million pages, against a fixed bound.
 //
 //   quillmate_renderbench BUILD_DIR [--header]
 #include <unistd.h>
@@ -118,12 +118,15 @@ int main(int argc, char** argv) {
         std::string pairs;
         for (size_t i = 0; i < (1 << 19); ++i) pairs += "A\b";
         for (size_t written = 0; written < 4 * textSize; written += pairs.size()) strikes << pairs;
+        std::ofstream forms(dir / "forms.prn", std::ios::binary);
+        for (int i = 0; i < 1'000'000; ++i) forms << "A\x0c";
     }
     struct Flat { const char* figure; const char* file; };
     const Flat flats[] = {
         {"peak memory, rendering a 100 MB job", "big"},
         {"peak memory, 20 MB on one line (CR only)", "overprinted"},
         {"peak memory, 40 MB of A and backspace", "struck"},
+        {"peak memory, a million pages of one letter", "forms"},
     };
     for (const Flat& f : flats) {
         long kib = 0;

@@ -15,6 +15,8 @@ constexpr size_t fileBufferBytes = 1 << 20;
 // Bytes given to the writers that they have not written yet, before the next batch waits.
 constexpr size_t mostWaiting = 4 << 20;
 constexpr size_t batchBytes = 256 << 10;
+// What a job costs besides its bytes, counted with them.
+constexpr size_t jobWeight = 256;
 }
 
 void appendPdfNumber(std::string& out, double value) {
@@ -32,6 +34,7 @@ void appendPdfNumber(std::string& out, double value) {
 }
 
 PdfFile::PdfFile(const std::string& path) : path_(path) {
+    offsets_.add();
     file_ = std::fopen(path.c_str(), "wbe");
     if (!file_) {
         error_ = std::strerror(errno);
@@ -63,13 +66,12 @@ void PdfFile::stop() {
 
 int PdfFile::reserve() {
     std::lock_guard lock(mutex_);
-    offsets_.push_back(-1);
-    return int(offsets_.size() - 1);
+    return int(offsets_.add());
 }
 
 void PdfFile::enqueue(Job job) {
     if (!file_) return;
-    pending_.bytes += job.head.size() + job.data.size();
+    pending_.bytes += job.head.size() + job.data.size() + jobWeight;
     pending_.jobs.push_back(std::move(job));
     if (pending_.bytes >= batchBytes) submit();
 }
@@ -119,7 +121,7 @@ void PdfFile::run(Packer& packer) {
                 write(job);
             }
             lock.lock();
-            for (size_t i = 0; i < done.jobs.size(); ++i) offsets_[size_t(done.jobs[i].number)] = at[i];
+            for (size_t i = 0; i < done.jobs.size(); ++i) offsets_.set(size_t(done.jobs[i].number), at[i]);
             waitingBytes_ -= done.bytes;
         }
         writing_ = false;
@@ -174,17 +176,20 @@ bool PdfFile::finish(int root, int info) {
     if (!file_) return false;
     stop();
     const long table = at_;
-    std::string xref = "xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n";
-    char entry[32];
-    for (size_t i = 1; i < offsets_.size(); ++i) {
-        // An object reserved and never written is a free entry.
-        if (offsets_[i] < 0) std::snprintf(entry, sizeof entry, "0000000000 00001 f \n");
-        else std::snprintf(entry, sizeof entry, "%010ld 00000 n \n", offsets_[i]);
-        xref += entry;
-    }
-    xref += "trailer\n<</Size " + std::to_string(offsets_.size()) + "/Root " + std::to_string(root) +
-            " 0 R/Info " + std::to_string(info) + " 0 R>>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
-    put(xref);
+    put("xref\n0 " + std::to_string(offsets_.size()) + "\n");
+    bool head = true;
+    offsets_.forEach([&](long offset) {
+        char entry[32];
+        // Object 0 heads the free list; an object reserved and never written is a free entry.
+        if (head) std::snprintf(entry, sizeof entry, "0000000000 65535 f \n");
+        else if (offset < 0) std::snprintf(entry, sizeof entry, "0000000000 00001 f \n");
+        else std::snprintf(entry, sizeof entry, "%010ld 00000 n \n", offset);
+        head = false;
+        put(entry);
+    });
+    put("trailer\n<</Size " + std::to_string(offsets_.size()) + "/Root " + std::to_string(root) + " 0 R/Info " +
+        std::to_string(info) + " 0 R>>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n");
+    if (offsets_.failed() && !writeErrno_) writeErrno_ = EIO;
     if (std::fflush(file_) != 0 && !writeErrno_) writeErrno_ = errno ? errno : EIO;
     if (std::fclose(file_) != 0 && !writeErrno_) writeErrno_ = errno ? errno : EIO;
     file_ = nullptr;

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "dotmatrix/objectOffsets.h"
+
 struct libdeflate_compressor;
 
 namespace qm {
@@ -78,7 +80,7 @@ private:
     // that finds the front packed.
     size_t untaken_ = 0;  // the first batch not taken, as an index into jobs_
     bool writing_ = false;
-    std::vector<long> offsets_{0};  // of each object by number; object 0 is the free list's head
+    ObjectOffsets offsets_;  // of each object by number; object 0 is the free list's head
     Packer packers_[2];
     std::thread writers_[2];
 

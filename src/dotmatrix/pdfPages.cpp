@@ -226,8 +226,10 @@ void sheetSize(PrinterPaper paper, double formHeight, double& width, double& hei
 
 } // namespace
 
-// Marks of forms given to the layout thread and not laid out yet, before the next form waits.
+// Marks of forms given to the layout thread and not laid out yet, before the next form waits;
+// a form counts as some marks more, for the memory of its own.
 constexpr size_t mostWaitingMarks = 4 * DotMatrixPrinter::partSize;
+constexpr size_t formWeight = 16;
 
 // The file, its fonts as the pages come to need them, and the page being written. Forms are
 // laid out on a thread of their own while the printer goes on; close() waits for it.
@@ -261,7 +263,7 @@ struct PdfPages::Document {
             size_t laidOut = 0;
             for (const PrintedPage& form : forms) {
                 layOut(form);
-                laidOut += form.chars.size() + 1;
+                laidOut += form.chars.size() + formWeight;
             }
             lock.lock();
             waitingMarks -= laidOut;
@@ -270,7 +272,7 @@ struct PdfPages::Document {
     }
     void add(const PrintedPage& form) {
         batch.push_back(form);
-        batchMarks += form.chars.size() + 1;
+        batchMarks += form.chars.size() + formWeight;
         if (batchMarks >= DotMatrixPrinter::partSize) submit();
     }
     void submit() {
@@ -299,7 +301,22 @@ struct PdfPages::Document {
     PdfFile pdf;
     VirtualPrinterOptions options;
     int catalog, pages, resources, info;
-    std::vector<int> pageObjects;
+    // The page tree: pages under nodes of at most pagesPerNode, the nodes under the root, so
+    // that no list of every page is kept.
+    static constexpr size_t pagesPerNode = 1024;
+    int node = 0;               // the node the pages go under now; 0: none yet
+    std::string nodeKids;
+    size_t nodePages = 0, pageCount = 0;
+    std::vector<int> nodes;
+    void endNode() {
+        if (!nodePages) return;
+        pdf.object(node, "<</Type/Pages/Parent " + std::to_string(pages) + " 0 R/Count " +
+                             std::to_string(nodePages) + "/Kids[" + nodeKids + "]>>");
+        nodes.push_back(node);
+        node = 0;
+        nodeKids.clear();
+        nodePages = 0;
+    }
     std::vector<int> contents;  // of the page being written, one stream a part
     std::string mediaBox;       // of the first page
     PrinterFaces faces;
@@ -526,7 +543,8 @@ void PdfPages::Document::layOut(const PrintedPage& pg) {
     appendPdfNumber(box, height);
     box += ']';
     if (d.mediaBox.empty()) d.mediaBox = box;
-    std::string pageDict = "<</Type/Page/Parent " + std::to_string(d.pages) + " 0 R";
+    if (!d.node) d.node = d.pdf.reserve();
+    std::string pageDict = "<</Type/Page/Parent " + std::to_string(d.node) + " 0 R";
     if (box != d.mediaBox) pageDict += "/MediaBox" + box;
     pageDict += "/Contents";
     if (d.contents.size() == 1) {
@@ -538,7 +556,9 @@ void PdfPages::Document::layOut(const PrintedPage& pg) {
     }
     d.contents.clear();
     d.pdf.object(object, pageDict);
-    d.pageObjects.push_back(object);
+    d.nodeKids += std::to_string(object) + " 0 R ";
+    ++d.pageCount;
+    if (++d.nodePages == d.pagesPerNode) d.endNode();
 }
 
 bool PdfPages::close() {
@@ -548,8 +568,9 @@ bool PdfPages::close() {
     d.stop();
     d.pdf.object(d.resources, "<</Font<<" + d.faces.write(d.pdf) + ">>>>");
     std::string kids;
-    for (int object : d.pageObjects) kids += std::to_string(object) + " 0 R ";
-    d.pdf.object(d.pages, "<</Type/Pages/Count " + std::to_string(d.pageObjects.size()) + "/Kids[" + kids +
+    d.endNode();
+    for (int object : d.nodes) kids += std::to_string(object) + " 0 R ";
+    d.pdf.object(d.pages, "<</Type/Pages/Count " + std::to_string(d.pageCount) + "/Kids[" + kids +
                               "]/Resources " + std::to_string(d.resources) + " 0 R/MediaBox" +
                               (d.mediaBox.empty() ? "[0 0 612 792]" : d.mediaBox) + ">>");
     d.pdf.object(d.catalog, "<</Type/Catalog/Pages " + std::to_string(d.pages) + " 0 R>>");

@@ -256,5 +256,20 @@ TEST_F(PdfText, APrintoutOfEveryKindOfMarkIsACleanPdf) {
     run("pdftoppm -r 50 -png '" + pdf + "' '" + (dir_ / "page").string() + "'");
 }
 
+// A printout of more pages than the page tree puts under one node and more objects than the
+// cross-reference table keeps in memory: every page is in the tree, every object where the
+// table says.
+TEST_F(PdfText, APrintoutOfManyPagesIsWhole) {
+    std::string stream;
+    for (int i = 0; i < 140000; ++i) stream += "A\x0c";
+    const std::string pdf = render(stream);
+    int status = 0;
+    const std::string check = commandOutput("qpdf --check '" + pdf + "'", status);
+    EXPECT_EQ(status, 0) << check.substr(0, 2000);
+    EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos);
+    EXPECT_NE(run("pdfinfo '" + pdf + "'").find("Pages:           140000"), std::string::npos);
+    EXPECT_NE(run("pdftotext -f 139999 -l 140000 '" + pdf + "' -").find('A'), std::string::npos);
+}
+
 } // namespace
 } // namespace qm::test
