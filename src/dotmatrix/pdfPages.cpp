@@ -53,6 +53,7 @@ struct RunKey {
     uint16_t font;
     uint8_t width, dx, dy;  // dx, dy: 0 or 1 pass offset
     bool italic, hidden;    // hidden: text for search and copy over what is drawn as lines
+    bool nlq;               // near letter quality: filled and outlined, as its denser dots print
     bool operator==(const RunKey&) const = default;
 };
 
@@ -373,7 +374,7 @@ void PdfPages::Document::layOut(const PrintedPage& pg) {
     d.boxLines.clear();
     d.marks.clear();
     Run* last = nullptr;
-    const RunKey plainKey{d.plainFont, 0, 0, 0, false, false};
+    const RunKey plainKey{d.plainFont, 0, 0, 0, false, false, false};
     const PrintedChar* const chars = pg.chars.data();
     const size_t count = pg.chars.size();
 
@@ -424,7 +425,7 @@ void PdfPages::Document::layOut(const PrintedPage& pg) {
                    c.width == last->key.width && d.plainHas[c.ch];
         };
         if (last && last->open && last->key.font == plainKey.font && last->key.dx == 0 && last->key.dy == 0 &&
-            !last->key.italic && !last->key.hidden && goesOn(chars[i], last->nextX)) {
+            !last->key.italic && !last->key.hidden && !last->key.nlq && goesOn(chars[i], last->nextX)) {
             size_t end = i;
             int32_t x = last->nextX;
             while (end < count && goesOn(chars[end], x)) x += chars[end++].width;
@@ -478,7 +479,7 @@ void PdfPages::Document::layOut(const PrintedPage& pg) {
         }
         const PrinterFaces::Code code = d.faces.code(face, c.ch);
         auto add = [&](uint8_t dx, uint8_t dy) {
-            const RunKey key{code.font, c.width, dx, dy, italic, drawn};
+            const RunKey key{code.font, c.width, dx, dy, italic, drawn, bool(style & printStyle::nlq)};
             Run& r = last && last->key == key ? *last : d.run(key);
             last = &r;
             startAt(r, c, x0, y0);
@@ -523,9 +524,10 @@ void PdfPages::Document::layOut(const PrintedPage& pg) {
         inText = true;
         out += "/F" + std::to_string(r.key.font) + " 1 Tf\n";
         if (r.key.hidden) out += "3 Tr\n";
+        if (r.key.nlq) out += "2 Tr 0.3 w\n";
         out += r.text;
         out += r.nextLine ? ")'\n" : ")Tj\n";
-        if (r.key.hidden) out += "0 Tr\n";
+        if (r.key.hidden || r.key.nlq) out += "0 Tr\n";
     }
     if (inText) out += "ET\n";
     out += "Q\n";

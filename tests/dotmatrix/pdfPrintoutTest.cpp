@@ -208,15 +208,29 @@ TEST_F(Printout, CompressedPrintPutsMoreColumnsOnALine) {
     EXPECT_EQ(longestLine(render(start + "\x1b\x0f" + text, "compressed")), 137u);
 }
 
-TEST_F(Printout, NearLetterQualityAndEmphasisedLookDifferentFromDraft) {
+TEST_F(Printout, EachPrintLooksAsOnPaper) {
     const std::string text = "The quick brown fox jumps over the lazy dog 0123456789\r\n\x0c\x1b@";
     std::string draft = render(start + text, "draft");
     std::string nlq = render(start + "\x1bn" + text, "nlq");
     std::string bold = render(start + "\x1b" "E" + text, "bold");
+    std::string twice = render(start + "\x1b" "G" + text, "twice");
     EXPECT_NE(run("pdffonts '" + draft + "'").find("DejaVuSansMono"), std::string::npos);
     EXPECT_NE(run("pdffonts '" + nlq + "'").find("FreeMono"), std::string::npos)
         << "near letter quality prints in a typewriter face";
-    EXPECT_GT(ink(bold), ink(draft) * 5 / 4) << "emphasised strikes each character twice";
+    const long plain = ink(draft);
+    EXPECT_GT(ink(nlq), plain * 3 / 4) << "and no fainter than draft";
+    EXPECT_GT(ink(bold), plain * 5 / 4) << "emphasised strikes each character twice, a dot apart";
+    EXPECT_GT(ink(twice), plain * 5 / 4) << "double-strike strikes each line twice, a step apart";
+    // Overstriking: a character struck three times is darker than once, and no darker than
+    // double-strike however often it is struck.
+    std::string once = render(start + std::string(40, 'M') + "\r\n\x0c\x1b@", "once");
+    std::string line3 = std::string(40, 'M') + "\r" + std::string(40, 'M') + "\r" + std::string(40, 'M');
+    std::string thrice = render(start + line3 + "\r\n\x0c\x1b@", "thrice");
+    std::string many;
+    for (int i = 0; i < 50; ++i) many += std::string(40, 'M') + "\r";
+    std::string often = render(start + many + "\r\n\x0c\x1b@", "often");
+    EXPECT_GT(ink(thrice), ink(once) * 5 / 4);
+    EXPECT_EQ(ink(often), ink(thrice));
 }
 
 TEST_F(Printout, BoxCharactersJoinIntoLines) {
