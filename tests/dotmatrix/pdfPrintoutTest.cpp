@@ -18,8 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "dotmatrix/commandOutput.h"
-#include "dotmatrix/prnToPdf.h"
+#include "dotmatrix/printoutFixture.h"
 #include "machine/devices/printerTarget.h"
 
 namespace qm::test {
@@ -27,44 +26,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Printout : public ::testing::Test {
+class Printout : public PrintoutFixture {
 protected:
-    void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "qmpdf-XXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        dir_ = templ;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // Renders a byte stream; the PDF's path.
-    std::string render(const std::string& stream, const std::string& name = "out") {
-        const std::string prn = (dir_ / (name + ".prn")).string(), pdf = (dir_ / (name + ".pdf")).string();
-        std::ofstream(prn, std::ios::binary) << stream;
-        std::string error;
-        EXPECT_GT(renderPrinterFile(prn, pdf, error), 0) << error;
-        return pdf;
-    }
-    // What a command printed; the test fails when it did not run (poppler-utils missing).
-    static std::string run(const std::string& command) {
-        int status = 0;
-        std::string out = commandOutput(command, status);
-        EXPECT_EQ(status, 0) << command << ": " << out;
-        return out;
-    }
-    static int pages(const std::string& pdf) {
+    int pages(const std::string& pdf) {
         std::istringstream info(run("pdfinfo '" + pdf + "'"));
         for (std::string line; std::getline(info, line);)
             if (line.rfind("Pages:", 0) == 0) return std::stoi(line.substr(6));
         ADD_FAILURE() << "no page count";
         return -1;
-    }
-    static std::vector<std::string> textLines(const std::string& pdf, int page) {
-        std::istringstream text(run("pdftotext -layout -f " + std::to_string(page) + " -l " +
-                                    std::to_string(page) + " '" + pdf + "' -"));
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(text, line);)
-            if (line.find_first_not_of(" \f") != std::string::npos) lines.push_back(line);
-        return lines;
     }
     // Page 1 as a greyscale picture.
     struct Picture {
@@ -95,7 +64,6 @@ protected:
         return dark;
     }
 
-    fs::path dir_;
 };
 
 const std::string start = "\x1b@\x1b" "CB\x1bN\x06";

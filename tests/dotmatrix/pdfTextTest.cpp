@@ -14,51 +14,15 @@
 #include <vector>
 
 #include "base/cp437.h"
-#include "dotmatrix/commandOutput.h"
-#include "dotmatrix/prnToPdf.h"
+#include "dotmatrix/printoutFixture.h"
 
 namespace qm::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class PdfText : public ::testing::Test {
+class PdfText : public PrintoutFixture {
 protected:
-    void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "qmpdftext-XXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        dir_ = templ;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string render(const std::string& stream, VirtualPrinterOptions options = {}, const std::string& name = "out") {
-        const std::string prn = (dir_ / (name + ".prn")).string(), pdf = (dir_ / (name + ".pdf")).string();
-        std::ofstream(prn, std::ios::binary) << stream;
-        std::string error;
-        EXPECT_GT(renderPrinterFile(prn, pdf, error, options), 0) << error;
-        return pdf;
-    }
-    // Standard output alone; anything on standard error fails the test (a warning).
-    std::string run(const std::string& command) {
-        const std::string errors = (dir_ / "errors").string();
-        int status = 0;
-        std::string out = commandOutput(command + " 2>'" + errors + "'", status);
-        EXPECT_EQ(status, 0) << command;
-        std::ifstream in(errors);
-        const std::string said((std::istreambuf_iterator<char>(in)), {});
-        EXPECT_EQ(said, "") << command;
-        return out;
-    }
-    std::vector<std::string> textLines(const std::string& pdf, int page = 1) {
-        std::istringstream text(run("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) +
-                                    " '" + pdf + "' -"));
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(text, line);) {
-            while (!line.empty() && (line.back() == ' ' || line.back() == '\f')) line.pop_back();
-            if (line.find_first_not_of(" \f") != std::string::npos) lines.push_back(line);
-        }
-        return lines;
-    }
     struct Word {
         double xMin, yMin, xMax, yMax;
         std::string text;
@@ -79,8 +43,6 @@ protected:
         EXPECT_TRUE(std::regex_search(info, m, std::regex("Page size: +([0-9.]+) x ([0-9.]+) pts"))) << info;
         return m.empty() ? std::pair{0.0, 0.0} : std::pair{std::stod(m[1]), std::stod(m[2])};
     }
-
-    fs::path dir_;
 };
 
 std::string readFile(const fs::path& path) {
@@ -157,8 +119,8 @@ TEST_F(PdfText, Utf8TextReadsBackAsItsUnicodeAndIbmTextAsItsIbmCharacters) {
                             "Stra\xe1" "e \x81" "ber \x9c" "5 \xdb\xb1\r\n";
     std::string decoded;
     for (char c : ibm) decoded += c == '\r' ? std::string() : c == '\n' ? "\n" : utf8Of(cp437Glyph(uint8_t(c)));
-    const std::string automatic = render(ibm, {}, "auto");
-    const std::string asIbm = render(ibm, {PrinterCharset::ibm, PrinterPaper::fanfold}, "ibm");
+    const std::string automatic = render(ibm, "auto");
+    const std::string asIbm = render(ibm, "ibm", {PrinterCharset::ibm, PrinterPaper::fanfold});
     std::vector<std::string> expected = printedLines(decoded);
     expected.back() = "Stra\u00dfe \u00fcber \u00a35 \u2588\u2592";
     EXPECT_EQ(textLines(automatic), expected);
@@ -184,7 +146,7 @@ TEST_F(PdfText, TheFormSitsWholeOnTheSheetOfThePaper) {
             SCOPED_TRACE(std::string(f.what) + " on paper " + std::to_string(int(p.paper)));
             std::string stream = "\x1b@" + f.length + "TOP" + std::string(74, ' ') + "END";
             stream += std::string(size_t(f.lines - 1), '\n') + "BOTTOM" + std::string(70, ' ') + "LAST\x0c";
-            const std::string pdf = render(stream, {PrinterCharset::automatic, p.paper});
+            const std::string pdf = render(stream, "out", {PrinterCharset::automatic, p.paper});
             const auto [width, height] = pageSize(pdf);
             EXPECT_NEAR(width, p.width, 0.01);
             const double sheet = p.height ? p.height : f.lines * 12.0;
