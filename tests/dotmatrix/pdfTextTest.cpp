@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -208,12 +209,18 @@ TEST_F(PdfText, APrintoutOfEveryKindOfMarkIsACleanPdf) {
                          "\xc9\xcd\xbb\xb0\xb1\xb2\xdb\r\nA\b_ B\bB\r\n";
     stream += "Caf\xc3\xa9 \xe2\x86\x92 \xe0\xa4\x95 \xf0\x9f\x98\x80\r\n";
     for (int i = 0; i < 200; ++i) stream += "line " + std::to_string(i) + "\r\n";
+    // A form of more marks than a part holds: lines 1/216 inch apart on a form of 22 inches.
+    stream += std::string("\x0c\x1b" "C\x00\x16\x1b" "3\x01", 8);
+    for (int i = 0; i < 900; ++i) stream += std::string(80, char('a' + i % 26)) + "\r\n";
     const std::string pdf = render(stream + "\x0c\x1b@");
     int status = 0;
     const std::string check = commandOutput("qpdf --check '" + pdf + "'", status);
     EXPECT_EQ(status, 0) << check;
     EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
     run("pdftotext '" + pdf + "' /dev/null");
+    EXPECT_NE(run("pdfinfo '" + pdf + "'").find("Pages:           5\n"), std::string::npos);
+    const std::string last = run("pdftotext -f 5 -l 5 '" + pdf + "' -");
+    EXPECT_EQ(std::count(last.begin(), last.end(), 'z'), 34 * 80) << "every mark of the form that came in parts";
     run("pdffonts '" + pdf + "'");
     run("pdftoppm -r 50 -png '" + pdf + "' '" + (dir_ / "page").string() + "'");
 }
