@@ -16,7 +16,7 @@ set -euo pipefail
 build=(build-essential cmake pkg-config libncurses-dev libfontconfig-dev libfreetype-dev
        libharfbuzz-dev libdeflate-dev fonts-dejavu-core fonts-freefont-ttf)
 test=(libgtest-dev libgmock-dev tmux poppler-utils qpdf cups cups-client)
-bench=(time procps enscript)
+bench=(time procps enscript ghostscript)  # ghostscript: ps2pdf, the PDF size row's peer
 fuzz=(clang)          # and the sanitizer runtime that matches it: fuzzRuntime below
 screenshot=(tmux python3-pil fonts-dejavu-core)
 package=(dpkg-dev file tmux)  # dpkg-shlibdeps and file find the package's run-time libraries
