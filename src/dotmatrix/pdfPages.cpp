@@ -125,15 +125,17 @@ void addCode(char*& p, uint8_t ch) {
     }
 }
 
-// Adds IBM characters below 80h to a string, the bytes a literal string cannot hold escaped.
+// Adds characters of ASCII to a string (printed ones: never a control character), the bytes a
+// literal string cannot hold as they are escaped.
 void addAscii(std::string& out, std::array<uint8_t, 256>& used, const PrintedChar* chars, size_t count) {
     size_t at = out.size();
-    out.resize(at + 2 * count);  // room for every one escaped (none is a control character)
+    out.resize(at + 2 * count);  // room for every one escaped
     char* p = out.data() + at;
     for (size_t i = 0; i < count; ++i) {
         const uint8_t ch = uint8_t(chars[i].ch);
         used[ch] = 1;
-        addCode(p, ch);
+        if (ch == '(' || ch == ')' || ch == '\\') *p++ = '\\';
+        *p++ = char(ch);
     }
     out.resize(size_t(p - out.data()));
 }
