@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The top of a typical printout as a PNG: Quillmate runs in tmux on a small drive, prints a
-# letter with the settings as they come (framed header, pica) on the virtual printer, and the
-# first page of the PDF it wrote is drawn by pdftoppm.
+# letter as a Linux user has it (lines ended by LF alone, a few UTF-8 characters) with the
+# settings as they come (framed header, pica) on the virtual printer, and the first page of the
+# PDF it wrote is drawn by pdftoppm.
 #   scripts/printout.sh path/to/quillmate out.png      (./dev printout installs what it needs)
 set -euo pipefail
 bin=$(realpath "${1:?usage: scripts/printout.sh path/to/quillmate out.png}")
@@ -13,17 +14,18 @@ drive=$work/drive
 mkdir -p "$drive/QUIL" "$drive/LETTERS" "$work/printed"
 printf 'SET QUILDATA=C:\\QUIL\r\n' > "$drive/AUTOEXEC.BAT"
 {
-  printf 'Dear members of the garden club,\r\n\r\n'
-  printf 'The autumn meeting is on the first Thursday of October, at seven in the\r\n'
-  printf 'evening, in the back room of the library. On the agenda:\r\n\r\n'
-  printf '    1.  The accounts of the summer fair\r\n'
-  printf '    2.  Seeds for next spring: what to order, and from whom\r\n'
-  printf '    3.  The new tool shed\r\n\r\n'
-  printf '    Item           Spent    Budget\r\n'
-  printf '    Tables          42.00     50.00\r\n'
-  printf '    Posters         18.50     20.00\r\n'
-  printf '    Lemonade        31.75     30.00\r\n\r\n'
-  printf 'With kind regards,\r\n\r\nMargaret Hill, secretary\r\n'
+  printf 'Dear members of the garden club,\n\n'
+  printf 'The autumn meeting is on the first Thursday of October, at seven in the\n'
+  printf 'evening, in the back room of the library \u2014 the Caf\u00e9 Rose is closed.\n'
+  printf 'On the agenda:\n\n'
+  printf '    1.  The accounts of the summer f\u00eate\n'
+  printf '    2.  Seeds for next spring: what to order, and from whom\n'
+  printf '    3.  The new tool shed \u2192 see the plan on the back\n\n'
+  printf '    Item           Spent    Budget\n'
+  printf '    Tables         \u20ac42.00    \u20ac50.00\n'
+  printf '    Posters        \u20ac18.50    \u20ac20.00\n'
+  printf '    Lemonade       \u20ac31.75    \u20ac30.00\n\n'
+  printf 'With kind regards,\n\nMargaret Hill, secretary\n'
 } > "$drive/LETTERS/CLUB.TXT"
 touch -d "2026-09-14 18:30:00" "$drive/LETTERS/CLUB.TXT"
 

@@ -11,12 +11,13 @@ set -euo pipefail
 # also needs (build at least).
 # The virtual printer writes its PDFs in a draft face (DejaVu Sans Mono) and a letter-quality
 # one (FreeMono), found with fontconfig, measured with FreeType, cut down to the characters
-# printed by HarfBuzz and packed by zlib; the tests read its PDFs with poppler and hand jobs to
-# a private CUPS; one end-to-end test types Alt keys into a real xterm on a virtual X server.
+# printed by HarfBuzz and packed by libdeflate; the tests read its PDFs with poppler, check them
+# with qpdf and hand jobs to a private CUPS; one end-to-end test types Alt keys into a real xterm
+# on a virtual X server.
 build=(build-essential cmake pkg-config libncurses-dev libfontconfig-dev libfreetype-dev
-       libharfbuzz-dev zlib1g-dev fonts-dejavu-core fonts-freefont-ttf)
-test=(libgtest-dev libgmock-dev tmux poppler-utils cups cups-client xterm xvfb xdotool)
-bench=(time procps enscript)
+       libharfbuzz-dev libdeflate-dev fonts-dejavu-core fonts-freefont-ttf)
+test=(libgtest-dev libgmock-dev tmux poppler-utils qpdf cups cups-client xterm xvfb xdotool)
+bench=(time procps enscript ghostscript)  # ghostscript: ps2pdf, the PDF size row's peer
 fuzz=(clang)          # and the sanitizer runtime that matches it: fuzzRuntime below
 screenshot=(tmux python3-pil fonts-dejavu-core)
 package=(dpkg-dev file tmux lintian)  # dpkg-shlibdeps and file find the package's run-time

@@ -1,37 +1,164 @@
 #include "dotmatrix/dotMatrixPrinter.h"
 
 #include <algorithm>
+#include <array>
+
+#include "base/cp437.h"
 
 namespace qm {
 
 namespace {
 
 constexpr uint8_t esc = 0x1B;
+// The most of a line an automatic job holds before it decides on what came so far.
+constexpr size_t mostHeld = 64 << 10;
+// The codes that end a line, for the character set of an automatic job.
+bool endsLine(uint8_t byte) { return byte == 0x0A || byte == 0x0B || byte == 0x0C; }
+// Tabs stand every 8 characters of pica unless ESC D sets others.
+constexpr int defaultTab = 8 * 12;
+constexpr size_t mostTabs = 32, mostVerticalTabs = 16;
 
-// Escape commands by the number of parameter bytes that follow them. Anything not listed
-// takes none; the variable ones are counted in paramCount.
-bool takesOne(uint8_t c) {
-    switch (c) {
-    case 'N': case '-': case '3': case 'A': case 'J': case 'W': case '!': case 'x': case 'Q':
-    case 'l': case 'R': case 't': case 'U': case 'S': case 'p': case 's': case 'k': case 0x19:
-    case '/': case 'a': case ' ': case 'r': case 'I': case 'i': case 'j': case '%': case 'w':
-    case 'q': case '+':
-        return true;
-    default:
-        return false;
-    }
+const std::array<char32_t, 256> ibmCharacters = [] {
+    std::array<char32_t, 256> table{};
+    for (int b = 0; b < 256; ++b) table[size_t(b)] = b < 0x80 ? char32_t(b) : cp437Glyph(uint8_t(b));
+    return table;
+}();
+char32_t ibmCharacter(uint8_t byte) { return ibmCharacters[byte]; }
+
+uint32_t markHash(const PrintedChar& c) {
+    uint64_t h = (uint64_t(uint32_t(c.x)) << 32) ^ (uint64_t(c.ch) << 16) ^ (uint64_t(c.style) << 8) ^ c.width;
+    h *= 0x9E3779B97F4A7C15ull;
+    return uint32_t(h >> 32);
 }
-
-int word(const std::vector<uint8_t>& p, size_t at) { return p[at] | (p[at + 1] << 8); }
+bool samePlace(const PrintedChar& a, const PrintedChar& b) {
+    return a.x == b.x && a.ch == b.ch && a.style == b.style && a.width == b.width;
+}
 
 } // namespace
 
-DotMatrixPrinter::DotMatrixPrinter(PageSink& sink) : sink_(sink) { initialize(); }
+// The held bytes of an automatic job, read again once its character set is known.
+struct DotMatrixPrinter::Replay final : EscpParser::Handler {
+    explicit Replay(DotMatrixPrinter& p) : printer(p) {}
+    void text(const uint8_t* data, size_t size) override { printer.print(data, size); }
+    void control(uint8_t byte) override { printer.act(byte); }
+    void escape(uint8_t command, const std::vector<uint8_t>& params) override { printer.act(command, params); }
+    DotMatrixPrinter& printer;
+};
+
+DotMatrixPrinter::DotMatrixPrinter(PageSink& sink, const VirtualPrinterOptions& options)
+    : sink_(sink), options_(options) {
+    decide(options_.charset == PrinterCharset::utf8 ? PrinterCharset::utf8 : PrinterCharset::ibm);
+    undecided_ = options_.charset == PrinterCharset::automatic;
+    initialize();
+}
+
+DotMatrixPrinter::~DotMatrixPrinter() = default;
+
+void DotMatrixPrinter::feed(const uint8_t* data, size_t size) { parser_.feed(data, size, *this); }
+
+// ---- The job's bytes as they arrive. An automatic job decides its set line by line: a line
+// (up to LF, VT or FF) whose bytes beyond ASCII are all valid UTF-8 is read as UTF-8, any other
+// in the IBM set, so that the IBM frame of a page header and a UTF-8 text below it both print.
+
+void DotMatrixPrinter::text(const uint8_t* data, size_t size) {
+    jobHasOutput_ = true;
+    initAfterOutput_ = false;
+    if (undecided_ && !holding_) {
+        // Text in ASCII prints the same in either set: only from the first other byte on does
+        // the set matter.
+        const uint8_t* high = std::find_if(data, data + size, [](uint8_t b) { return b >= 0x80; });
+        print(data, size_t(high - data));
+        size -= size_t(high - data);
+        data = high;
+        if (size == 0) return;
+        holding_ = true;
+    }
+    if (holding_) hold(data, size);
+    else print(data, size);
+}
+
+void DotMatrixPrinter::control(uint8_t byte) {
+    jobHasOutput_ = true;
+    initAfterOutput_ = false;
+    if (options_.charset == PrinterCharset::automatic && endsLine(byte)) {
+        // The line is over: its set is decided if it was not, and the next line decides anew.
+        if (holding_) decide(checker_.midSequence() ? PrinterCharset::ibm : PrinterCharset::utf8);
+        act(byte);
+        charset_ = PrinterCharset::ibm;
+        undecided_ = true;
+        return;
+    }
+    if (holding_) hold(&byte, 1);
+    else act(byte);
+}
+
+void DotMatrixPrinter::escape(uint8_t command, const std::vector<uint8_t>& params) {
+    if (command == '@') {
+        initAfterOutput_ = jobHasOutput_;
+    } else {
+        jobHasOutput_ = true;
+        initAfterOutput_ = false;
+    }
+    if (!holding_) {
+        act(command, params);
+        return;
+    }
+    std::string sequence{char(esc), char(command)};
+    sequence.append(params.begin(), params.end());
+    hold(reinterpret_cast<const uint8_t*>(sequence.data()), sequence.size());
+}
+
+// Bytes of an undecided line: text is checked as UTF-8 (a control code or an escape sequence
+// inside a sequence breaks it); the first byte that is not valid UTF-8 decides for the IBM set.
+void DotMatrixPrinter::hold(const uint8_t* data, size_t size) {
+    bool invalid = false;
+    if (EscpParser::printable(data[0])) checker_.feed(data, size, [](char32_t) {}, [&](uint8_t) { invalid = true; });
+    else invalid = checker_.midSequence();
+    held_.append(reinterpret_cast<const char*>(data), size);
+    if (invalid) decide(PrinterCharset::ibm);
+    else if (held_.size() >= mostHeld) decide(PrinterCharset::utf8);  // valid so far: that decides
+}
+
+void DotMatrixPrinter::decide(PrinterCharset charset) {
+    charset_ = charset;
+    undecided_ = false;
+    if (!holding_) return;
+    holding_ = false;
+    checker_ = {};
+    Replay replay(*this);
+    EscpParser parser;
+    parser.feed(reinterpret_cast<const uint8_t*>(held_.data()), held_.size(), replay);
+    held_.clear();
+    held_.shrink_to_fit();
+}
+
+int DotMatrixPrinter::finish() {
+    parser_.reset();
+    if (holding_) decide(checker_.midSequence() ? PrinterCharset::ibm : PrinterCharset::utf8);
+    flushSequence();
+    if (inked_) eject();
+    if (pagesEjected_ == 0) {
+        page_.formLength = formLength_;
+        page_.continues = false;
+        sink_.page(page_);
+        ++pagesEjected_;
+    }
+    initialize();
+    const int pages = pagesEjected_;
+    pagesEjected_ = 0;
+    jobHasOutput_ = initAfterOutput_ = false;
+    decide(options_.charset == PrinterCharset::utf8 ? PrinterCharset::utf8 : PrinterCharset::ibm);
+    undecided_ = options_.charset == PrinterCharset::automatic;
+    return pages;
+}
+
+// ---- The printer.
 
 void DotMatrixPrinter::initialize() {
     // A form with marks on it leaves the printer: the current position is the new top of form.
     if (inked_) eject();
     page_.chars.clear();
+    newLine();
     x_ = y_ = 0;
     lineSpacing_ = 36;
     formLength_ = 66 * 36;
@@ -42,103 +169,43 @@ void DotMatrixPrinter::initialize() {
     condensed_ = doubleWidth_ = doubleWidthLine_ = false;
     nlq_ = emphasised_ = doubleStrike_ = underline_ = italic_ = false;
     tabStops_.clear();
+    tabStopsSet_ = false;
+    verticalTabs_.clear();
+    verticalTabsSet_ = false;
 }
 
-namespace {
-bool printable(uint8_t byte) { return byte >= 0x20 && byte != 0x7F; }
+void DotMatrixPrinter::flushSequence() {
+    decoder_.flush([&](uint8_t b) { put(ibmCharacter(b)); });
 }
 
-void DotMatrixPrinter::feed(const uint8_t* data, size_t size) {
-    for (size_t i = 0; i < size;) {
-        if (inEscape_ || !printable(data[i])) {
-            feed(data[i++]);
-            continue;
-        }
-        size_t end = i + 1;
-        while (end < size && printable(data[end])) ++end;
-        jobHasOutput_ = true;
-        initAfterOutput_ = false;
-        print(data + i, end - i);
-        i = end;
-    }
-}
-
-void DotMatrixPrinter::feed(uint8_t byte) {
-    if (inEscape_) {
-        if (!haveCommand_) {
-            command_ = byte;
-            haveCommand_ = true;
-            params_.clear();
-        } else {
-            params_.push_back(byte);
-        }
-        int needed = paramCount(command_, params_);
-        bool complete = needed < 0 ? (!params_.empty() && params_.back() == 0) || params_.size() > 64
-                                   : int(params_.size()) >= needed;
-        if (!complete) return;
-        inEscape_ = false;
-        if (command_ == '@') {
-            initAfterOutput_ = jobHasOutput_;
-        } else {
-            jobHasOutput_ = true;
-        }
-        escape(command_, params_);
-        return;
-    }
-    initAfterOutput_ = false;
-    if (byte == esc) {
-        inEscape_ = true;
-        haveCommand_ = false;
-        return;
-    }
-    jobHasOutput_ = true;
-    if (printable(byte)) print(&byte, 1);
-    else control(byte);
-}
-
-int DotMatrixPrinter::paramCount(uint8_t c, const std::vector<uint8_t>& p) const {
-    switch (c) {
-    case 'C': return !p.empty() && p[0] == 0 ? 2 : 1;
-    case '$': case '\\': case 'e': case 'f': case '?': return 2;
-    case ':': return 3;
-    case 'D': case 'B': return -1;                 // a list ended by NUL
-    case 'b': return p.empty() ? 1 : -1;           // a channel, then a list
-    case 'K': case 'L': case 'Y': case 'Z':        // bit images: nL nH and the columns
-        return p.size() < 2 ? 2 : 2 + word(p, 0);
-    case '^': return p.size() < 3 ? 3 : 3 + 2 * word(p, 1);
-    case '*': {
-        if (p.size() < 3) return 3;
-        int perColumn = p[0] >= 32 ? 3 : 1;
-        return 3 + perColumn * word(p, 1);
-    }
-    case '(': return p.size() < 3 ? 3 : 3 + word(p, 1);  // ESC ( c nL nH data
-    case '&': {                                          // user characters: 12 bytes each
-        if (p.size() < 3) return 3;
-        int count = p[2] >= p[1] ? p[2] - p[1] + 1 : 0;
-        return 3 + 12 * count;
-    }
-    default: return takesOne(c) ? 1 : 0;
-    }
-}
-
-void DotMatrixPrinter::control(uint8_t byte) {
+void DotMatrixPrinter::act(uint8_t byte) {
+    flushSequence();
     switch (byte) {
-    case 0x08: x_ = std::max(leftMargin_, x_ - charWidth()); break;
+    case 0x08:  // one character back, never past the left margin
+        if (x_ - charWidth() >= leftMargin_) x_ -= charWidth();
+        break;
     case 0x09: {
         int next = -1;
-        if (tabStops_.empty()) {
-            int stop = 8 * charWidth();
-            next = ((x_ - leftMargin_) / stop + 1) * stop + leftMargin_;
+        if (!tabStopsSet_) {
+            next = ((x_ - leftMargin_) / defaultTab + 1) * defaultTab + leftMargin_;
         } else {
             for (int t : tabStops_)
-                if (t > x_) { next = t; break; }
+                if (t + leftMargin_ > x_) {
+                    next = t + leftMargin_;
+                    break;
+                }
         }
-        if (next >= 0 && next <= rightMargin_) x_ = next;
+        if (next >= 0 && next <= rightMargin_) x_ = next;  // no stop to the right: ignored
         break;
     }
-    case 0x0A: case 0x0B: lineFeed(lineSpacing_); break;
+    case 0x0A:  // a line feed returns to the left margin too
+        doubleWidthLine_ = false;
+        lineFeed(lineSpacing_);
+        carriageReturn();
+        break;
+    case 0x0B: verticalTab(); break;
     case 0x0C: formFeed(); break;
-    case 0x0D: carriageReturn(); break;
+    case 0x0D: carriageReturn(); doubleWidthLine_ = false; break;
     case 0x0E: doubleWidthLine_ = true; break;
     case 0x0F: condensed_ = true; break;
     case 0x12: condensed_ = false; break;
@@ -147,7 +214,8 @@ void DotMatrixPrinter::control(uint8_t byte) {
     }
 }
 
-void DotMatrixPrinter::escape(uint8_t c, const std::vector<uint8_t>& p) {
+void DotMatrixPrinter::act(uint8_t c, const std::vector<uint8_t>& p) {
+    flushSequence();
     auto on = [&] { return (p[0] & 1) != 0; };  // 0/1 or '0'/'1'
     switch (c) {
     case '@': initialize(); break;
@@ -159,6 +227,7 @@ void DotMatrixPrinter::escape(uint8_t c, const std::vector<uint8_t>& p) {
         if (inked_) eject();
         page_.chars.clear();
         y_ = 0;
+        newLine();
         formLength_ = length;
         skipLength_ = 0;
         break;
@@ -179,14 +248,19 @@ void DotMatrixPrinter::escape(uint8_t c, const std::vector<uint8_t>& p) {
     case '4': italic_ = true; break;
     case '5': italic_ = false; break;
     case '-': underline_ = on(); break;
-    case 'W': doubleWidth_ = on(); break;
+    case 'W':
+        doubleWidth_ = on();
+        if (!doubleWidth_) doubleWidthLine_ = false;
+        break;
     case '!': setMaster(p[0]); break;
     case '0': lineSpacing_ = 27; break;
     case '1': lineSpacing_ = 21; break;
     case '2': lineSpacing_ = 36; break;
     case '3': lineSpacing_ = p[0]; break;
-    case 'A': lineSpacing_ = 3 * p[0]; break;
-    case 'J': lineFeed(p[0]); break;
+    case 'A':
+        if (p[0] <= 85) lineSpacing_ = 3 * p[0];
+        break;
+    case 'J': lineFeed(p[0]); break;  // the column stays
     case 'Q':
         if (p[0] * pitch_ > leftMargin_) rightMargin_ = std::min(printableWidth, p[0] * pitch_);
         break;
@@ -194,23 +268,34 @@ void DotMatrixPrinter::escape(uint8_t c, const std::vector<uint8_t>& p) {
         if (p[0] * pitch_ < rightMargin_) leftMargin_ = x_ = p[0] * pitch_;
         break;
     case '$': {
-        int at = leftMargin_ + 2 * word(p, 0);  // 1/60 inch
+        int at = leftMargin_ + 2 * (p[0] | (p[1] << 8));  // 1/60 inch
         if (at <= rightMargin_) x_ = at;
         break;
     }
     case '\\': {
-        int at = x_ + int16_t(word(p, 0));
+        int at = x_ + int16_t(p[0] | (p[1] << 8));
         if (at >= leftMargin_ && at <= rightMargin_) x_ = at;
         break;
     }
     case 'D':
+        // Columns of the pitch in force, ascending; the first that is not ends the list.
         tabStops_.clear();
-        for (uint8_t col : p) {
-            if (col == 0) break;
-            int at = leftMargin_ + col * charWidth();
-            if (tabStops_.empty() || at > tabStops_.back()) tabStops_.push_back(at);
+        tabStopsSet_ = true;
+        for (size_t i = 0; i < p.size() && p[i] != 0 && tabStops_.size() < mostTabs; ++i) {
+            const int at = p[i] * charWidth();
+            if (!tabStops_.empty() && at <= tabStops_.back()) break;
+            tabStops_.push_back(at);
         }
-        if (tabStops_.empty()) tabStops_.push_back(rightMargin_ + 1);  // no stops: HT does nothing
+        break;
+    case 'B':
+        // Lines of the spacing in force, from the top of the form, ascending.
+        verticalTabs_.clear();
+        verticalTabsSet_ = true;
+        for (size_t i = 0; i < p.size() && p[i] != 0 && verticalTabs_.size() < mostVerticalTabs; ++i) {
+            const int at = p[i] * lineSpacing_;
+            if (!verticalTabs_.empty() && at <= verticalTabs_.back()) break;
+            verticalTabs_.push_back(at);
+        }
         break;
     default: break;  // taken with its parameters, prints nothing
     }
@@ -245,25 +330,134 @@ uint8_t DotMatrixPrinter::style() const {
 }
 
 void DotMatrixPrinter::print(const uint8_t* text, size_t count) {
-    // Nothing in a run of characters changes the style; a line feed may end double width.
-    const uint8_t s = style(), lineHeight = uint8_t(std::min(lineSpacing_, 255));
-    int w = charWidth();
-    for (size_t i = 0; i < count; ++i) {
-        if (x_ + w > rightMargin_) {  // the line is full: the printer prints it and feeds a line
-            carriageReturn();
-            lineFeed(lineSpacing_);
-            w = charWidth();
+    runStyle_ = style();
+    runHeight_ = uint8_t(std::min(lineSpacing_, 255));
+    runWidth_ = uint8_t(charWidth());
+    if (charset_ != PrinterCharset::utf8) {
+        printIbm(text, count);
+        return;
+    }
+    // Stretches of ASCII at once; the rest through the decoder, a sequence at a time.
+    const uint8_t* const end = text + count;
+    while (text < end) {
+        if (!decoder_.midSequence()) {
+            const uint8_t* ascii = text;
+            while (ascii < end && *ascii < 0x80) ++ascii;
+            printIbm(text, size_t(ascii - text));
+            text = ascii;
         }
-        // Blanks are kept with the rest (a line drawn as one run of glyphs is cheaper to draw
-        // than words placed one by one), but only other characters make a form worth a page.
-        page_.chars.push_back({x_, y_, text[i], s, uint8_t(w), lineHeight});
-        if (text[i] != ' ' || underline_) inked_ = true;
-        x_ += w;
+        if (text < end) decoder_.feed(text++, 1, [&](char32_t ch) { put(ch); }, [&](uint8_t b) { put(ibmCharacter(b)); });
     }
 }
 
+// Characters in the IBM set. On a line the head has only moved right on, as many as fit are
+// laid down at once: no mark of them can meet one before.
+void DotMatrixPrinter::printIbm(const uint8_t* text, size_t count) {
+    while (count > 0) {
+        if (x_ + runWidth_ > rightMargin_ || x_ < lineRight_ || lineIndexed_ != 0) {
+            put(ibmCharacter(*text++));
+            --count;
+            continue;
+        }
+        const size_t n = std::min({count, size_t((rightMargin_ - x_) / runWidth_), partSize - page_.chars.size()});
+        const size_t at = page_.chars.size();
+        page_.chars.resize(at + n);
+        PrintedChar* out = page_.chars.data() + at;
+        int32_t x = x_;
+        bool ink = underline_;
+        for (size_t i = 0; i < n; ++i, x += runWidth_) {
+            out[i] = {x, y_, ibmCharacters[text[i]], runStyle_, runWidth_, runHeight_, 1};
+            ink |= text[i] != ' ';
+        }
+        inked_ |= ink;
+        lineRight_ = x - runWidth_ + 1;
+        x_ = x;
+        text += n;
+        count -= n;
+        if (page_.chars.size() >= partSize) sendPart();
+    }
+}
+
+void DotMatrixPrinter::put(char32_t ch) {
+    if (x_ + runWidth_ > rightMargin_) {  // the line is full: the printer prints it and feeds a line
+        doubleWidthLine_ = false;
+        lineFeed(lineSpacing_);
+        carriageReturn();
+        runWidth_ = uint8_t(charWidth());
+    }
+    // Blanks are kept with the rest (a line drawn as one run of glyphs is cheaper to draw than
+    // words placed one by one), but only other characters make a form worth a page.
+    strike({x_, y_, ch, runStyle_, runWidth_, runHeight_, 1});
+    if (ch != ' ' || underline_) inked_ = true;
+    x_ += runWidth_;
+}
+
+// A mark where the same character was struck before on this line strikes it once more; any
+// other goes on the form. Marks of a line that only moves right never meet, so the index of
+// the line's marks is made only once the head goes back over them.
+void DotMatrixPrinter::strike(const PrintedChar& c) {
+    if (c.x >= lineRight_ && lineIndexed_ == 0) {
+        page_.chars.push_back(c);
+        lineRight_ = c.x + 1;
+    } else {
+        indexLine();
+        const size_t mask = lineIndex_.size() - 1;
+        size_t at = markHash(c) & mask;
+        for (; lineIndex_[at]; at = (at + 1) & mask) {
+            PrintedChar& o = page_.chars[lineIndex_[at] - 1];
+            if (samePlace(o, c)) {
+                if (o.strikes < 255) ++o.strikes;
+                return;
+            }
+        }
+        page_.chars.push_back(c);
+        lineIndex_[at] = uint32_t(page_.chars.size());
+        ++lineIndexed_;
+        lineRight_ = std::max(lineRight_, c.x + 1);
+    }
+    if (page_.chars.size() >= partSize) sendPart();
+}
+
+// Every mark of the line in the index, with room for one more at most half full.
+void DotMatrixPrinter::indexLine() {
+    const size_t marks = page_.chars.size() - lineStart_;
+    if (lineIndex_.size() < 2 * (marks + 1)) {
+        size_t size = 64;
+        while (size < 4 * (marks + 1)) size *= 2;
+        lineIndex_.assign(size, 0);
+        lineIndexed_ = 0;
+    }
+    const size_t mask = lineIndex_.size() - 1;
+    for (size_t i = lineStart_ + lineIndexed_; i < page_.chars.size(); ++i) {
+        size_t at = markHash(page_.chars[i]) & mask;
+        while (lineIndex_[at]) at = (at + 1) & mask;
+        lineIndex_[at] = uint32_t(i + 1);
+    }
+    lineIndexed_ = marks;
+}
+
+void DotMatrixPrinter::newLine() {
+    lineStart_ = page_.chars.size();
+    lineRight_ = 0;
+    if (lineIndexed_) std::fill(lineIndex_.begin(), lineIndex_.end(), 0);
+    lineIndexed_ = 0;
+}
+
+// The marks so far go to the sink as a part of the form; blanks alone are dropped.
+void DotMatrixPrinter::sendPart() {
+    if (inked_) {
+        page_.formLength = formLength_;
+        page_.continues = true;
+        sink_.page(page_);
+    }
+    page_.chars.clear();
+    newLine();
+}
+
+void DotMatrixPrinter::carriageReturn() { x_ = leftMargin_; }
+
 void DotMatrixPrinter::lineFeed(int amount) {
-    doubleWidthLine_ = false;
+    const int before = y_;
     y_ += amount;
     if (skipLength_ > 0 && skipLength_ < formLength_ && y_ >= formLength_ - skipLength_) {
         eject();
@@ -272,6 +466,7 @@ void DotMatrixPrinter::lineFeed(int amount) {
         eject();
         y_ = std::min(carried, formLength_ - 1);
     }
+    if (y_ != before) newLine();
 }
 
 void DotMatrixPrinter::formFeed() {
@@ -280,31 +475,38 @@ void DotMatrixPrinter::formFeed() {
     eject();
 }
 
+// VT goes to the next vertical tab: a line feed while none was ever set, a carriage return
+// once all were cleared, the next form when none is left on this one.
+void DotMatrixPrinter::verticalTab() {
+    doubleWidthLine_ = false;
+    carriageReturn();
+    if (!verticalTabsSet_) {
+        lineFeed(lineSpacing_);
+        return;
+    }
+    if (verticalTabs_.empty()) return;
+    const int bottom = skipLength_ > 0 && skipLength_ < formLength_ ? formLength_ - skipLength_ : formLength_;
+    for (int t : verticalTabs_) {
+        if (t <= y_) continue;
+        if (t >= bottom) break;
+        lineFeed(t - y_);
+        return;
+    }
+    eject();
+}
+
 void DotMatrixPrinter::eject() {
     // A form with nothing on it is paper, not a page: only forms with marks are kept.
     if (inked_) {
         page_.formLength = formLength_;
+        page_.continues = false;
         sink_.page(page_);
         ++pagesEjected_;
     }
     page_.chars.clear();
     inked_ = false;
     y_ = 0;
-}
-
-int DotMatrixPrinter::finish() {
-    inEscape_ = false;
-    if (inked_) eject();
-    if (pagesEjected_ == 0) {
-        page_.formLength = formLength_;
-        sink_.page(page_);
-        ++pagesEjected_;
-    }
-    initialize();
-    int pages = pagesEjected_;
-    pagesEjected_ = 0;
-    jobHasOutput_ = initAfterOutput_ = false;
-    return pages;
+    newLine();
 }
 
 } // namespace qm

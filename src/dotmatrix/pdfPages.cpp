@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
+#include "base/cp437.h"
 #include "dotmatrix/boxGlyphs.h"
 #include "dotmatrix/pdfFile.h"
 #include "dotmatrix/printerFonts.h"
@@ -24,8 +30,11 @@ constexpr double doubleStrikeShift = pointsPerY;   // a second pass one step low
 constexpr double slant = 0.2;                      // italic print in a face that is upright
 // Blanks a line's string spans (tabs, box characters) before a gap starts a string of its own.
 constexpr int longestGap = 16;
-// zlib's level for the pages' text: 0 writes it as it is.
-constexpr int contentLevel = 0;
+// The zlib level the pages' text is packed at: the file as small as ps2pdf's of the same text,
+// on threads that keep up with the layout.
+constexpr int contentLevel = 5;
+// The part of a form that holds print: the left margin and 8 inches of columns.
+constexpr double printedWidthPoints = PdfPages::leftMarginPoints + 8 * 72;
 
 // Box lines are collected as straight segments and joined where they meet end to end, so a
 // frame of 78 cells is one stroke per line instead of 156 short ones.
@@ -37,13 +46,14 @@ struct Segment {
     }
 };
 
-// The faces by index: bit 1 near letter quality, bit 0 italic.
-constexpr int faceCount = 4;
 int faceIndex(bool nlq, bool italic) { return (nlq ? 2 : 0) | (italic ? 1 : 0); }
 
-// Characters written in one string share a face, a width and a strike offset.
+// Characters written in one string share a font, a width and a strike offset.
 struct RunKey {
-    uint8_t face, width, dx, dy;  // dx, dy: 0 or 1 pass offset
+    uint16_t font;
+    uint8_t width, dx, dy;  // dx, dy: 0 or 1 pass offset
+    bool italic, hidden;    // hidden: text for search and copy over what is drawn as lines
+    bool nlq;               // near letter quality: filled and outlined, as its denser dots print
     bool operator==(const RunKey&) const = default;
 };
 
@@ -54,6 +64,11 @@ struct Run {
     std::string text;
     bool open = false;
     int32_t y = 0, nextX = 0;
+    // Where the string's line began (Tm, or ' below it) and the leading set, so that the next line
+    // below at the same column is shown with '.
+    bool haveLine = false;
+    bool nextLine = false;  // the open string starts the next line
+    int32_t lineX = 0, lineY = 0, leading = -1;
 };
 
 void addPoint(std::string& out, double x, double y) {
@@ -77,25 +92,50 @@ const std::array<CharKind, 256> charKinds = [] {
     return kinds;
 }();
 
-// Adds characters to a string; the bytes a literal string cannot hold as they are, escaped.
-void addCodes(std::string& out, CharactersUsed& used, const PrintedChar* chars, size_t count) {
+// The IBM line and block characters by their Unicode, in the range those are in.
+constexpr char32_t firstDrawn = 0x2500, lastDrawn = 0x25A0;
+const std::array<uint8_t, lastDrawn - firstDrawn + 1> drawnChars = [] {
+    std::array<uint8_t, lastDrawn - firstDrawn + 1> table{};
+    for (int b = 0x80; b < 0x100; ++b) {
+        const char32_t ch = cp437Glyph(uint8_t(b));
+        if (ch >= firstDrawn && ch <= lastDrawn && charKinds[size_t(b)] != CharKind::glyph)
+            table[ch - firstDrawn] = uint8_t(b);
+    }
+    return table;
+}();
+
+// The IBM character a Unicode character is drawn as, when it is a line or a block.
+bool drawnChar(char32_t ch, uint8_t& ibm) {
+    if (ch < firstDrawn || ch > lastDrawn) return false;
+    ibm = drawnChars[ch - firstDrawn];
+    return ibm != 0;
+}
+
+void addCode(char*& p, uint8_t ch) {
+    if (ch == '(' || ch == ')' || ch == '\\') {
+        *p++ = '\\';
+        *p++ = char(ch);
+    } else if (ch < 0x20) {
+        *p++ = '\\';
+        *p++ = char('0' + (ch >> 6));
+        *p++ = char('0' + ((ch >> 3) & 7));
+        *p++ = char('0' + (ch & 7));
+    } else {
+        *p++ = char(ch);
+    }
+}
+
+// Adds characters of ASCII to a string (printed ones: never a control character), the bytes a
+// literal string cannot hold as they are escaped.
+void addAscii(std::string& out, std::array<uint8_t, 256>& used, const PrintedChar* chars, size_t count) {
     size_t at = out.size();
-    out.resize(at + 4 * count);  // room for every one escaped
+    out.resize(at + 2 * count);  // room for every one escaped
     char* p = out.data() + at;
     for (size_t i = 0; i < count; ++i) {
-        const uint8_t ch = chars[i].ch;
+        const uint8_t ch = uint8_t(chars[i].ch);
         used[ch] = 1;
-        if (ch == '(' || ch == ')' || ch == '\\') {
-            *p++ = '\\';
-            *p++ = char(ch);
-        } else if (ch < 0x20) {
-            *p++ = '\\';
-            *p++ = char('0' + (ch >> 6));
-            *p++ = char('0' + ((ch >> 3) & 7));
-            *p++ = char('0' + (ch & 7));
-        } else {
-            *p++ = char(ch);
-        }
+        if (ch == '(' || ch == ')' || ch == '\\') *p++ = '\\';
+        *p++ = char(ch);
     }
     out.resize(size_t(p - out.data()));
 }
@@ -138,60 +178,6 @@ void strokeSegments(std::string& out, std::vector<Segment>& segments) {
     out += "S\n";
 }
 
-} // namespace
-
-// The file, its fonts as the pages come to need them, and the page being written.
-struct PdfPages::Document {
-    template <class Output>
-    explicit Document(Output output) : pdf(output) {
-        catalog = pdf.reserve();
-        pages = pdf.reserve();
-        resources = pdf.reserve();
-        info = pdf.reserve();
-        encoding = pdf.reserve();
-        toUnicode = pdf.reserve();
-    }
-    PdfFile pdf;
-    int catalog, pages, resources, info, encoding, toUnicode;
-    std::vector<int> pageObjects;
-    std::array<PrinterFont, faceCount> fonts;
-    std::array<int, faceCount> fontObjects{};  // 0: not used yet
-    std::array<CharactersUsed, faceCount> used{};
-
-    std::vector<Run> runs;  // kept from page to page, with their storage
-    std::vector<Segment> boxLines;
-    std::string content, marks;  // the page's operators; underlines and blocks
-
-    Run& run(const RunKey& key) {
-        for (Run& r : runs)
-            if (r.key == key) return r;
-        if (!fontObjects[key.face]) {
-            fonts[key.face] = findPrinterFont(key.face & 2, key.face & 1);
-            fontObjects[key.face] = pdf.reserve();
-        }
-        const PrinterFont& font = fonts[key.face];
-        Run& r = runs.emplace_back();
-        r.key = key;
-        // The face scaled to the pitch, upside down like the page; slanted for italic
-        // print when the face is upright.
-        appendPdfNumber(r.matrix, key.width * pointsPerX / font.advance);
-        r.matrix += " 0 ";
-        appendPdfNumber(r.matrix, (key.face & 1) && !font.slanted ? slant * glyphHeight : 0);
-        r.matrix += ' ';
-        appendPdfNumber(r.matrix, -glyphHeight);
-        r.matrix += ' ';
-        return r;
-    }
-};
-
-PdfPages::PdfPages(const std::string& path) : doc_(std::make_unique<Document>(path)) {}
-
-PdfPages::PdfPages(std::FILE* file) : doc_(std::make_unique<Document>(file)) {}
-
-PdfPages::~PdfPages() { close(); }
-
-namespace {
-
 // Adds a segment, lengthening one of the last few instead where it goes on from its end:
 // a frame's line comes cell by cell, its double strokes and arms taking turns.
 void addSegment(std::vector<Segment>& out, const Segment& s) {
@@ -230,92 +216,311 @@ void addBox(std::vector<Segment>& out, const BoxArms& a, double x0, double y0, d
     arm(a.down, true, y1, cy, reachV, cx);
 }
 
+// The sheet's size in points.
+void sheetSize(PrinterPaper paper, double formHeight, double& width, double& height) {
+    switch (paper) {
+    case PrinterPaper::letter: width = 612; height = 792; return;
+    case PrinterPaper::a4: width = 595.276; height = 841.89; return;
+    case PrinterPaper::fanfold: break;
+    }
+    width = PdfPages::pageWidthPoints;
+    height = formHeight;
+}
+
 } // namespace
 
+// Marks of forms given to the layout thread and not laid out yet, before the next form waits;
+// a form counts as some marks more, for the memory of its own.
+constexpr size_t mostWaitingMarks = 4 * DotMatrixPrinter::partSize;
+constexpr size_t formWeight = 16;
+
+// The file, its fonts as the pages come to need them, and the page being written. Forms are
+// laid out on a thread of their own while the printer goes on; close() waits for it.
+struct PdfPages::Document {
+    template <class Output>  // a path, or a file its caller opened
+    Document(Output output, const VirtualPrinterOptions& o) : pdf(output), options(o) {
+        catalog = pdf.reserve();
+        pages = pdf.reserve();
+        resources = pdf.reserve();
+        info = pdf.reserve();
+        layout = std::thread([this] { layOutForms(); });
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    // Forms go to the layout thread some tens at a time: handing over each on its own cost
+    // more in waking threads than laying it out.
+    std::vector<PrintedPage> batch;  // being filled by the printer's thread
+    size_t batchMarks = 0;
+    std::deque<std::vector<PrintedPage>> batches;
+    size_t waitingMarks = 0;
+    bool stopping = false;
+    std::thread layout;
+
+    void layOutForms() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return stopping || !batches.empty(); });
+            if (batches.empty()) return;
+            std::vector<PrintedPage> forms = std::move(batches.front());
+            batches.pop_front();
+            lock.unlock();
+            size_t laidOut = 0;
+            for (const PrintedPage& form : forms) {
+                layOut(form);
+                laidOut += form.chars.size() + formWeight;
+            }
+            lock.lock();
+            waitingMarks -= laidOut;
+            changed.notify_all();
+        }
+    }
+    void add(const PrintedPage& form) {
+        batch.push_back(form);
+        batchMarks += form.chars.size() + formWeight;
+        if (batchMarks >= DotMatrixPrinter::partSize) submit();
+    }
+    void submit() {
+        if (batch.empty()) return;
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return waitingMarks == 0 || waitingMarks + batchMarks <= mostWaitingMarks; });
+        waitingMarks += batchMarks;
+        batches.push_back(std::move(batch));
+        batch = {};
+        batchMarks = 0;
+        lock.unlock();
+        changed.notify_all();
+    }
+    void stop() {
+        if (!layout.joinable()) return;
+        submit();
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        layout.join();
+    }
+    void layOut(const PrintedPage& pg);
+
+    PdfFile pdf;
+    VirtualPrinterOptions options;
+    int catalog, pages, resources, info;
+    // The page tree: pages under nodes of at most pagesPerNode, the nodes under the root, so
+    // that no list of every page is kept.
+    static constexpr size_t pagesPerNode = 1024;
+    int node = 0;               // the node the pages go under now; 0: none yet
+    std::string nodeKids;
+    size_t nodePages = 0, pageCount = 0;
+    std::vector<int> nodes;
+    void endNode() {
+        if (!nodePages) return;
+        pdf.object(node, "<</Type/Pages/Parent " + std::to_string(pages) + " 0 R/Count " +
+                             std::to_string(nodePages) + "/Kids[" + nodeKids + "]>>");
+        nodes.push_back(node);
+        node = 0;
+        nodeKids.clear();
+        nodePages = 0;
+    }
+    std::vector<int> contents;  // of the page being written, one stream a part
+    std::string mediaBox;       // of the first page
+    PrinterFaces faces;
+    bool faceReady = false;
+    uint16_t plainFont = 0;                 // the IBM font of draft print
+    std::array<bool, 128> plainHas{};       // which characters below 80h it has
+
+    std::vector<Run> runs;  // kept from page to page, with their storage
+    std::vector<Segment> boxLines;
+    std::string content, marks;  // the part's operators; underlines and blocks
+
+    void ready() {
+        if (faceReady) return;
+        faceReady = true;
+        plainFont = faces.ibmFont(0);
+        for (int ch = 0; ch < 128; ++ch) plainHas[size_t(ch)] = faces.ibmHas(0, uint8_t(ch));
+    }
+
+    Run& run(const RunKey& key) {
+        for (Run& r : runs)
+            if (r.key == key) return r;
+        Run& r = runs.emplace_back();
+        r.key = key;
+        // The face scaled to the pitch, upside down like the page; slanted for italic
+        // print when the face is upright.
+        appendPdfNumber(r.matrix, key.width * pointsPerX / faces.advance(key.font));
+        r.matrix += " 0 ";
+        appendPdfNumber(r.matrix, key.italic && !faces.slanted(key.font) ? slant * glyphHeight : 0);
+        r.matrix += ' ';
+        appendPdfNumber(r.matrix, -glyphHeight);
+        r.matrix += ' ';
+        return r;
+    }
+};
+
+PdfPages::PdfPages(const std::string& path, const VirtualPrinterOptions& options)
+    : doc_(std::make_unique<Document>(path, options)) {}
+
+PdfPages::PdfPages(std::FILE* file, const VirtualPrinterOptions& options)
+    : doc_(std::make_unique<Document>(file, options)) {}
+
+PdfPages::~PdfPages() { close(); }
+
 void PdfPages::page(const PrintedPage& pg) {
-    if (closed_) return;
-    Document& d = *doc_;
+    if (!closed_) doc_->add(pg);
+}
+
+void PdfPages::Document::layOut(const PrintedPage& pg) {
+    Document& d = *this;
+    d.ready();
     for (Run& r : d.runs) {
         r.text.clear();
         r.open = false;
+        r.haveLine = false;
+        r.leading = -1;
     }
     d.boxLines.clear();
     d.marks.clear();
     Run* last = nullptr;
+    const RunKey plainKey{d.plainFont, 0, 0, 0, false, false, false};
     const PrintedChar* const chars = pg.chars.data();
     const size_t count = pg.chars.size();
+
+    // The line being written and the right end of what any run put on it: a string goes on
+    // across a gap with blanks only when no other run put something in the gap.
+    int32_t lineY = -1, lineRight = 0;
+    // Starts a string of a run at a character, or goes on with the open one across a gap.
+    auto startAt = [&](Run& r, const PrintedChar& c, double x0, double y0) {
+        const int32_t gap = c.x - r.nextX;
+        if (r.open && c.y == r.y && r.nextX >= lineRight && gap >= 0 && gap % c.width == 0 &&
+            gap / c.width <= longestGap) {
+            if (gap) {
+                r.text.append(size_t(gap / c.width), ' ');
+                // The face must hold the blank the gap is written with.
+                d.faces.code(r.key.italic ? 1 : 0, U' ');
+            }
+            return;
+        }
+        if (r.open) r.text += r.nextLine ? ")'\n" : ")Tj\n";
+        const int32_t down = c.y - r.lineY;
+        if (r.haveLine && c.x == r.lineX && down > 0) {
+            if (down != r.leading) {
+                char tl[32];
+                std::snprintf(tl, sizeof tl, "%.6f TL ", down * pointsPerY / glyphHeight);
+                r.text += tl;
+                r.leading = down;
+            }
+            r.text += '(';  // shown with ', which moves to the next line first
+            r.nextLine = true;
+        } else {
+            r.text += r.matrix;
+            addPoint(r.text, x0 + r.key.dx * emphasisShift, y0 + baseline + r.key.dy * doubleStrikeShift);
+            r.text += "Tm(";
+            r.nextLine = false;
+            r.haveLine = true;
+            r.lineX = c.x;
+        }
+        r.lineY = c.y;
+        r.open = true;
+        r.y = c.y;
+    };
+
     for (size_t i = 0; i < count; ++i) {
         // Most characters go on from the last one in the same plain print: all of those that
         // follow it are added at once.
         auto goesOn = [&](const PrintedChar& c, int32_t x) {
-            return c.style == 0 && c.x == x && c.y == last->y && c.width == last->key.width &&
-                   charKinds[c.ch] == CharKind::glyph;
+            return c.style == 0 && c.strikes == 1 && c.ch < 0x80 && c.x == x && c.y == last->y &&
+                   c.width == last->key.width && d.plainHas[c.ch];
         };
-        if (last && last->open && last->key == RunKey{0, chars[i].width, 0, 0} && goesOn(chars[i], last->nextX)) {
+        if (last && last->open && last->key.font == plainKey.font && last->key.dx == 0 && last->key.dy == 0 &&
+            !last->key.italic && !last->key.hidden && !last->key.nlq && goesOn(chars[i], last->nextX)) {
             size_t end = i;
             int32_t x = last->nextX;
             while (end < count && goesOn(chars[end], x)) x += chars[end++].width;
-            addCodes(last->text, d.used[0], chars + i, end - i);
-            last->nextX = x;
+            addAscii(last->text, d.faces.ibmUsed(0), chars + i, end - i);  // fonts may have moved
+            last->nextX = lineRight = x;
             i = end - 1;
             continue;
         }
         const PrintedChar& c = chars[i];
+        if (c.y != lineY) {
+            lineY = c.y;
+            lineRight = 0;
+        }
+        // A cell struck over and over is darker, as a second strike makes it: never more.
+        const uint8_t style = c.strikes > 1 ? uint8_t(c.style | printStyle::doubleStrike) : c.style;
         const double x0 = leftMarginPoints + c.x * pointsPerX, y0 = c.y * pointsPerY;
         const double x1 = x0 + c.width * pointsPerX, y1 = y0 + c.lineHeight * pointsPerY;
-        const bool bold = c.style & (printStyle::emphasised | printStyle::doubleStrike);
-        if (c.style & printStyle::underline) {
+        const bool bold = style & (printStyle::emphasised | printStyle::doubleStrike);
+        const bool italic = style & printStyle::italic;
+        const int face = faceIndex(style & printStyle::nlq, italic);
+        if (style & printStyle::underline) {
             addPoint(d.marks, x0, y0 + baseline + 1.5);
             d.marks += "m ";
             addPoint(d.marks, x1, y0 + baseline + 1.5);
             d.marks += "l S\n";
         }
+        uint8_t ibm = 0;
+        const bool drawn = drawnChar(c.ch, ibm);
         BoxArms arms;
         BlockShape block;
-        if (boxArms(c.ch, arms)) {
+        // A row of the same horizontal line (a frame's top and bottom) is one box as wide as
+        // the row: its strokes are the same, and its text goes in at once.
+        size_t row = 1;
+        const bool horizontal = drawn && boxArms(ibm, arms) && !arms.up && !arms.down;
+        if (horizontal) {
+            while (i + row < count && chars[i + row].ch == c.ch && chars[i + row].style == c.style &&
+                   chars[i + row].strikes == c.strikes && chars[i + row].width == c.width &&
+                   chars[i + row].y == c.y && chars[i + row].x == c.x + int32_t(row) * c.width)
+                ++row;
+            addBox(d.boxLines, arms, x0, y0, x0 + double(row) * c.width * pointsPerX, y1, bold);
+        } else if (drawn && boxArms(ibm, arms)) {
             addBox(d.boxLines, arms, x0, y0, x1, y1, bold);
-            continue;
         }
-        if (blockShape(c.ch, block)) {
+        if (drawn && blockShape(ibm, block)) {
             // On white paper a shade is a grey.
             appendPdfNumber(d.marks, 1 - block.ink);
             d.marks += " g ";
             addPoint(d.marks, x0 + block.left * (x1 - x0), y0 + block.top * (y1 - y0));
             addPoint(d.marks, (block.right - block.left) * (x1 - x0), (block.bottom - block.top) * (y1 - y0));
             d.marks += "re f 0 g\n";
-            continue;
         }
-        const uint8_t face = uint8_t(faceIndex(c.style & printStyle::nlq, c.style & printStyle::italic));
+        const PrinterFaces::Code code = d.faces.code(face, c.ch);
         auto add = [&](uint8_t dx, uint8_t dy) {
-            const RunKey key{face, c.width, dx, dy};
+            const RunKey key{code.font, c.width, dx, dy, italic, drawn, bool(style & printStyle::nlq)};
             Run& r = last && last->key == key ? *last : d.run(key);
             last = &r;
-            const int32_t gap = c.x - r.nextX;
-            if (r.open && c.y == r.y && gap >= 0 && gap % c.width == 0 && gap / c.width <= longestGap) {
-                r.text.append(size_t(gap / c.width), ' ');
-                d.used[face][' '] = 1;  // the face must hold the blank the gap is written with
-            } else {
-                if (r.open) r.text += ")Tj\n";
-                r.text += r.matrix;
-                addPoint(r.text, x0 + dx * emphasisShift, y0 + baseline + dy * doubleStrikeShift);
-                r.text += "Tm(";
-                r.open = true;
-                r.y = c.y;
-            }
-            addCodes(r.text, d.used[face], &c, 1);
-            r.nextX = c.x + c.width;
+            startAt(r, c, x0, y0);
+            const size_t at = r.text.size();
+            r.text.resize(at + 4 * row);
+            char* p = r.text.data() + at;
+            for (size_t n = 0; n < row; ++n) addCode(p, code.code);
+            r.text.resize(size_t(p - r.text.data()));
+            r.nextX = c.x + int32_t(row) * c.width;
         };
+        const int32_t right = std::max(lineRight, c.x + int32_t(row) * c.width);
+        i += row - 1;
         add(0, 0);
-        if (c.style & printStyle::emphasised) add(1, 0);
-        if (c.style & printStyle::doubleStrike) add(0, 1);
+        if (!drawn) {  // else its text once, unseen
+            if (style & printStyle::emphasised) add(1, 0);
+            if (style & printStyle::doubleStrike) add(0, 1);
+        }
+        lineRight = right;
     }
 
-    // Upside down like the printer's forms: y runs from the top edge.
-    const double height = pg.formLength * pointsPerY;
+    // Upside down like the printer's forms: y runs from the top edge. A form longer than the
+    // sheet is scaled to fit it, and then stands in the middle of its width.
+    const double formHeight = pg.formLength * pointsPerY;
+    double width, height;
+    sheetSize(d.options.paper, formHeight, width, height);
+    const double scale = std::min({1.0, height / formHeight, width / printedWidthPoints});
+    const double left = scale < 1 ? std::max(0.0, (width - pageWidthPoints * scale) / 2) : 0;
     std::string& out = d.content;
-    out = "1 0 0 -1 0 ";
-    appendPdfNumber(out, height);
-    out += " cm\n";
+    out = "q ";
+    appendPdfNumber(out, scale);
+    out += " 0 0 ";
+    appendPdfNumber(out, -scale);
+    out += ' ';
+    addPoint(out, left, height);
+    out += "cm\n";
     strokeSegments(out, d.boxLines);
     if (!d.marks.empty()) out += "0 J 0.5 w\n" + d.marks;
     bool inText = false;
@@ -323,21 +528,45 @@ void PdfPages::page(const PrintedPage& pg) {
         if (r.text.empty()) continue;
         if (!inText) out += "BT\n";
         inText = true;
-        out += "/F" + std::to_string(r.key.face) + " 1 Tf\n";
+        out += "/F" + std::to_string(r.key.font) + " 1 Tf\n";
+        if (r.key.hidden) out += "3 Tr\n";
+        if (r.key.nlq) out += "2 Tr 0.3 w\n";
         out += r.text;
-        out += ")Tj\n";
+        out += r.nextLine ? ")'\n" : ")Tj\n";
+        if (r.key.hidden || r.key.nlq) out += "0 Tr\n";
     }
     if (inText) out += "ET\n";
+    out += "Q\n";
 
-    const int contents = d.pdf.reserve(), object = d.pdf.reserve();
-    d.pdf.stream(contents, "", out, contentLevel);
-    std::string pageDict = "<</Type/Page/Parent " + std::to_string(d.pages) + " 0 R/MediaBox[0 0 ";
-    appendPdfNumber(pageDict, pageWidthPoints);
-    pageDict += ' ';
-    appendPdfNumber(pageDict, height);
-    pageDict += "]/Resources " + std::to_string(d.resources) + " 0 R/Contents " + std::to_string(contents) + " 0 R>>";
+    const int part = d.pdf.reserve();
+    d.pdf.stream(part, "", out, contentLevel);
+    d.contents.push_back(part);
+    if (pg.continues) return;
+    const int object = d.pdf.reserve();
+    // The page tree gives every page the resources and the first page's sheet; only a page
+    // on another sheet names its own.
+    std::string box = "[0 0 ";
+    appendPdfNumber(box, width);
+    box += ' ';
+    appendPdfNumber(box, height);
+    box += ']';
+    if (d.mediaBox.empty()) d.mediaBox = box;
+    if (!d.node) d.node = d.pdf.reserve();
+    std::string pageDict = "<</Type/Page/Parent " + std::to_string(d.node) + " 0 R";
+    if (box != d.mediaBox) pageDict += "/MediaBox" + box;
+    pageDict += "/Contents";
+    if (d.contents.size() == 1) {
+        pageDict += " " + std::to_string(d.contents[0]) + " 0 R>>";
+    } else {
+        pageDict += "[";
+        for (int c : d.contents) pageDict += std::to_string(c) + " 0 R ";
+        pageDict += "]>>";
+    }
+    d.contents.clear();
     d.pdf.object(object, pageDict);
-    d.pageObjects.push_back(object);
+    d.nodeKids += std::to_string(object) + " 0 R ";
+    ++d.pageCount;
+    if (++d.nodePages == d.pagesPerNode) d.endNode();
 }
 
 void PdfPages::info(const std::string& key, const std::string& text) {
@@ -353,20 +582,14 @@ bool PdfPages::close() {
     if (closed_) return error_.empty();
     closed_ = true;
     Document& d = *doc_;
-    std::string fonts;
-    bool anyFont = false;
-    for (int face = 0; face < faceCount; ++face) {
-        if (!d.fontObjects[size_t(face)]) continue;
-        anyFont = true;
-        writePrinterFont(d.pdf, d.fontObjects[size_t(face)], d.fonts[size_t(face)], d.used[size_t(face)],
-                         d.encoding, d.toUnicode);
-        fonts += "/F" + std::to_string(face) + " " + std::to_string(d.fontObjects[size_t(face)]) + " 0 R";
-    }
-    if (anyFont) writeIbmEncoding(d.pdf, d.encoding, d.toUnicode);
-    d.pdf.object(d.resources, "<</Font<<" + fonts + ">>>>");
+    d.stop();
+    d.pdf.object(d.resources, "<</Font<<" + d.faces.write(d.pdf) + ">>>>");
     std::string kids;
-    for (int object : d.pageObjects) kids += std::to_string(object) + " 0 R ";
-    d.pdf.object(d.pages, "<</Type/Pages/Count " + std::to_string(d.pageObjects.size()) + "/Kids[" + kids + "]>>");
+    d.endNode();
+    for (int object : d.nodes) kids += std::to_string(object) + " 0 R ";
+    d.pdf.object(d.pages, "<</Type/Pages/Count " + std::to_string(d.pageCount) + "/Kids[" + kids +
+                              "]/Resources " + std::to_string(d.resources) + " 0 R/MediaBox" +
+                              (d.mediaBox.empty() ? "[0 0 612 792]" : d.mediaBox) + ">>");
     d.pdf.object(d.catalog, "<</Type/Catalog/Pages " + std::to_string(d.pages) + " 0 R>>");
     d.pdf.object(d.info, "<</Creator(Quillmate)/Producer(Quillmate)" + info_ + ">>");
     if (!d.pdf.finish(d.catalog, d.info)) error_ = d.pdf.error();

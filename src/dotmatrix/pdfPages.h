@@ -1,20 +1,21 @@
 #pragma once
-// Printed forms as the pages of a PDF, written as it goes: every character on the printer's
-// column and line grid, so that columns line up as they do on paper. A line of characters is
-// one string of the page's text, in fonts whose codes are the IBM characters.
+// Printed forms as the pages of a PDF, written as they come: every character on the printer's
+// column and line grid, so that columns line up as they do on paper, each form on the sheet
+// the options name. A line of characters is one string of the page's text.
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "dotmatrix/dotMatrixPrinter.h"
+#include "dotmatrix/printerOptions.h"
 
 namespace qm {
 
 class PdfPages final : public PageSink {
 public:
-    explicit PdfPages(const std::string& path);
+    explicit PdfPages(const std::string& path, const VirtualPrinterOptions& options = {});
     // Into a file its caller opened, closed when the pages are written.
-    explicit PdfPages(std::FILE* file);
+    explicit PdfPages(std::FILE* file, const VirtualPrinterOptions& options = {});
     ~PdfPages() override;
     PdfPages(const PdfPages&) = delete;
     PdfPages& operator=(const PdfPages&) = delete;

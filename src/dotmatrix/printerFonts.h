@@ -1,10 +1,14 @@
 #pragma once
 // The faces a printout is drawn in: found on the host with fontconfig, measured with FreeType
-// and embedded in the PDF, cut down by HarfBuzz to the characters printed, as TrueType fonts
-// whose codes are the IBM characters.
+// and embedded in the PDF as TrueType fonts cut down by HarfBuzz to the characters printed.
+// A character the face of its print lacks comes from another installed face that has it.
+// Each font of the PDF is 256 codes of one face: the first of a printer face's fonts has the
+// IBM characters as its codes, any other character gets a code of a further font as it comes.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "dotmatrix/pdfFile.h"
 
@@ -21,17 +25,42 @@ struct PrinterFont {
     int box[4] = {-100, -250, 700, 900};  // the font's bounding box, in 1/1000 em
 };
 
-// Draft is a plain monospace face; near letter quality a typewriter face with serifs.
-PrinterFont findPrinterFont(bool nlq, bool italic);
+// The faces of the printer's styles by index: bit 1 near letter quality, bit 0 italic.
+constexpr int printerFaceCount = 4;
 
-// The encoding and the text mapping that all printer fonts share: code n is IBM character n.
-void writeIbmEncoding(PdfFile& pdf, int encoding, int toUnicode);
-// Which IBM characters a face printed (non-zero: printed).
-using CharactersUsed = std::array<uint8_t, 256>;
+class PrinterFaces {
+public:
+    PrinterFaces();
+    ~PrinterFaces();
+    PrinterFaces(const PrinterFaces&) = delete;
+    PrinterFaces& operator=(const PrinterFaces&) = delete;
 
-// The font object `number` (and its descriptor and file), with the shared encoding; the file
-// holds the glyphs of the characters `used`.
-void writePrinterFont(PdfFile& pdf, int number, const PrinterFont& font, const CharactersUsed& used,
-                      int encoding, int toUnicode);
+    struct Code {
+        uint16_t font;  // the PDF font, /F<font>
+        uint8_t code;
+    };
+    // The font of a printer face whose codes are the IBM characters.
+    uint16_t ibmFont(int face);
+    // Whether that font has the IBM character `ch` (else it is drawn from another face).
+    bool ibmHas(int face, uint8_t ch);
+    // Which codes of that font were printed (non-zero: printed), for a caller that writes
+    // IBM characters in it directly.
+    std::array<uint8_t, 256>& ibmUsed(int face);
+    // The font and code of any character in a printer face (the IBM font for what it holds).
+    Code code(int face, char32_t ch);
+    // Of a font: the advance of its face (of the em) and whether its face is italic itself.
+    double advance(uint16_t font) const;
+    bool slanted(uint16_t font) const;
+
+    // The fonts used, as a resource dictionary's entries ("/F0 12 0 R...").
+    std::string write(PdfFile& pdf);
+
+    // Distinct characters outside the IBM set a printout holds; later ones print as U+FFFD.
+    static constexpr size_t mostCharacters = 16384;
+
+    struct Faces;
+private:
+    std::unique_ptr<Faces> faces_;
+};
 
 } // namespace qm

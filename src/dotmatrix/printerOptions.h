@@ -8,7 +8,7 @@
 namespace qm {
 
 // ibm: every byte is its IBM character. utf8: valid UTF-8 sequences are decoded, any other
-// byte is its IBM character. automatic: the job decides (see the man page for the rule).
+// byte is its IBM character. automatic: each line decides (see the man page for the rule).
 enum class PrinterCharset { ibm, utf8, automatic };
 // fanfold: the page is the form. letter, a4: the form sits on that sheet, scaled to fit.
 enum class PrinterPaper { fanfold, letter, a4 };

@@ -52,7 +52,8 @@ std::string directoryOf(const std::string& path) {
 
 } // namespace
 
-int renderPrinterFile(const std::string& in, const std::string& out, std::string& error) {
+int renderPrinterFile(const std::string& in, const std::string& out, std::string& error,
+                      const VirtualPrinterOptions& options) {
     std::FILE* f = in == "-" ? stdin : std::fopen(in.c_str(), "rbe");
     if (!f) {
         error = in + ": " + std::strerror(errno);
@@ -66,8 +67,8 @@ int renderPrinterFile(const std::string& in, const std::string& out, std::string
         if (f != stdin) std::fclose(f);
         return -1;
     }
-    PdfPages pdf(output);
-    DotMatrixPrinter printer(pdf);
+    PdfPages pdf(output, options);
+    DotMatrixPrinter printer(pdf, options);
     std::vector<uint8_t> buffer(1 << 16);
     size_t n;
     while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0) printer.feed(buffer.data(), n);

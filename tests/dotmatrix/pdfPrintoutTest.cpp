@@ -6,7 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -18,8 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "dotmatrix/commandOutput.h"
-#include "dotmatrix/prnToPdf.h"
+#include "dotmatrix/printoutFixture.h"
 #include "machine/devices/printerTarget.h"
 
 namespace qm::test {
@@ -27,44 +26,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Printout : public ::testing::Test {
+class Printout : public PrintoutFixture {
 protected:
-    void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "qmpdf-XXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        dir_ = templ;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // Renders a byte stream; the PDF's path.
-    std::string render(const std::string& stream, const std::string& name = "out") {
-        const std::string prn = (dir_ / (name + ".prn")).string(), pdf = (dir_ / (name + ".pdf")).string();
-        std::ofstream(prn, std::ios::binary) << stream;
-        std::string error;
-        EXPECT_GT(renderPrinterFile(prn, pdf, error), 0) << error;
-        return pdf;
-    }
-    // What a command printed; the test fails when it did not run (poppler-utils missing).
-    static std::string run(const std::string& command) {
-        int status = 0;
-        std::string out = commandOutput(command, status);
-        EXPECT_EQ(status, 0) << command << ": " << out;
-        return out;
-    }
-    static int pages(const std::string& pdf) {
+    int pages(const std::string& pdf) {
         std::istringstream info(run("pdfinfo '" + pdf + "'"));
         for (std::string line; std::getline(info, line);)
             if (line.rfind("Pages:", 0) == 0) return std::stoi(line.substr(6));
         ADD_FAILURE() << "no page count";
         return -1;
-    }
-    static std::vector<std::string> textLines(const std::string& pdf, int page) {
-        std::istringstream text(run("pdftotext -layout -f " + std::to_string(page) + " -l " +
-                                    std::to_string(page) + " '" + pdf + "' -"));
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(text, line);)
-            if (line.find_first_not_of(" \f") != std::string::npos) lines.push_back(line);
-        return lines;
     }
     // Page 1 as a greyscale picture.
     struct Picture {
@@ -95,7 +64,6 @@ protected:
         return dark;
     }
 
-    fs::path dir_;
 };
 
 const std::string start = "\x1b@\x1b" "CB\x1bN\x06";
@@ -126,28 +94,30 @@ TEST_F(Printout, TheTextKeepsItsColumnsAndLineNumbers) {
     std::string pdf = render(start + header + numbered(1, 57) + numbered(58, 61) + "\x0c\x1b@");
     ASSERT_EQ(pages(pdf), 2);
     std::vector<std::string> first = textLines(pdf, 1);
-    ASSERT_GE(first.size(), 58u);
-    EXPECT_NE(first[0].find("File: REPORT.TXT"), std::string::npos);
-    EXPECT_LT(first[0].find("File:"), first[0].find("Page: 1"));
-    EXPECT_NE(first[0].find("Page: 1"), std::string::npos);
+    ASSERT_GE(first.size(), 60u);
+    // The frame is drawn as lines, and its characters are the text under them.
+    EXPECT_EQ(first[0], "\u2554" + [] { std::string s; for (int i = 0; i < 78; ++i) s += "\u2550"; return s; }() + "\u2557");
+    EXPECT_EQ(first[1].rfind("\u2551 File: REPORT.TXT", 0), 0u) << first[1];
+    EXPECT_LT(first[1].find("File:"), first[1].find("Page: 1"));
+    EXPECT_NE(first[1].find("Page: 1"), std::string::npos);
     // Every numbered line shows its number right-aligned before its text, in the same
     // columns on every line.
-    const size_t textColumn = first[1].find("text of line 1");
-    const size_t numberEnd = first[1].find_last_of("0123456789", textColumn);
+    const size_t textColumn = first[3].find("text of line 1");
+    const size_t numberEnd = first[3].find_last_of("0123456789", textColumn);
     ASSERT_NE(textColumn, std::string::npos);
     for (size_t i = 1; i <= 57; ++i) {
-        SCOPED_TRACE(first[i]);
-        EXPECT_EQ(first[i].find("text of line " + std::to_string(i)), textColumn);
-        EXPECT_EQ(first[i].find_last_of("0123456789", textColumn), numberEnd);
-        EXPECT_EQ(std::stoi(first[i].substr(0, numberEnd + 1)), int(i));
+        SCOPED_TRACE(first[i + 2]);
+        EXPECT_EQ(first[i + 2].find("text of line " + std::to_string(i)), textColumn);
+        EXPECT_EQ(first[i + 2].find_last_of("0123456789", textColumn), numberEnd);
+        EXPECT_EQ(std::stoi(first[i + 2].substr(0, numberEnd + 1)), int(i));
     }
     std::vector<std::string> second = textLines(pdf, 2);
     ASSERT_EQ(second.size(), 4u);
     EXPECT_NE(second[0].find("text of line 58"), std::string::npos);
 }
 
-// The bytes a PDF string must escape, IBM characters of the upper half, and the blanks a tab
-// or a box character leaves inside a line, in every face: the text reads back as printed.
+// The bytes a PDF string must escape, IBM characters of the upper half, the blanks a tab
+// leaves inside a line and a box character, in every face: the text reads back as printed.
 TEST_F(Printout, IbmCharactersAndStringBytesReadBackAsPrinted) {
     struct Case { const char* what; std::string codes; } faces[] = {
         {"draft", ""}, {"italic", "\x1b" "4"}, {"near letter quality", "\x1bx\x01"},
@@ -155,7 +125,7 @@ TEST_F(Printout, IbmCharactersAndStringBytesReadBackAsPrinted) {
     };
     const std::string line = "f(x) = a\\b) (c \x80\x81\x82 \xe0\xe1\xe2 \xf0\xf1\xf2\xfb\xab\tend\xba" "after";
     const std::string expected = "f(x) = a\\b) (c \u00c7\u00fc\u00e9 \u03b1\u00df\u0393 "
-                                 "\u2261\u00b1\u2265\u221a\u00bd   end after";
+                                 "\u2261\u00b1\u2265\u221a\u00bd   end\u2551after";
     for (const Case& face : faces) {
         SCOPED_TRACE(face.what);
         std::vector<std::string> lines = textLines(render(start + face.codes + line + "\r\n\x0c\x1b@"), 1);
@@ -175,11 +145,12 @@ TEST_F(Printout, TheEmbeddedFaceHoldsEveryCharacterOfItsText) {
                                                       "stream\n")))
         << "no embedded face";
     std::string face(std::stoul(m[1].str()), '\0');
-    uLongf size = uLongf(face.size());
-    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(face.data()), &size,
-                         reinterpret_cast<const Bytef*>(file.data() + m.position(0) + m.length(0)),
-                         uLong(std::stoul(m[2].str()))),
-              Z_OK);
+    libdeflate_decompressor* unpack = libdeflate_alloc_decompressor();
+    size_t size = 0;
+    const auto result = libdeflate_zlib_decompress(unpack, file.data() + m.position(0) + m.length(0),
+                                                   std::stoul(m[2].str()), face.data(), face.size(), &size);
+    libdeflate_free_decompressor(unpack);
+    ASSERT_EQ(result, LIBDEFLATE_SUCCESS);
     FT_Library library;
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
     FT_Face ft;
@@ -205,15 +176,29 @@ TEST_F(Printout, CompressedPrintPutsMoreColumnsOnALine) {
     EXPECT_EQ(longestLine(render(start + "\x1b\x0f" + text, "compressed")), 137u);
 }
 
-TEST_F(Printout, NearLetterQualityAndEmphasisedLookDifferentFromDraft) {
+TEST_F(Printout, EachPrintLooksAsOnPaper) {
     const std::string text = "The quick brown fox jumps over the lazy dog 0123456789\r\n\x0c\x1b@";
     std::string draft = render(start + text, "draft");
     std::string nlq = render(start + "\x1bn" + text, "nlq");
     std::string bold = render(start + "\x1b" "E" + text, "bold");
+    std::string twice = render(start + "\x1b" "G" + text, "twice");
     EXPECT_NE(run("pdffonts '" + draft + "'").find("DejaVuSansMono"), std::string::npos);
     EXPECT_NE(run("pdffonts '" + nlq + "'").find("FreeMono"), std::string::npos)
         << "near letter quality prints in a typewriter face";
-    EXPECT_GT(ink(bold), ink(draft) * 5 / 4) << "emphasised strikes each character twice";
+    const long plain = ink(draft);
+    EXPECT_GT(ink(nlq), plain * 3 / 4) << "and no fainter than draft";
+    EXPECT_GT(ink(bold), plain * 5 / 4) << "emphasised strikes each character twice, a dot apart";
+    EXPECT_GT(ink(twice), plain * 5 / 4) << "double-strike strikes each line twice, a step apart";
+    // Overstriking: a character struck three times is darker than once, and no darker than
+    // double-strike however often it is struck.
+    std::string once = render(start + std::string(40, 'M') + "\r\n\x0c\x1b@", "once");
+    std::string line3 = std::string(40, 'M') + "\r" + std::string(40, 'M') + "\r" + std::string(40, 'M');
+    std::string thrice = render(start + line3 + "\r\n\x0c\x1b@", "thrice");
+    std::string many;
+    for (int i = 0; i < 50; ++i) many += std::string(40, 'M') + "\r";
+    std::string often = render(start + many + "\r\n\x0c\x1b@", "often");
+    EXPECT_GT(ink(thrice), ink(once) * 5 / 4);
+    EXPECT_EQ(ink(often), ink(thrice));
 }
 
 TEST_F(Printout, BoxCharactersJoinIntoLines) {

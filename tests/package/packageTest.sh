@@ -34,7 +34,7 @@ lint=$(grep -v 'running with root privileges' <<<"$lint" || true)
 [ $lint_ok = yes ] || fail "lintian found errors or warnings in the package (above)"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libc6 libstdc++6 libfontconfig1 libfreetype6 libharfbuzz-subset0 zlib1g libtinfo6; do
+for lib in libc6 libstdc++6 libfontconfig1 libfreetype6 libharfbuzz-subset0 libdeflate0 libtinfo6; do
     grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib"
 done
 grep -Eq -- '-dev\b|gtest|cmake|clang|build-essential' <<<"$depends" && fail "a build dependency in Depends"

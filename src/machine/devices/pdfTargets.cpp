@@ -68,9 +68,8 @@ public:
             // The pages go into a file with no name yet, linked in as NAME.pdf when whole.
             hostfiles::Fd dirFd(hostfiles::openGuarded(dir, O_PATH | O_DIRECTORY));
             const bool made = dirFd && pdfFile_.create(dirFd.get(), name + ".pdf", 0666);
-            pdf_ = std::make_unique<PdfPages>(made ? pdfFile_.stream() : nullptr);
-            // The character set and paper of options_ reach the printer with its options.
-            printer_ = std::make_unique<DotMatrixPrinter>(*pdf_);
+            pdf_ = std::make_unique<PdfPages>(made ? pdfFile_.stream() : nullptr, options_);
+            printer_ = std::make_unique<DotMatrixPrinter>(*pdf_, options_);
             return raw_ != nullptr;
         }
         error = "no free job name";

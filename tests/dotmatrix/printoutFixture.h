@@ -1,0 +1,64 @@
+#pragma once
+// What the printout tests share: a scratch directory, a byte stream rendered into a PDF there,
+// and poppler's tools run on it as a user's programs would, saying nothing on their error output.
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dotmatrix/commandOutput.h"
+#include "dotmatrix/prnToPdf.h"
+
+namespace qm::test {
+
+class PrintoutFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string templ = (std::filesystem::temp_directory_path() / "qmpdf-XXXXXX").string();
+        ASSERT_NE(mkdtemp(templ.data()), nullptr);
+        dir_ = templ;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    // Renders a byte stream; the PDF's path.
+    std::string render(const std::string& stream, const std::string& name = "out", VirtualPrinterOptions options = {}) {
+        const std::string prn = (dir_ / (name + ".prn")).string(), pdf = (dir_ / (name + ".pdf")).string();
+        std::ofstream(prn, std::ios::binary) << stream;
+        std::string error;
+        EXPECT_GT(renderPrinterFile(prn, pdf, error, options), 0) << error;
+        return pdf;
+    }
+    // Standard output of a command; the test fails when it did not run (poppler-utils missing)
+    // and when it said anything on its error output (a warning).
+    std::string run(const std::string& command) {
+        const std::string errors = (dir_ / "errors").string();
+        int status = 0;
+        std::string out = commandOutput(command + " 2>'" + errors + "'", status);
+        EXPECT_EQ(status, 0) << command;
+        std::ifstream in(errors);
+        const std::string said((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(said, "") << command;
+        return out;
+    }
+    // The lines of a page's text with its columns, blank ones left out, without trailing blanks.
+    std::vector<std::string> textLines(const std::string& pdf, int page = 1) {
+        std::istringstream text(run("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                                    " '" + pdf + "' -"));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);) {
+            while (!line.empty() && (line.back() == ' ' || line.back() == '\f')) line.pop_back();
+            if (line.find_first_not_of(" \f") != std::string::npos) lines.push_back(line);
+        }
+        return lines;
+    }
+
+    std::filesystem::path dir_;
+};
+
+} // namespace qm::test
