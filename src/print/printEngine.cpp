@@ -142,8 +142,6 @@ bool checksEndPass(Program& p, PassResult& result) {
                                                      : PassResult::printerDeclined;
         return true;
     }
-    // The pass is busy, not waiting: the keyboard poll must not count as idle.
-    p.m.noteActivity();
     switch (escapeCheck(p)) {
     case EscapeAnswer::continuePrinting: return false;
     case EscapeAnswer::thisFile: result = PassResult::fileAborted; break;
