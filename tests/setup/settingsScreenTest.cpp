@@ -138,6 +138,22 @@ TEST(SettingsScreen, PrintModeHeaderAndImitateStepAndShowOnTheStatusLine) {
     EXPECT_EQ(textAt(t, 9, 65, 3), "PM2");
 }
 
+// H takes a stray header value (an edited data file) to a plain 1 first, which shows as it
+// did, OFF; the next H turns the header on.
+TEST(SettingsScreen, HeaderKeyTurnsAStrayValueToOff) {
+    TestMachine t;
+    SettingsBlock b = defaultSettings();
+    b.headerOff = 2;
+    t.writeFile("quil5.dat", blockBytes(b));
+    openSettings(t);
+    EXPECT_EQ(textAt(t, 11, 64, 5), " OFF ");
+    t.press("h");
+    EXPECT_EQ(textAt(t, 11, 64, 5), " OFF ");
+    t.press("h");
+    EXPECT_EQ(textAt(t, 11, 64, 5), " ON  ");
+    EXPECT_EQ(textAt(t, 24, 22, 5), " ON  ");
+}
+
 TEST(SettingsScreen, BoxGraphicsSampleInBothModes) {
     TestMachine t;
     openSettings(t);
