@@ -94,7 +94,7 @@ void waitToClose(Program& p, PreviewFrom from) {
 
 } // namespace
 
-uint16_t countPages(Program& p, uint8_t mode) {
+uint32_t countPages(Program& p, uint8_t mode) {
     PrintState& ps = p.print;
     Dos& dos = p.m.dos();
     DosResult opened = dos.open(ps.currentFileName, 0);

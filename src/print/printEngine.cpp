@@ -4,6 +4,8 @@
 // and the keyboard are looked at, so that a failed byte or Esc stops the pass at once.
 #include "print/printEngine.h"
 
+#include <algorithm>
+
 #include "machine/machine.h"
 #include "print/outputTranslation.h"
 #include "print/pageHeader.h"
@@ -88,7 +90,7 @@ bool pageEnd(Program& p) {
     PrintState& s = p.print;
     const SettingsBlock& st = p.settings;
     bool wasSuppressed = s.suppressOutput;
-    if (uint32_t(s.pageNumber) + 1 >= s.startPage) s.suppressOutput = 0;
+    if (s.pageNumber + 1 >= s.startPage) s.suppressOutput = 0;
     if (p.cmd.pageRangeMode && s.lastPage <= s.pageNumber) s.rangeDone = 1;
     ++s.pageNumber;
     showPageNumber(p);
@@ -154,10 +156,12 @@ bool checksEndPass(Program& p, PassResult& result) {
 
 } // namespace
 
-void showNumber(Program& p, uint8_t row, uint8_t col, uint16_t value, uint8_t digits,
+void showNumber(Program& p, uint8_t row, uint8_t col, uint32_t value, uint8_t digits,
                 bool keepLeadingZeros) {
     char text[6] = {};
-    unsigned rest = value;
+    uint32_t largest = 1;
+    for (int i = 0; i < digits; ++i) largest *= 10;
+    uint32_t rest = std::min(value, largest - 1);
     for (int i = digits - 1; i >= 0; --i) {
         text[i] = char('0' + rest % 10);
         rest /= 10;

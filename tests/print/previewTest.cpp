@@ -70,6 +70,10 @@ TEST(Preview, CountsPagesInEachModeByThePrintRules) {
         {"control characters filtered, not counted", repeat(std::string(79, '\x1b') + "ab\r\n", 60),
          false, {"2", "2", "2"}},
         {"an empty file", "", true, {"1", "1", "1"}},
+        // Line feeds alone are lines of their own in mode 1 and one blank run in modes 2 and 3.
+        {"65,536 full pages: the count goes on past 65,536", std::string(65536 * 60, '\n'), false,
+         {"65537", "1", "1"}},
+        {"100,001 pages show as 99999", std::string(100000 * 60, '\n'), false, {"99999", "1", "1"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
