@@ -130,14 +130,16 @@ ByteOutcome processByte(Program& p, uint8_t b) {
     return sendAndCount(p, b);
 }
 
+// The last byte sent failed (main build; declined is the user's earlier No, not a failure).
+bool printerFailed(const PrintState& s) {
+    return s.printerError == PrinterError::outOfPaper || s.printerError == PrinterError::offLine;
+}
+
 // After every input byte: a failed byte asks the user (main build), then a waiting Esc.
 // Answers that end the pass give its result.
 bool checksEndPass(Program& p, PassResult& result) {
     PrintState& s = p.print;
-    // Declined is the user's earlier No, not a byte that failed.
-    bool failed =
-        s.printerError == PrinterError::outOfPaper || s.printerError == PrinterError::offLine;
-    if (p.build == Build::biosPrinter && failed) {
+    if (p.build == Build::biosPrinter && printerFailed(s)) {
         ErrorDialogAnswer answer = printerErrorDialog(p);
         closeInput(p);
         result = answer == ErrorDialogAnswer::resume ? PassResult::reprint
@@ -152,6 +154,51 @@ bool checksEndPass(Program& p, PassResult& result) {
     sendFormFeed(p);
     closeInput(p);
     return true;
+}
+
+// Bytes a pass takes in bulk: all but LF, CR (withheld at column 0), the form feed, the
+// control characters the filter drops and, with user box graphics, those it translates.
+PlainBytes printedInBulk(const Program& p) {
+    return PlainBytes(
+        [&](uint8_t b) {
+            return b != textByte::lf && b != textByte::cr && b != textByte::formFeed &&
+                   !filterDrops(p, b) &&
+                   (p.settings.userBoxGraphics != 1 || b < textByte::firstTranslated);
+        },
+        p.settings.userBoxGraphics == 1);
+}
+
+enum class RunOutcome { goOn, rangeEnded, passEnded };
+
+// A run of plain bytes, each sent and counted as processByte and checksEndPass take it, in
+// pieces that end where the line wraps: the printer's state is looked at after every byte,
+// the keyboard after every piece (at most a line's width of bytes).
+RunOutcome printPlainRun(Program& p, const uint8_t* b, size_t n, PassResult& ended) {
+    PrintState& s = p.print;
+    const uint8_t mode = p.settings.printMode;
+    if ((mode == 2 || mode == 3) && s.blankRun != 0)
+        for (size_t i = 0; i < n; ++i)
+            if (endsBlankRun(b[i])) {
+                s.blankRun = 0;
+                break;
+            }
+    for (size_t at = 0; at < n;) {
+        // Up to and including the byte that wraps the line (the 81st).
+        const size_t piece = std::min<size_t>(n - at, printPage::lineWidth + 1u - s.lineColumn);
+        size_t sent = 0;
+        while (sent < piece) {
+            sendPrinterByte(p, b[at + sent++]);
+            if (printerFailed(s)) break;
+        }
+        at += sent;
+        s.lineColumn = uint8_t(s.lineColumn + sent);
+        if (s.lineColumn > printPage::lineWidth) {
+            s.lineColumn = 0;
+            if (countLine(p) && pageEnd(p)) return RunOutcome::rangeEnded;
+        }
+        if (checksEndPass(p, ended)) return RunOutcome::passEnded;
+    }
+    return RunOutcome::goOn;
 }
 
 } // namespace
@@ -205,16 +252,28 @@ PassResult printFile(Program& p) {
     }
     if (st.lineNumbers == 1) lineNumberDue(p);
 
+    const PlainBytes plain = printedInBulk(p);
     for (;;) {
         DosResult got = dos.read(s.inputHandle, p.fileBuffer, printPage::chunkSize);
         if (!got.ok()) return openFailure(p);
-        uint16_t count = got.ax;
-        for (uint16_t i = 0; i < count; ++i) {
+        const uint16_t count = got.ax;
+        for (size_t i = 0; i < count; ++i) {
+            PassResult ended;
+            const size_t end = plainRunEnd(plain, p.fileBuffer, i, count);
+            if (end > i) {
+                RunOutcome run = printPlainRun(p, p.fileBuffer + i, end - i, ended);
+                if (run == RunOutcome::passEnded) return ended;
+                if (run == RunOutcome::rangeEnded) {
+                    closeInput(p);
+                    return PassResult::rangeComplete;
+                }
+            }
+            if (end == count) break;
+            i = end;
             if (processByte(p, p.fileBuffer[i]) == ByteOutcome::rangeEnded) {
                 closeInput(p);
                 return PassResult::rangeComplete;
             }
-            PassResult ended;
             if (checksEndPass(p, ended)) return ended;
         }
         if (count < printPage::chunkSize) break;
