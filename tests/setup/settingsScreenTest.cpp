@@ -12,7 +12,13 @@
 namespace qm::test {
 namespace {
 
-void openSettings(TestMachine& t) {
+// The list started (with the defaults changed by `change` in its data file), then S, S.
+void openSettings(TestMachine& t, void (*change)(SettingsBlock&) = nullptr) {
+    if (change) {
+        SettingsBlock b = defaultSettings();
+        change(b);
+        t.writeFile("quil5.dat", blockBytes(b));
+    }
     startList(t);
     t.type("ss");
 }
@@ -95,10 +101,7 @@ TEST(SettingsScreen, CopyDateCautionOnceWhenSwitchedOn) {
 // opening; the file then holds 1.
 TEST(SettingsScreen, CopyDateTwoFromTheDataFileShowsTheCautionAtTheFirstOpening) {
     TestMachine t;
-    SettingsBlock b = defaultSettings();
-    b.newCopyDate = 2;
-    t.writeFile("quil5.dat", blockBytes(b));
-    openSettings(t);
+    openSettings(t, [](SettingsBlock& b) { b.newCopyDate = 2; });
     EXPECT_TRUE(cautionShown(t));
     EXPECT_EQ(copyDateValue(t), " ON  ");
     t.press("x");
@@ -142,10 +145,7 @@ TEST(SettingsScreen, PrintModeHeaderAndImitateStepAndShowOnTheStatusLine) {
 // did, OFF; the next H turns the header on.
 TEST(SettingsScreen, HeaderKeyTurnsAStrayValueToOff) {
     TestMachine t;
-    SettingsBlock b = defaultSettings();
-    b.headerOff = 2;
-    t.writeFile("quil5.dat", blockBytes(b));
-    openSettings(t);
+    openSettings(t, [](SettingsBlock& b) { b.headerOff = 2; });
     EXPECT_EQ(textAt(t, 11, 64, 5), " OFF ");
     t.press("h");
     EXPECT_EQ(textAt(t, 11, 64, 5), " OFF ");
