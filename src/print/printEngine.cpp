@@ -1,7 +1,8 @@
 // One print pass. The file is read chunk by chunk into the start of the shared file buffer
 // and each byte goes through translation, the form-feed drop, the filter and the print mode's
-// blank-line rule before it is counted and sent. After every input byte the printer's state
-// and the keyboard are looked at, so that a failed byte or Esc stops the pass at once.
+// blank-line rule before it is counted and sent. After every byte sent the printer's state is
+// looked at, and the keyboard after every byte or run of plain bytes (at most a line's width),
+// so that a failed byte or Esc stops the pass at once.
 #include "print/printEngine.h"
 
 #include <algorithm>
