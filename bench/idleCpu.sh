@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What Quillmate costs while it waits for a key: the built binary in a private tmux server at
-# 80x25 on a temporary drive, 10 seconds untouched at the title screen, at the file list and
-# with a menu open. CPU time from /proc/PID/task/*/schedstat (nanoseconds, every thread) and
+# 80x25 on a temporary drive, 10 seconds untouched at the title screen, at the file list, with
+# a menu open, in the viewer, on the default settings screen and in the quit dialog. CPU time from /proc/PID/task/*/schedstat (nanoseconds, every thread) and
 # wake-ups from the context switches of every thread (/proc/PID/task/*/status).
 #   bench/idleCpu.sh path/to/quillmate
 # Prints one line per screen:
@@ -10,7 +10,7 @@ set -u
 bin=${1:?usage: $0 path/to/quillmate}
 case $bin in /*) ;; *) bin=$PWD/$bin ;; esac
 seconds=${QM_IDLE_SECONDS:-10}
-screens="the title screen|the file list|a menu"
+screens="the title screen|the file list|a menu|the viewer|the settings screen|the quit dialog"
 if ! command -v tmux >/dev/null 2>&1; then
   echo "waiting: not measured (tmux is not installed)"
   exit 0
@@ -71,3 +71,21 @@ before=$(pane)
 tmux -L "$sock" send-keys -t idle v  # the View menu
 changed_from "$before" || { echo "waiting: not measured (no menu)"; exit 1; }
 measure "a menu"
+tmux -L "$sock" send-keys -t idle v  # its View item: the first file
+wait_for 'END of FILE\|Page.Dn' || { echo "waiting: not measured (no viewer)"; exit 1; }
+measure "the viewer"
+tmux -L "$sock" send-keys -t idle Escape
+wait_for 'PATH:' || { echo "waiting: not measured (no file list after the viewer)"; exit 1; }
+before=$(pane)
+tmux -L "$sock" send-keys -t idle s  # the Set menu
+changed_from "$before" || { echo "waiting: not measured (no Set menu)"; exit 1; }
+tmux -L "$sock" send-keys -t idle s  # its Settings item
+wait_for 'DEFAULT SETTINGS' || { echo "waiting: not measured (no settings screen)"; exit 1; }
+measure "the settings screen"
+tmux -L "$sock" send-keys -t idle Escape  # the settings screen closes, the Set menu stays
+sleep 0.2
+tmux -L "$sock" send-keys -t idle Escape
+sleep 0.2
+tmux -L "$sock" send-keys -t idle q  # the quit dialog
+wait_for 'Quit Quillmate' || { echo "waiting: not measured (no quit dialog)"; exit 1; }
+measure "the quit dialog"

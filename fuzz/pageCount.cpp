@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint8_t b : s.boxChars) oddBoxes = oddBoxes || b <= 0x20;
 
     for (uint8_t mode = 1; mode <= 3; ++mode) {
-        uint16_t counted = 0, printed = 0;
+        uint32_t counted = 0, printed = 0;
         onProgram(s, mode, [&](Program& p) { counted = countPages(p, mode); });
         onProgram(s, mode, [&](Program& p) {
             if (printFile(p) != PassResult::endOfFile) fuzz::fail("a pass over a readable file did not end at its end");

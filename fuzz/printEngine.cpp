@@ -44,7 +44,7 @@ struct Settings : fuzz::PrintSettings {
 struct Pass {
     std::string printed;
     PassResult result = PassResult::openFailed;
-    uint16_t pageNumber = 0;
+    uint32_t pageNumber = 0;
 };
 
 Pass runPass(const Settings& s) {

@@ -7,6 +7,7 @@
 #include "filelist/fileList.h"
 #include "program/program.h"
 #include "machine/machine.h"
+#include "screen/input.h"
 #include "screen/keyboard.h"
 #include "screen/menus.h"
 #include "screen/mouse.h"
@@ -80,8 +81,7 @@ void askForPath(Program& p) {
     showCursor(p);
     flushKeyboard(p);
 
-    uint16_t key = 0;
-    while (!peekKey(p, key)) {}
+    const uint16_t key = waitForKey(p);
     bool changed = false;
     if (charOf(key) == key::chr::esc) {
         flushKeyboard(p);

@@ -5,6 +5,7 @@
 #include "filelist/driveServices.h"
 #include "program/program.h"
 #include "machine/machine.h"
+#include "screen/input.h"
 #include "screen/keyboard.h"
 #include "screen/menus.h"
 #include "screen/mouse.h"
@@ -156,8 +157,8 @@ void driveMenu(Program& p) {
     Step step = Step::stay;
     uint8_t chosen = 0;
     while (step == Step::stay) {
-        if (ms.mousePresent) {
-            mousePoll(p);
+        Input input = nextInput(p);
+        if (input.click) {
             if (ms.leftDown == 1) {
                 // The buttons repeat while held, at the scroll pace.
                 scrollPause(p);
@@ -176,14 +177,11 @@ void driveMenu(Program& p) {
                 }
                 continue;
             }
-            if (ms.rightDown == 1) {
-                mouseWaitRelease(p);
-                step = Step::close;
-                continue;
-            }
+            mouseWaitRelease(p);  // the right button
+            step = Step::close;
+            continue;
         }
-        uint16_t key = 0;
-        if (!takeKey(p, key)) continue;
+        const uint16_t key = input.key;
         uint8_t ch = upcase(charOf(key));
         if (ch == key::chr::esc) {
             step = Step::close;

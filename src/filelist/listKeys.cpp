@@ -8,6 +8,7 @@
 #include "program/program.h"
 #include "setup/setup.h"
 #include "machine/machine.h"
+#include "screen/input.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/screenOutput.h"
@@ -223,40 +224,42 @@ Outcome extendedKey(Program& p, uint8_t scanCode) {
     }
 }
 
-// Polls the mouse and the keyboard in turn until something gives an action.
+// The held buttons the list acts on: the left one on a menu bar letter and on the status
+// line, either one on the list itself.
+bool listActsOn(const MouseState& ms) {
+    if (ms.pointerY <= 24) return ms.leftDown == 1 && menuBarLetter(ms.pointerX) != 0;
+    if (ms.pointerY >= 192) return ms.leftDown == 1;
+    return leftOrRightDown(ms);
+}
+
+// Waits for a key or a click and gives its action.
 Outcome waitForAction(Program& p) {
     MouseState& ms = p.mouse;
     for (;;) {
-        if (ms.mousePresent) {
-            mousePoll(p);
-            if (ms.pointerY <= 24) {
-                if (ms.leftDown == 1) {
-                    mouseHide(p);
-                    uint8_t letter = menuBarLetter(ms.pointerX);
-                    if (letter) return characterKey(p, letter);
-                    mouseShow(p);
-                }
-            } else if (ms.pointerY >= 192) {
-                if (ms.leftDown == 1) statusLineClick(p);
-            } else if (ms.rightDown == 1) {
-                if (p.settings.autoMarkAdvance == 1) scrollPause(p);
-                fileListHit(p);
-                restoreListCursor(p);
-                return characterKey(p, space);
-            } else if (ms.leftDown == 1) {
-                Hit hit = fileListHit(p);
-                mouseWaitRelease(p);
-                if (hit == Hit::secondClick) return leaveWith(enter);
-                return newPass;
-            }
-        }
-        uint16_t key = 0;
-        if (takeKey(p, key)) {
+        Input input = nextInput(p, listActsOn);
+        if (!input.click) {
             mouseHide(p);
             restoreListCursor(p);
-            uint8_t ch = charOf(key);
-            if (!isExtended(key)) return characterKey(p, ch);
-            return extendedKey(p, scanOf(key));
+            uint8_t ch = charOf(input.key);
+            if (!isExtended(input.key)) return characterKey(p, ch);
+            return extendedKey(p, scanOf(input.key));
+        }
+        if (ms.pointerY <= 24) {
+            mouseHide(p);
+            return characterKey(p, menuBarLetter(ms.pointerX));
+        }
+        if (ms.pointerY >= 192) {
+            statusLineClick(p);
+        } else if (ms.rightDown == 1) {
+            if (p.settings.autoMarkAdvance == 1) scrollPause(p);
+            fileListHit(p);
+            restoreListCursor(p);
+            return characterKey(p, space);
+        } else {
+            Hit hit = fileListHit(p);
+            mouseWaitRelease(p);
+            if (hit == Hit::secondClick) return leaveWith(enter);
+            return newPass;
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "filelist/fileList.h"
 #include "frame/frame.h"
 #include "program/program.h"
+#include "screen/input.h"
 #include "screen/keyboard.h"
 #include "screen/menus.h"
 #include "screen/mouse.h"
@@ -24,16 +25,14 @@ void showCurrent(Program& p, uint8_t& currentRow, uint8_t newRow) {
     p.menu.highlightRow = newRow;
 }
 
-// The answer to a click, or 0 for none. The dialog's own pointer test: the frame columns hop
-// to the neighbours, row 7 is Yes, anything else is Esc.
+// The answer to a click. The dialog's own pointer test: the frame columns hop to the
+// neighbours, row 7 is Yes, anything else is Esc.
 uint8_t clickAnswer(Program& p) {
     MouseState& ms = p.mouse;
-    mousePoll(p);
     if (ms.rightDown == 1) {
         mouseWaitRelease(p);
         return 'N';
     }
-    if (ms.leftDown != 1) return 0;
     mouseWaitRelease(p);  // so that the click does not act again in the list
     unsigned col = ms.pointerX / 8, row = ms.pointerY / 8;
     if (hop(p, menuNumber::quit, columnSide(col, 56, 79))) return esc;
@@ -79,12 +78,12 @@ void quitDialog(Program& p) {
 
     uint8_t answer = 0;
     while (!answer) {
-        if (ms.mousePresent) {
+        Input input = nextInput(p);
+        if (input.click) {
             answer = clickAnswer(p);
-            if (answer) break;
+            break;
         }
-        uint16_t key = 0;
-        if (!takeKey(p, key)) continue;
+        const uint16_t key = input.key;
         uint8_t ch = upcase(charOf(key));
         uint8_t scan = scanOf(key);
         if (ch == esc || ch == 'N' || ch == 'Y') {

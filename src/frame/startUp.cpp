@@ -6,6 +6,7 @@
 #include "frame/frame.h"
 #include "program/program.h"
 #include "machine/machine.h"
+#include "screen/input.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/screenOutput.h"
@@ -81,15 +82,14 @@ void titleScreen(Program& p) {
     for (;;) {
         uint16_t key = 0;
         if (takeKey(p, key)) break;
-        if (p.mouse.mousePresent) {
-            mousePresses(p);
-            if (p.mouse.anyDown) {
-                // The click only ends the title screen: a button still held must not reach
-                // the list, whose first poll would take it as a click on its first file.
-                mouseWaitRelease(p);
-                break;
-            }
+        mousePresses(p);
+        if (p.mouse.anyDown) {
+            // The click only ends the title screen: a button still held must not reach the
+            // list, whose first poll would take it as a click on its first file.
+            mouseWaitRelease(p);
+            break;
         }
+        waitForInput(p);
     }
 }
 

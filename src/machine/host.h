@@ -1,7 +1,7 @@
 #pragma once
 // The host is what the machine runs on: a terminal (src/terminal) or the test machine
 // (tests/). The machine calls it at the few points where time passes or the outside
-// world may speak: input polls, busy loops and the speaker.
+// world may speak: input polls, waits for input, busy loops and the speaker.
 #include <cstdint>
 #include <ctime>
 
@@ -13,14 +13,15 @@ class Host {
 public:
     virtual ~Host() = default;
 
-    // The program polled for input (keyboard 01h/00h, mouse 03h/05h) with nothing pending and
-    // nothing changed (cells, cursor, files, printer, beeps) since its previous poll. Block
-    // until input may have arrived: a terminal waits in poll(), the test machine hands control
-    // back to the test. May throw MachineHalt to end the program.
+    // The program waits for input: it released its time slice (Machine::releaseTimeSlice) or
+    // read a key with the ring empty (keyboard 00h). Block until input may have arrived: a
+    // terminal waits in poll(), the test machine hands control back to the test. May throw
+    // MachineHalt to end the program.
     virtual void idle(Machine& m) = 0;
 
-    // The program polled for input while busy (something changed since its previous poll).
-    // A chance to read pending terminal input and redraw; must be cheap when called often.
+    // The program polled for input (keyboard 01h, mouse 03h/05h) and goes on working whatever
+    // the answer. A chance to read pending terminal input and redraw; must be cheap when
+    // called often.
     virtual void busy(Machine& m) = 0;
 
     // A counted busy loop of the PC: 60000 iterations are one busyPause (about 40 ms).

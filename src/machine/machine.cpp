@@ -1,7 +1,5 @@
 #include "machine/machineImpl.h"
 
-#include <cstring>
-
 namespace qm {
 
 namespace {
@@ -35,10 +33,8 @@ Machine::Machine(MachineConfig config) : impl_(std::make_unique<Impl>()) {
     uint8_t* v = impl_->video->data();
     for (int i = 0; i < 4000; i += 2) { v[i] = ' '; v[i + 1] = 0x07; }
 
-    s.mouse = makeMouseDriver(*this, s.config.mouse);
+    s.mouse = makeMouseDriver(*this, s, s.config.mouse);
     s.dos = makeDos(*this);
-    std::memcpy(s.seen.screen.data(), v, 4000);
-    s.seen.bda = s.bda;
 }
 
 Machine::~Machine() {
@@ -99,59 +95,25 @@ void Machine::out(uint16_t port, uint8_t value) {
 
 void Machine::spin(uint32_t iterations) { impl_->host->spin(*this, iterations); }
 
-void Machine::noteActivity() { ++impl_->activity; }
+void Machine::inputPolled() { impl_->host->busy(*this); }
 
-namespace {
-void takeSnapshot(Machine& m, Machine::Impl& s) {
-    std::memcpy(s.seen.screen.data(), s.video->data(), 4000);
-    s.seen.bda = s.bda;
-    s.seen.activity = s.activity;
-    s.seen.beeps = s.beeps;
-    s.seen.pointerShown = m.mouse().pointerShown();
-    m.mouse().pointerCell(s.seen.pointerRow, s.seen.pointerCol);
-    s.seen.countsOnly = false;
-}
+void noteInputArrived(Machine::Impl& s) { ++s.arrivals; }
 
-bool changedSinceSnapshot(Machine& m, const Machine::Impl& s) {
-    if (s.activity != s.seen.activity || s.beeps != s.seen.beeps) return true;
-    if (std::memcmp(s.seen.screen.data(), s.video->data(), 4000) != 0) return true;
-    if (s.seen.bda != s.bda) return true;
-    if (m.mouse().pointerShown() != s.seen.pointerShown) return true;
-    int row = 0, col = 0;
-    m.mouse().pointerCell(row, col);
-    return row != s.seen.pointerRow || col != s.seen.pointerCol;
-}
-}
-
-void Machine::inputPolled() {
+void Machine::releaseTimeSlice() {
     Impl& s = *impl_;
-    // A program at work (printing, copying) polls once per byte and notes activity each time:
-    // the counts alone show it busy, so the screen need not be copied at every poll. The next
-    // poll without new activity takes the whole snapshot and is called busy once more, so a
-    // quiet program is still found quiet, one poll later.
-    if (s.activity != s.seen.activity || s.beeps != s.seen.beeps) {
-        s.seen.activity = s.activity;
-        s.seen.beeps = s.beeps;
-        s.seen.countsOnly = true;
+    if (s.arrivals != s.arrivalsAtRelease) {
+        // Something came after the program's polls may have looked: it polls again first.
+        s.arrivalsAtRelease = s.arrivals;
         s.host->busy(*this);
         return;
     }
-    if (s.seen.countsOnly || changedSinceSnapshot(*this, s)) {
-        takeSnapshot(*this, s);
-        s.host->busy(*this);
-        return;
-    }
-    s.printer->flush();
-    // No snapshot after the idle: what the host changed meanwhile (a key, a button) is a
-    // change that the next poll must see.
-    s.host->idle(*this);
+    waitForInput(*this, s);
 }
 
-// A blocking read with nothing to read always waits, busy or not.
 void waitForInput(Machine& m, Machine::Impl& s) {
     s.printer->flush();
     s.host->idle(m);
-    takeSnapshot(m, s);
+    s.arrivalsAtRelease = s.arrivals;
 }
 
 Host& Machine::host() { return *impl_->host; }
@@ -177,7 +139,6 @@ uint16_t Machine::shownCell(int row, int col) const {
 
 uint8_t Machine::printerOutput(uint8_t printer, uint8_t byte) {
     if (printer != 0) return 0x09;  // only the first port exists: time-out, I/O error
-    noteActivity();
     return impl_->printer->biosOutput(byte);
 }
 

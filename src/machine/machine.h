@@ -156,7 +156,7 @@ constexpr uint8_t readOnly = 0x01, hidden = 0x02, system = 0x04, volume = 0x08,
 // ---- the machine ---------------------------------------------------------------------------
 
 class Dos;        // src/machine/dos*.cpp
-class Mouse;      // src/machine/mouse.cpp
+class Mouse;      // src/machine/devices/mouseDriver.cpp
 class PrinterPort;
 
 class Machine {
@@ -229,11 +229,14 @@ public:
     // -- DOS, INT 21h --------------------------------------------------------------------------
     Dos& dos();
 
-    // -- time, speaker, idling ------------------------------------------------------------------
+    // -- time, speaker, waiting ------------------------------------------------------------------
     void spin(uint32_t iterations);      // a counted busy loop
-    // Something the program did that a poll must not mistake for quiet (file written, printer).
-    void noteActivity();
-    // Called by the input services before they report "nothing pending".
+    // INT 2Fh AX=1680h, release the time slice: the program has polled the keyboard and the
+    // mouse, found nothing to act on and can do nothing until input comes. The printer's
+    // buffer goes out and the host waits, unless input arrived since the previous release
+    // returned (the program may not have seen it yet: it returns at once to poll again).
+    void releaseTimeSlice();
+    // Called by the input services before they answer: the host may take in what came.
     void inputPolled();
     Host& host();
     const MachineClock& clock() const;

@@ -10,7 +10,7 @@
 
 namespace qm {
 
-std::unique_ptr<Mouse> makeMouseDriver(Machine& m, bool installed);
+std::unique_ptr<Mouse> makeMouseDriver(Machine& m, Machine::Impl& s, bool installed);
 std::unique_ptr<Dos> makeDos(Machine& m);
 
 
@@ -33,25 +33,17 @@ struct Machine::Impl {
     uint8_t port61 = 0;
     uint32_t speakerEdges = 0;
     uint64_t beeps = 0;
-    uint64_t activity = 0;      // bumped by noteActivity
     std::deque<uint16_t> paste; // keys pasted, waiting for room in the ring
-
-    // What the previous input poll saw, to tell a quiet poll from a busy one.
-    struct Snapshot {
-        std::array<uint8_t, 4000> screen{};
-        std::array<uint8_t, 256> bda{};
-        uint64_t activity = 0, beeps = 0;
-        bool pointerShown = false;
-        int pointerRow = 0, pointerCol = 0;
-        // Only the activity and beep counts were taken at the last poll: the screen, data
-        // area and pointer parts are older, so the next poll cannot call itself quiet.
-        bool countsOnly = false;
-    } seen;
+    // Keys, pastes, mouse moves and buttons the host gave, and their count when the program's
+    // last wait for input returned: what came between may not have been polled yet.
+    uint64_t arrivals = 0, arrivalsAtRelease = 0;
 };
 
 } // namespace qm
 
 namespace qm {
-// A blocking keyboard read found the ring empty: flush the printer and let the host wait.
+// The program waits for input: flush the printer and let the host wait.
 void waitForInput(Machine& m, Machine::Impl& s);
+// The host gave input (a key, a paste, a mouse move or button).
+void noteInputArrived(Machine::Impl& s);
 }

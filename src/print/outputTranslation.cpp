@@ -2,6 +2,9 @@
 
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "program/program.h"
 
@@ -37,6 +40,21 @@ uint8_t translateBoxChar(const Program& p, uint8_t b) {
 }
 
 size_t plainRunEnd(const PlainBytes& plain, const uint8_t* bytes, size_t at, size_t n) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: those below 20h, and with upperOutside those from 7Fh up,
+    // are the ones to look up.
+    const __m128i controls = _mm_set1_epi8(0x1F), upper = _mm_set1_epi8(0x7F);
+    for (; at + 16 <= n; at += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        unsigned maybe = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, controls), v)));
+        if (plain.upperOutside)
+            maybe |= unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, upper), v)));
+        for (; maybe; maybe &= maybe - 1) {
+            const size_t i = at + size_t(std::countr_zero(maybe));
+            if (!plain.in[bytes[i]]) return i;
+        }
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         constexpr uint64_t ones = ~uint64_t(0) / 255, lows = ones * 0x7F, highs = ones * 0x80;
         for (uint64_t w; at + 8 <= n; at += 8) {

@@ -8,6 +8,7 @@
 #include "program/program.h"
 #include "machine/machine.h"
 #include "machine/bios/keyCodes.h"
+#include "screen/input.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/screenOutput.h"
@@ -75,24 +76,25 @@ void countPlainRun(Program& p, uint8_t mode, const uint8_t* b, size_t n, uint8_t
     ps.lineColumn = decltype(ps.lineColumn)(column);
 }
 
-// A key or, with a mouse, a button: from the list only the right one.
+// A key or, with a mouse, a press counted since the preview began: from the print menu of
+// the left or the right button, from the list of the right one.
 void waitToClose(Program& p, PreviewFrom from) {
     for (;;) {
         uint16_t key = 0;
         if (takeKey(p, key)) return;
-        if (!p.mouse.mousePresent) continue;
-        mousePoll(p);
+        mousePresses(p);
         if (from == PreviewFrom::printMenu ? p.mouse.anyDown != 0 : p.mouse.rightDown == 1) {
             // The button comes up here, not in the menu or the list it returns to.
             mouseWaitRelease(p);
             return;
         }
+        waitForInput(p);
     }
 }
 
 } // namespace
 
-uint16_t countPages(Program& p, uint8_t mode) {
+uint32_t countPages(Program& p, uint8_t mode) {
     PrintState& ps = p.print;
     Dos& dos = p.m.dos();
     DosResult opened = dos.open(ps.currentFileName, 0);
@@ -140,6 +142,7 @@ void previewPageCounts(Program& p, PreviewFrom from) {
     gotoCell(p, 16, 13);
     writeCoded(p, previewText);
     mouseShow(p);
+    mousePresses(p);  // a press before the preview (the one that opened it) does not close it
 
     ps.previewAbort = 0;
     uint8_t savedMode = s.printMode;

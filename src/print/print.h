@@ -39,7 +39,7 @@ void previewPageCounts(Program& p, PreviewFrom from);
 // Alt-P in the list: the preview for the entry under the list cursor.
 void previewFromList(Program& p);
 // The pages currentFileName gives in print mode `mode`, shown on its row while counting.
-uint16_t countPages(Program& p, uint8_t mode);
+uint32_t countPages(Program& p, uint8_t mode);
 
 // ---- toggles of print settings with their print-menu fields (printToggles.cpp) ----------------
 void togglePica(Program& p);

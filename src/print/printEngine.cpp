@@ -1,8 +1,11 @@
 // One print pass. The file is read chunk by chunk into the start of the shared file buffer
 // and each byte goes through translation, the form-feed drop, the filter and the print mode's
-// blank-line rule before it is counted and sent. After every input byte the printer's state
-// and the keyboard are looked at, so that a failed byte or Esc stops the pass at once.
+// blank-line rule before it is counted and sent. After every byte sent the printer's state is
+// looked at, and the keyboard after every byte or run of plain bytes (at most a line's width),
+// so that a failed byte or Esc stops the pass at once.
 #include "print/printEngine.h"
+
+#include <algorithm>
 
 #include "machine/machine.h"
 #include "print/outputTranslation.h"
@@ -88,7 +91,7 @@ bool pageEnd(Program& p) {
     PrintState& s = p.print;
     const SettingsBlock& st = p.settings;
     bool wasSuppressed = s.suppressOutput;
-    if (uint32_t(s.pageNumber) + 1 >= s.startPage) s.suppressOutput = 0;
+    if (s.pageNumber + 1 >= s.startPage) s.suppressOutput = 0;
     if (p.cmd.pageRangeMode && s.lastPage <= s.pageNumber) s.rangeDone = 1;
     ++s.pageNumber;
     showPageNumber(p);
@@ -128,22 +131,22 @@ ByteOutcome processByte(Program& p, uint8_t b) {
     return sendAndCount(p, b);
 }
 
+// The last byte sent failed (main build; declined is the user's earlier No, not a failure).
+bool printerFailed(const PrintState& s) {
+    return s.printerError == PrinterError::outOfPaper || s.printerError == PrinterError::offLine;
+}
+
 // After every input byte: a failed byte asks the user (main build), then a waiting Esc.
 // Answers that end the pass give its result.
 bool checksEndPass(Program& p, PassResult& result) {
     PrintState& s = p.print;
-    // Declined is the user's earlier No, not a byte that failed.
-    bool failed =
-        s.printerError == PrinterError::outOfPaper || s.printerError == PrinterError::offLine;
-    if (p.build == Build::biosPrinter && failed) {
+    if (p.build == Build::biosPrinter && printerFailed(s)) {
         ErrorDialogAnswer answer = printerErrorDialog(p);
         closeInput(p);
         result = answer == ErrorDialogAnswer::resume ? PassResult::reprint
                                                      : PassResult::printerDeclined;
         return true;
     }
-    // The pass is busy, not waiting: the keyboard poll must not count as idle.
-    p.m.noteActivity();
     switch (escapeCheck(p)) {
     case EscapeAnswer::continuePrinting: return false;
     case EscapeAnswer::thisFile: result = PassResult::fileAborted; break;
@@ -154,12 +157,59 @@ bool checksEndPass(Program& p, PassResult& result) {
     return true;
 }
 
+// Bytes a pass takes in bulk: all but LF, CR (withheld at column 0), the form feed, the
+// control characters the filter drops and, with user box graphics, those it translates.
+PlainBytes printedInBulk(const Program& p) {
+    return PlainBytes(
+        [&](uint8_t b) {
+            return b != textByte::lf && b != textByte::cr && b != textByte::formFeed &&
+                   !filterDrops(p, b) &&
+                   (p.settings.userBoxGraphics != 1 || b < textByte::firstTranslated);
+        },
+        p.settings.userBoxGraphics == 1);
+}
+
+enum class RunOutcome { goOn, rangeEnded, passEnded };
+
+// A run of plain bytes, each sent and counted as processByte and checksEndPass take it, in
+// pieces that end where the line wraps: the printer's state is looked at after every byte,
+// the keyboard after every piece (at most a line's width of bytes).
+RunOutcome printPlainRun(Program& p, const uint8_t* b, size_t n, PassResult& ended) {
+    PrintState& s = p.print;
+    const uint8_t mode = p.settings.printMode;
+    if ((mode == 2 || mode == 3) && s.blankRun != 0)
+        for (size_t i = 0; i < n; ++i)
+            if (endsBlankRun(b[i])) {
+                s.blankRun = 0;
+                break;
+            }
+    for (size_t at = 0; at < n;) {
+        // Up to and including the byte that wraps the line (the 81st).
+        const size_t piece = std::min<size_t>(n - at, printPage::lineWidth + 1u - s.lineColumn);
+        size_t sent = 0;
+        while (sent < piece) {
+            sendPrinterByte(p, b[at + sent++]);
+            if (printerFailed(s)) break;
+        }
+        at += sent;
+        s.lineColumn = uint8_t(s.lineColumn + sent);
+        if (s.lineColumn > printPage::lineWidth) {
+            s.lineColumn = 0;
+            if (countLine(p) && pageEnd(p)) return RunOutcome::rangeEnded;
+        }
+        if (checksEndPass(p, ended)) return RunOutcome::passEnded;
+    }
+    return RunOutcome::goOn;
+}
+
 } // namespace
 
-void showNumber(Program& p, uint8_t row, uint8_t col, uint16_t value, uint8_t digits,
+void showNumber(Program& p, uint8_t row, uint8_t col, uint32_t value, uint8_t digits,
                 bool keepLeadingZeros) {
     char text[6] = {};
-    unsigned rest = value;
+    uint32_t largest = 1;
+    for (int i = 0; i < digits; ++i) largest *= 10;
+    uint32_t rest = std::min(value, largest - 1);
     for (int i = digits - 1; i >= 0; --i) {
         text[i] = char('0' + rest % 10);
         rest /= 10;
@@ -203,16 +253,28 @@ PassResult printFile(Program& p) {
     }
     if (st.lineNumbers == 1) lineNumberDue(p);
 
+    const PlainBytes plain = printedInBulk(p);
     for (;;) {
         DosResult got = dos.read(s.inputHandle, p.fileBuffer, printPage::chunkSize);
         if (!got.ok()) return openFailure(p);
-        uint16_t count = got.ax;
-        for (uint16_t i = 0; i < count; ++i) {
+        const uint16_t count = got.ax;
+        for (size_t i = 0; i < count; ++i) {
+            PassResult ended;
+            const size_t end = plainRunEnd(plain, p.fileBuffer, i, count);
+            if (end > i) {
+                RunOutcome run = printPlainRun(p, p.fileBuffer + i, end - i, ended);
+                if (run == RunOutcome::passEnded) return ended;
+                if (run == RunOutcome::rangeEnded) {
+                    closeInput(p);
+                    return PassResult::rangeComplete;
+                }
+            }
+            if (end == count) break;
+            i = end;
             if (processByte(p, p.fileBuffer[i]) == ByteOutcome::rangeEnded) {
                 closeInput(p);
                 return PassResult::rangeComplete;
             }
-            PassResult ended;
             if (checksEndPass(p, ended)) return ended;
         }
         if (count < printPage::chunkSize) break;

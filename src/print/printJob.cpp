@@ -12,6 +12,7 @@
 #include "program/program.h"
 #include "machine/machine.h"
 #include "machine/bios/keyCodes.h"
+#include "screen/input.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/screenOutput.h"
@@ -23,12 +24,6 @@ namespace {
 constexpr uint8_t escScan = key::scanOf(key::esc);
 constexpr uint8_t nameCapacity = 65;
 constexpr uint8_t pageDigits = 3;
-
-uint16_t waitKeyUntaken(Program& p) {
-    uint16_t key = 0;
-    while (!peekKey(p, key)) {}
-    return key;
-}
 
 // One file through printFile, again from its first byte after each Yes in the printer error
 // dialog, with the start codes sent anew (the user has set the paper to the top of a sheet).
@@ -156,7 +151,7 @@ bool confirmPrintFile(Program& p) {
     showCursor(p);
 
     bool accepted = false;
-    uint16_t key = waitKeyUntaken(p);
+    uint16_t key = waitForKey(p);
     if (charOf(key) == key::chr::enter) {
         accepted = true;
     } else if (charOf(key) != key::chr::esc) {

@@ -6,6 +6,7 @@
 #include "machine/machine.h"
 #include "print/outputTranslation.h"
 #include "program/program.h"
+#include "screen/input.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/screenOutput.h"
@@ -134,11 +135,7 @@ void freshDialogArea(Program& p) {
     drawFrame(p);
 }
 
-uint8_t waitDialogKey(Program& p) {
-    uint16_t key = 0;
-    while (!takeKey(p, key)) {}
-    return upcase(charOf(key));
-}
+uint8_t waitDialogKey(Program& p) { return upcase(charOf(waitTakeKey(p))); }
 
 // "Page number to start at: " until the answer is empty or a number; sets startPage and
 // suppressOutput.
@@ -203,8 +200,7 @@ ErrorDialogAnswer printerErrorDialog(Program& p) {
     freshDialogArea(p);
     gotoCell(p, 3, 1);
     writeCoded(p, "Make sure printer is ready! Set printer paper to top of page & press a key");
-    uint16_t key = 0;
-    while (!peekKey(p, key)) {}  // left in the buffer: the next pass empties it
+    waitForKey(p);  // left in the buffer: the next pass empties it
     closeWindow(p);
     return ErrorDialogAnswer::resume;
 }

@@ -15,6 +15,7 @@
 #include "program/program.h"
 #include "machine/machine.h"
 #include "machine/bios/keyCodes.h"
+#include "screen/input.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/screenOutput.h"
@@ -292,8 +293,7 @@ void redirectJob(Program& p) {
     gotoCell(p, 11, 1);
     setHardwareCursor(p);
     showCursor(p);
-    uint16_t key = 0;
-    while (!peekKey(p, key)) {}
+    const uint16_t key = waitForKey(p);
 
     bool named = charOf(key) != key::chr::esc && readOutputName(p);
     hideCursor(p);

@@ -17,7 +17,7 @@ struct PrintState {
     char currentFileName[66] = {};
 
     // ---- one print pass (reset at the start of every pass) ----
-    uint16_t pageNumber = 1;        // page being printed
+    uint32_t pageNumber = 1;        // page being printed or counted (a count never wraps)
     uint16_t pageLine = 0;          // lines counted on the current page, 0 to 59
     uint8_t lineColumn = 0;         // bytes counted on the current line
     uint16_t lineNumber = 1;        // number that the next numbered line receives (wraps at 16 bits)

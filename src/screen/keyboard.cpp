@@ -3,7 +3,7 @@
 
 #include "program/program.h"
 #include "machine/machine.h"
-#include "screen/mouse.h"
+#include "screen/input.h"
 
 namespace qm {
 
@@ -25,14 +25,8 @@ bool takeKey(Program& p, uint16_t& key) {
 }
 
 uint16_t waitKeyOrClick(Program& p) {
-    for (;;) {
-        uint16_t key = 0;
-        if (takeKey(p, key)) return key;
-        if (p.mouse.mousePresent) {
-            mousePoll(p);
-            if (p.mouse.anyDown) return 0;
-        }
-    }
+    Input input = nextInput(p, anyButtonDown);
+    return input.click ? 0 : input.key;
 }
 
 uint8_t upcase(uint8_t ch) { return ch >= 'a' && ch <= 'z' ? uint8_t(ch - 0x20) : ch; }

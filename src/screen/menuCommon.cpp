@@ -3,6 +3,7 @@
 // clicks to closing.
 #include "program/program.h"
 #include "machine/machine.h"
+#include "screen/input.h"
 #include "screen/keyboard.h"
 #include "screen/menus.h"
 #include "screen/mouse.h"
@@ -210,21 +211,17 @@ void runPopup(Program& p, const PopupMenu& m) {
 
     MouseState& ms = p.mouse;
     for (;;) {
-        if (ms.mousePresent) {
-            mousePoll(p);
-            if (ms.rightDown == 1) {
-                mouseWaitRelease(p);
-                break;
-            }
-            if (ms.leftDown == 1) {
-                if (leftClick(p, m)) break;
-                if (m.showState) m.showState(p, false);
-                continue;
-            }
+        Input input = nextInput(p);
+        if (input.click && ms.rightDown == 1) {
+            mouseWaitRelease(p);
+            break;
         }
-        uint16_t key = 0;
-        if (!takeKey(p, key)) continue;
-        if (keyAction(p, m, key)) break;
+        if (input.click) {
+            if (leftClick(p, m)) break;
+            if (m.showState) m.showState(p, false);
+            continue;
+        }
+        if (keyAction(p, m, input.key)) break;
         if (m.showState) m.showState(p, false);
     }
     closePopup(p, savedRow, savedCol);

@@ -4,6 +4,7 @@
 
 #include "program/program.h"
 #include "machine/machine.h"
+#include "screen/input.h"
 
 namespace qm {
 
@@ -110,9 +111,11 @@ void mousePresses(Program& p) {
 
 void mouseWaitRelease(Program& p) {
     if (!present(p)) return;
-    do {
+    for (;;) {
         mousePoll(p);
-    } while (p.mouse.leftDown || p.mouse.rightDown);
+        if (!p.mouse.leftDown && !p.mouse.rightDown) break;
+        waitForInput(p);
+    }
     p.mouse.anyDown = 0;
 }
 

@@ -117,7 +117,9 @@ void defaultSettingsScreen(Program& p) {
         if (ch == key::chr::esc) break;
         switch (ch) {
         case 'P': stepPrintMode(p); break;
-        case 'H': toggleHeaderQuiet(p); break;
+        // Here 1 becomes 0 and any other value 1: a stray value from an edited data file
+        // becomes a plain off (it showed as off) rather than turning the header on.
+        case 'H': s.headerOff = flipOne(s.headerOff); break;
         case 'I': toggleImitate(p); break;
         case 'B': toggleBoxGraphics(p); break;
         case 'N': s.newCopyDate = s.newCopyDate == copyDate::off ? copyDate::justOn : copyDate::off; break;

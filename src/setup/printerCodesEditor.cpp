@@ -80,6 +80,8 @@ void editSlot(Program& p, int slot, uint8_t row) {
             continue;
         }
         codes[written] = uint8_t(value & 0xFF);
+        // The row of accepted codes shows the number typed, not its low eight bits: 300
+        // shows 300, and 007 shows as 7.
         writeThreeDigits(p, uint8_t(top + 4), uint8_t(codesCol + 5 * written), value, colour);
         ++written;
     }

@@ -5,6 +5,7 @@
 
 #include "filelist/cellIo.h"
 #include "program/program.h"
+#include "screen/input.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/screenOutput.h"
@@ -42,17 +43,15 @@ void readLineAt(Program& p, uint8_t row, uint8_t col, uint8_t attr, uint8_t* buf
 }
 
 bool takeKeyOrRightClick(Program& p, uint16_t& key) {
-    const MouseState& ms = p.mouse;
     for (;;) {
-        if (ms.mousePresent) {
-            mousePoll(p);
-            if (ms.rightDown == 1) {
-                mouseWaitRelease(p);
-                return false;
-            }
-            if (ms.anyDown) mouseWaitRelease(p);
+        Input input = nextInput(p, anyButtonDown);
+        if (!input.click) {
+            key = input.key;
+            return true;
         }
-        if (takeKey(p, key)) return true;
+        const bool right = p.mouse.rightDown == 1;
+        mouseWaitRelease(p);  // any other button is waited out
+        if (right) return false;
     }
 }
 

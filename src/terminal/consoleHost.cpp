@@ -20,8 +20,8 @@ namespace {
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
-// A quiet poll (nothing pending, nothing changed since the last one) sleeps until the terminal
-// sends something, a signal or a resize comes, or a lone ESC's delay runs out: the program asks
+// A wait for input (the program released its time slice) sleeps until the terminal sends
+// something, a signal or a resize comes, or a lone ESC's delay runs out: the program asks
 // for no timer of its own while it waits (it shows no running clock), so nothing else could
 // change what it would see.
 constexpr microseconds forever{-1};

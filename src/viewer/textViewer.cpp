@@ -6,6 +6,7 @@
 #include "print/outputTranslation.h"
 #include "print/printEngine.h"
 #include "program/program.h"
+#include "screen/input.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/screenOutput.h"
@@ -278,20 +279,15 @@ void commandLoop(Program& p) {
     MouseState& ms = p.mouse;
     while (!v.quitFlag) {
         showCounter(p);
-        if (ms.mousePresent) {
-            mousePoll(p);
-            if (ms.rightDown == 1) {
-                mouseWaitRelease(p);
-                v.quitFlag = 1;
-                continue;
-            }
-            if (ms.leftDown == 1) {
-                barClick(p);
-                continue;
-            }
+        Input input = nextInput(p);
+        if (!input.click) {
+            keyCommand(p, input.key);
+        } else if (ms.rightDown == 1) {
+            mouseWaitRelease(p);
+            v.quitFlag = 1;
+        } else {
+            barClick(p);
         }
-        uint16_t key = 0;
-        if (takeKey(p, key)) keyCommand(p, key);
     }
 }
 

@@ -1,13 +1,15 @@
 # Shared by the end-to-end scripts: the built binary in a shell in a private tmux server at
 # 80x25, with a temporary directory as drive C: and the working directory.
 #   source "$(dirname "$0")/common.bash" "$1"
-# Each script skips (exit 0) when tmux is missing.
+# Without tmux each script fails: the tests need it (scripts/setup.sh test installs it). A
+# script that cannot run here ends with `exit "$QM_SKIP"`, which ctest reports as skipped.
 
 set -u
+QM_SKIP=77  # SKIP_RETURN_CODE of the e2e tests (tests/CMakeLists.txt)
 QM_BIN=${1:?usage: $0 path/to/quillmate}
 if ! command -v tmux >/dev/null 2>&1; then
-  echo "skipped: tmux is not installed"
-  exit 0
+  echo "FAIL: tmux is not installed (scripts/setup.sh test installs it)"
+  exit 1
 fi
 case $QM_BIN in /*) ;; *) QM_BIN=$PWD/$QM_BIN ;; esac
 

@@ -6,7 +6,7 @@ source "$(dirname "$0")/common.bash" "$1"
 
 if ls / | grep -qix 'autoexec.bat'; then
   echo "skipped: this host has its own /AUTOEXEC.BAT"
-  exit 0
+  exit "$QM_SKIP"
 fi
 work=$QM_DRIVE/"Long name"
 mkdir -p "$work"

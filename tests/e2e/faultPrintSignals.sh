@@ -36,7 +36,8 @@ for sig in TERM HUP; do
   wait_for 'LONG\.TXT' 5 || fail "no confirmation box"
   qm_tmux send-keys -t qm Enter
   wait_for 'Printing\.\. Press \[Esc\] to abort' 5 || fail "no progress window"
-  sleep 0.3
+  # The signal comes once the first bytes are out, long before the 30 MB are.
+  for ((n = 0; n < 500; n++)); do [ -s "$out" ] && break; sleep 0.01; done
   kill "-$sig" "$(qm_pid)"
   wait_for '^QM_EXIT=' 5 || fail "SIG$sig did not end the program while printing"
   check_restored

@@ -7,7 +7,7 @@ source "$(dirname "$0")/common.bash" "$1"
 
 if ! command -v prlimit >/dev/null 2>&1; then
   echo "skipped: prlimit is not installed"
-  exit 0
+  exit "$QM_SKIP"
 fi
 # The defaults with another normal colour (1Eh) and a mouse scroll speed of 50 (32h).
 old=$QM_DRIVE/quil5.dat

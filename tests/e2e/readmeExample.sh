@@ -19,7 +19,7 @@ cmp -s "$QM_TMP/usage" "$QM_TMP/help.out" || fail "./dev run --help printed more
 
 if ls / | grep -qix 'autoexec.bat'; then
   echo "skipped the example: this host has its own /AUTOEXEC.BAT"
-  exit 0
+  exit "$QM_SKIP"
 fi
 # The block after the README's marker line, as it stands.
 example=$(awk '/tests\/e2e\/readmeExample.sh runs the block below/ { found = 1; next }

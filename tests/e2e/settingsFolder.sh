@@ -7,7 +7,7 @@ source "$(dirname "$0")/common.bash" "$1"
 
 if ls / | grep -qix 'autoexec.bat'; then
   echo "skipped: this host has its own /AUTOEXEC.BAT"
-  exit 0
+  exit "$QM_SKIP"
 fi
 deep=$QM_TMP/home
 for i in 1 2 3 4 5 6 7 8; do deep+="/a rather long folder name $i"; done

@@ -1,6 +1,7 @@
 // The BIOS keyboard ring, the video calls and the mouse driver, called directly.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,7 +30,7 @@ TEST(KeyboardRing, PeekReadFlushAndOverflow) {
     uint16_t word = 0;
     EXPECT_FALSE(m.keyPeek(word));
     EXPECT_FALSE(m.keyPeek(word));
-    EXPECT_EQ(d.host.idles, 1u) << "an empty ring with nothing changed lets the host wait";
+    EXPECT_EQ(d.host.idles, 0u) << "a poll finding nothing is no wait";
     // Sixteen words hold fifteen keys: the sixteenth is dropped as the keyboard interrupt does.
     for (uint16_t k = 1; k <= 15; ++k) EXPECT_TRUE(m.pushKey(uint16_t(0x1E00 | k))) << k;
     EXPECT_FALSE(m.pushKey(0x2C7A));
@@ -46,6 +47,34 @@ TEST(KeyboardRing, PeekReadFlushAndOverflow) {
     EXPECT_FALSE(m.keyPeek(word));
     EXPECT_TRUE(m.pushKey(0x011B));
     EXPECT_EQ(m.keyRead(), 0x011B);
+}
+
+// The host waits when the program releases its time slice, unless input came since the last
+// release returned: the program may have polled before it came, so it is let poll again.
+TEST(TimeSlice, TheHostWaitsUnlessInputCameSinceTheLastWait) {
+    MachineOnDirs d;
+    Machine& m = *d.machine;
+    m.releaseTimeSlice();
+    EXPECT_EQ(d.host.idles, 1u);
+    m.releaseTimeSlice();
+    EXPECT_EQ(d.host.idles, 2u);
+    const std::pair<const char*, std::function<void()>> arrivals[] = {
+        {"a key", [&] { m.pushKey(0x1E61); }},
+        {"a key the full ring drops", [&] { for (int i = 0; i < 16; ++i) m.pushKey(0x1E61); }},
+        {"a pasted key", [&] { m.pasteKey(0x1E61); }},
+        {"a keypad key", [&] { m.pushKeypadKey(0x48); }},
+        {"a mouse move", [&] { m.mouse().hostMove(100, 100); }},
+        {"a button", [&] { m.mouse().hostButtons(1); }},
+    };
+    for (const auto& [what, arrive] : arrivals) {
+        SCOPED_TRACE(what);
+        const uint64_t before = d.host.idles;
+        arrive();
+        m.releaseTimeSlice();
+        EXPECT_EQ(d.host.idles, before) << "back at once to poll";
+        m.releaseTimeSlice();
+        EXPECT_EQ(d.host.idles, before + 1) << "nothing new since: the host waits";
+    }
 }
 
 TEST(KeyboardRing, PointersBentOutOfTheRingAreReset) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "machine/bios/keyCodes.h"
 #include "print/listWithSettings.h"
 
 namespace qm::test {
@@ -24,11 +25,25 @@ bool previewOpen(const TestMachine& t) {
     return textAt(t, 16, 13, 17) == " In print mode   " && textAt(t, 18, 50, 9) == " page(s).";
 }
 
-// A count takes a key that waits when it reads, and the program may wait for input in the
-// middle of a count: a key can land in a count before the window waits for it.
+// One key closes a preview whose counts have ended.
 bool closePreview(TestMachine& t, const char* key = "space") {
-    for (int tries = 0; tries < 4 && previewOpen(t); ++tries) t.press(key);
+    t.press(key);
     return !previewOpen(t);
+}
+
+// Lines of 44 characters and CR LF: a chunk of the count's 46,000 bytes holds 1,000 of them.
+std::string chunkLines(int chunks) { return repeat(std::string(44, 'x') + "\r\n", 1000 * chunks); }
+
+// Pushes `keyName` at the program's first input poll once the preview window stands, while
+// the program runs on from the key that opened it.
+void pressDuringCount(TestMachine& t, const char* opener, const char* keyName) {
+    t.machine().pushKey(*biosKeyFromName(opener));
+    const uint16_t word = *biosKeyFromName(keyName);
+    t.duringPolls([&t, word](Machine& m) {
+        if (!previewOpen(t)) return true;
+        m.pushKey(word);
+        return false;
+    });
 }
 
 TEST(Preview, CountsPagesInEachModeByThePrintRules) {
@@ -55,6 +70,10 @@ TEST(Preview, CountsPagesInEachModeByThePrintRules) {
         {"control characters filtered, not counted", repeat(std::string(79, '\x1b') + "ab\r\n", 60),
          false, {"2", "2", "2"}},
         {"an empty file", "", true, {"1", "1", "1"}},
+        // Line feeds alone are lines of their own in mode 1 and one blank run in modes 2 and 3.
+        {"65,536 full pages: the count goes on past 65,536", std::string(65536 * 60, '\n'), false,
+         {"65537", "1", "1"}},
+        {"100,001 pages show as 99999", std::string(100000 * 60, '\n'), false, {"99999", "1", "1"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -119,34 +138,99 @@ TEST(Preview, AFileThatCannotBeOpenedShowsOnePageInEveryMode) {
 }
 
 TEST(Preview, EscDuringALongCount) {
-    // Form feeds only: four chunks that change nothing on screen, so the program waits for
-    // input at the read of the second chunk with the count still running.
-    std::string feeds(4 * 46000, '\x0c');
     {
         SCOPED_TRACE("from the list: the window closes at once");
         TestMachine t;
-        t.writeFile("LONG.TXT", feeds);
+        t.writeFile("LONG.TXT", chunkLines(4));
         startWith(t);
         std::string list = screenCells(t);
-        t.press("Alt-P");
-        ASSERT_TRUE(previewOpen(t));
-        t.press("Esc");
+        pressDuringCount(t, "Alt-P", "Esc");
         EXPECT_FALSE(previewOpen(t));
         EXPECT_TRUE(screenCells(t) == list) << "the list screen as it was";
     }
     {
         SCOPED_TRACE("from the print menu: only that mode's count ends");
         TestMachine t;
-        t.writeFile("LONG.TXT", feeds);
+        t.writeFile("LONG.TXT", chunkLines(4));
+        startWith(t, [](SettingsBlock& b) { b.headerOff = 1; });
+        t.type("p");
+        pressDuringCount(t, "Alt-P", "Esc");
+        ASSERT_TRUE(previewOpen(t)) << "the preview waits for a key";
+        EXPECT_EQ(shownCount(t, 1), "1") << "mode 1 stopped at its first read";
+        EXPECT_EQ(shownCount(t, 2), "67");
+        EXPECT_EQ(shownCount(t, 3), "67");
+        t.press("Esc");
+        EXPECT_FALSE(previewOpen(t));
+        EXPECT_EQ(openMenu(t), 2);
+    }
+}
+
+// Chunks of the file that change nothing on screen are counted on without a stop: the counts
+// stand complete when the window first waits, and the first key after them closes it.
+TEST(Preview, ChunksThatChangeNothingOnScreenAreCountedToTheEnd) {
+    struct Case {
+        const char* what;
+        std::string content;
+        bool headerOn;
+        const char* pages;
+    } cases[] = {
+        {"46,001 bytes: a second chunk of one byte", chunkLines(1) + "x", true, "17"},
+        {"28 lines of 80 characters and CR LF", repeat(std::string(80, 'x') + "\r\n", 28), false, "1"},
+        {"552,000 bytes the filter drops", std::string(552000, '\x01'), true, "1"},
+    };
+    for (const Case& k : cases) {
+        for (bool fromMenu : {false, true}) {
+            SCOPED_TRACE(testing::Message() << k.what << (fromMenu ? ", from the print menu" : ", from the list"));
+            TestMachine t;
+            t.writeFile("A.TXT", k.content);
+            startWith(t, [&](SettingsBlock& b) { b.headerOff = k.headerOn ? 0 : 1; });
+            if (fromMenu) t.type("p");
+            const std::string before = screenCells(t);
+            t.press("Alt-P");
+            ASSERT_TRUE(previewOpen(t));
+            for (int mode = 1; mode <= 3; ++mode) EXPECT_EQ(shownCount(t, mode), k.pages) << mode;
+            EXPECT_TRUE(closePreview(t, "x"));
+            EXPECT_TRUE(screenCells(t) == before) << "the screen as it was";
+        }
+    }
+}
+
+// The final wait asks the press counters: a press during the counts closes the preview once
+// they end (from the list the right button's; from the print menu the left or the right
+// one's, not the middle one's alone), and the press that opened it does not.
+TEST(Preview, APressDuringTheCountClosesItOnceTheCountsEnd) {
+    struct Case {
+        bool fromMenu;
+        int button;
+        bool closes;
+    } cases[] = {
+        {false, 1, true}, {false, 0, false}, {true, 0, true}, {true, 1, true}, {true, 2, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << (k.fromMenu ? "print menu" : "list") << ", button " << k.button);
+        TestMachine t;
+        t.writeFile("LONG.TXT", chunkLines(3));
+        startWith(t);
+        if (k.fromMenu) t.type("p");
+        t.machine().pushKey(*biosKeyFromName("Alt-P"));
+        const auto bit = uint16_t(1u << k.button);
+        t.duringPolls([&t, bit](Machine& m) {
+            if (!previewOpen(t) || shownCount(t, 1) == "1") return true;  // in mode 1's count
+            m.mouse().hostButtons(bit);  // pressed and let go while the count runs
+            m.mouse().hostButtons(0);
+            return false;
+        });
+        EXPECT_EQ(previewOpen(t), !k.closes);
+    }
+    {
+        SCOPED_TRACE("opened by a click on the print menu's item");
+        TestMachine t;
+        t.writeFile("A.TXT", chunkLines(1));
         startWith(t);
         t.type("p");
-        t.press("Alt-P");
-        t.press("Esc");  // mode 1's count ends; mode 2 counts
+        t.click(16, 20);  // item 5, Alt-P Preview
         EXPECT_TRUE(previewOpen(t));
-        t.press("Esc");  // mode 2's
-        t.press("Esc");  // mode 3's
-        EXPECT_TRUE(previewOpen(t)) << "the preview waits for a key";
-        t.press("Esc");
+        t.click(19, 30);
         EXPECT_FALSE(previewOpen(t));
         EXPECT_EQ(openMenu(t), 2);
     }

@@ -140,6 +140,25 @@ TEST(PrintStream, HeaderPageHolds55LinesAndLaterPages60) {
     }
 }
 
+// The page counter of a pass goes on past 65,536 pages, and the progress window shows a page
+// past its five digits as 99999.
+TEST(PrintStream, PagesPast65536AreCountedOn) {
+    struct Case {
+        int fullPages;
+        uint32_t endPage;
+        const char* shown;
+    } cases[] = {{65536, 65537, "65537"}, {100000, 100001, "99999"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.fullPages);
+        TestMachine t;
+        PassOutcome out;
+        printPass(t, std::string(size_t(k.fullPages) * 60, '\n'), PassSetup{}, &out);
+        EXPECT_EQ(out.result, PassResult::endOfFile);
+        EXPECT_EQ(out.pageNumber, k.endPage);
+        EXPECT_EQ(t.rowText(2).substr(30, 5), k.shown);
+    }
+}
+
 TEST(PrintStream, EmptyFileWithHeaderAndLineNumbers) {
     TestMachine t;
     PassSetup s;

@@ -83,15 +83,16 @@ TEST(PrintJob, MarkedFilesPrintInListOrderAndLoseTheirMarks) {
 }
 
 TEST(PrintJob, EscDuringTheSecondOfThreeFiles) {
-    // Start codes (10 bytes) and A.TXT with its form feed (5): Esc after the first byte of B.
+    // Start codes (10 bytes) and A.TXT with its form feed (5): Esc typed once the printer has
+    // the first byte of B acts after the rest of that run of plain bytes ("b1", not its CR).
     const uint64_t inB = 10 + 5 + 1;
     struct Case {
         const char* answers;
         std::string printed;
         bool cStaysMarked;
     } cases[] = {
-        {"T", startCodes + "a1\r\n\f" + "b\f" + "c1\r\n\f" + endCode, false},
-        {"Esc", startCodes + "a1\r\n\f" + "b\f" + endCode, true},
+        {"T", startCodes + "a1\r\n\f" + "b1\f" + "c1\r\n\f" + endCode, false},
+        {"Esc", startCodes + "a1\r\n\f" + "b1\f" + endCode, true},
         {"C", startCodes + "a1\r\n\f" + "b1\r\nb2\r\n\f" + "c1\r\n\f" + endCode, false},
         {"xC", startCodes + "a1\r\n\f" + "b1\r\nb2\r\n\f" + "c1\r\n\f" + endCode, false},
     };

@@ -36,7 +36,7 @@ struct PassSetup {
 
 struct PassOutcome {
     PassResult result = PassResult::endOfFile;
-    uint16_t pageNumber = 0;
+    uint32_t pageNumber = 0;
     uint16_t startPage = 0;
     uint8_t suppressOutput = 0;
 };

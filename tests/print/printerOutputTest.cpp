@@ -201,6 +201,25 @@ TEST(PrinterFaults, PaperOutMidFileAnsweredNo) {
     }
 }
 
+// Wherever the printer fails, inside a run of plain bytes, at its wrap or at a line end, the
+// pass stops right after the byte that failed.
+TEST(PrinterFaults, APassStopsAtTheByteThatFailed) {
+    const std::string text = std::string(100, 'w') + "\r\nab\tc\r\n";
+    for (uint64_t after = 1; after <= text.size(); ++after) {
+        SCOPED_TRACE(after);
+        TestMachine t;
+        t.writeFile("TEXT.TXT", text);
+        t.printerFault(PrinterFault::paperOut, after);
+        PassOutcome out;
+        startPass(t, PassSetup{}, out);
+        ASSERT_FALSE(t.ended()) << "the dialog asks";
+        t.press("n");
+        ASSERT_TRUE(t.ended());
+        EXPECT_EQ(out.result, PassResult::printerDeclined);
+        EXPECT_EQ(t.printed(), text.substr(0, after));
+    }
+}
+
 TEST(PrinterFaults, OffLineAnsweredYesAsksForTheRestartPage) {
     struct Case { const char* what; std::vector<std::string> typed; uint16_t startPage; uint8_t suppress; int beeps; };
     const Case cases[] = {

@@ -5,6 +5,7 @@
 
 #include "machine/bios/keyCodes.h"
 #include "machine/machine.h"
+#include "screen/input.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "support/programOnMachine.h"
@@ -17,7 +18,7 @@ TEST(TakeKey, OnlyTheFirstOfSeveralTypedKeysCounts) {
     std::vector<uint16_t> taken;
     runOnProgram(t, [&](Program& p) {
         uint16_t key = 0;
-        while (!takeKey(p, key)) {}
+        while (!takeKey(p, key)) waitForInput(p);
         taken.push_back(key);
         uint16_t more = 0;
         if (peekKey(p, more)) taken.push_back(more);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/machine.h"
+#include "screen/input.h"
 #include "screen/mouse.h"
 #include "support/programOnMachine.h"
 
@@ -22,8 +23,7 @@ void startButtonProbe(TestMachine& t, uint8_t reversed, Buttons& held, Buttons& 
     runOnProgram(t, [&, reversed](Program& p) {
         p.settings.mouseReversed = reversed;
         mouseReset(p);
-        do mousePoll(p);
-        while (!p.mouse.anyDown);
+        for (mousePoll(p); !p.mouse.anyDown; mousePoll(p)) waitForInput(p);
         held = buttonsOf(p);
         mouseWaitRelease(p);
         released = buttonsOf(p);
@@ -60,8 +60,7 @@ TEST(MousePresses, CountedPressesSetOneEach) {
         runOnProgram(t, [&, reversed](Program& p) {
             p.settings.mouseReversed = reversed;
             mouseReset(p);
-            do mousePresses(p);
-            while (!p.mouse.anyDown);
+            for (mousePresses(p); !p.mouse.anyDown; mousePresses(p)) waitForInput(p);
             seen = buttonsOf(p);
         });
         t.click(10, 10, 1);  // physical right

@@ -70,8 +70,12 @@ TEST(CodesEditor, EntryWindowShowsThePresentCodesAndTheLabel) {
     t.type("27\r");
     EXPECT_EQ(textAt(t, 14, 17, 3), "  2");
     EXPECT_EQ(textAt(t, 16, 5, 3), " 27");
+    // An accepted code shows as the number typed, before it is cut to eight bits, in three
+    // columns with leading blanks.
     t.type("300\r");
-    EXPECT_EQ(textAt(t, 16, 10, 3), "300");  // as typed
+    EXPECT_EQ(textAt(t, 16, 10, 3), "300");
+    t.type("007\r");
+    EXPECT_EQ(textAt(t, 16, 15, 3), "  7");
     t.press("Esc");
     EXPECT_EQ(t.charAt(12, 3), 'S');          // gone; the editor's screen again
     EXPECT_EQ(textAt(t, 11, 3, 10), "Formlenght");

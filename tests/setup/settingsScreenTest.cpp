@@ -12,7 +12,13 @@
 namespace qm::test {
 namespace {
 
-void openSettings(TestMachine& t) {
+// The list started (with the defaults changed by `change` in its data file), then S, S.
+void openSettings(TestMachine& t, void (*change)(SettingsBlock&) = nullptr) {
+    if (change) {
+        SettingsBlock b = defaultSettings();
+        change(b);
+        t.writeFile("quil5.dat", blockBytes(b));
+    }
     startList(t);
     t.type("ss");
 }
@@ -95,10 +101,7 @@ TEST(SettingsScreen, CopyDateCautionOnceWhenSwitchedOn) {
 // opening; the file then holds 1.
 TEST(SettingsScreen, CopyDateTwoFromTheDataFileShowsTheCautionAtTheFirstOpening) {
     TestMachine t;
-    SettingsBlock b = defaultSettings();
-    b.newCopyDate = 2;
-    t.writeFile("quil5.dat", blockBytes(b));
-    openSettings(t);
+    openSettings(t, [](SettingsBlock& b) { b.newCopyDate = 2; });
     EXPECT_TRUE(cautionShown(t));
     EXPECT_EQ(copyDateValue(t), " ON  ");
     t.press("x");
@@ -136,6 +139,19 @@ TEST(SettingsScreen, PrintModeHeaderAndImitateStepAndShowOnTheStatusLine) {
     EXPECT_EQ(textAt(t, 11, 64, 5), " ON  ");
     t.pushKeys({0x1970, 0x1970});  // typed ahead: the second P is dropped
     EXPECT_EQ(textAt(t, 9, 65, 3), "PM2");
+}
+
+// H takes a stray header value (an edited data file) to a plain 1 first, which shows as it
+// did, OFF; the next H turns the header on.
+TEST(SettingsScreen, HeaderKeyTurnsAStrayValueToOff) {
+    TestMachine t;
+    openSettings(t, [](SettingsBlock& b) { b.headerOff = 2; });
+    EXPECT_EQ(textAt(t, 11, 64, 5), " OFF ");
+    t.press("h");
+    EXPECT_EQ(textAt(t, 11, 64, 5), " OFF ");
+    t.press("h");
+    EXPECT_EQ(textAt(t, 11, 64, 5), " ON  ");
+    EXPECT_EQ(textAt(t, 24, 22, 5), " ON  ");
 }
 
 TEST(SettingsScreen, BoxGraphicsSampleInBothModes) {

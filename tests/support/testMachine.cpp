@@ -353,6 +353,9 @@ void TestMachine::idle(Machine& m) {
         runPollStep(m);
         return;
     }
+    // Waiting out a held button (a release) may leave a key for later; nothing else may.
+    if (m.bdaWord(bda::keyboardHead) != m.bdaWord(bda::keyboardTail) && m.mouse().buttons() == 0)
+        ADD_FAILURE() << "the program waits for input with a key in the keyboard buffer";
     std::unique_lock lock(mutex_);
     ++idles_;
     programTurn_ = false;

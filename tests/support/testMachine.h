@@ -1,7 +1,9 @@
 #pragma once
 // The test machine: a Machine whose host is the test. The program runs on its own thread and
-// hands control back whenever it polls for input with nothing pending and nothing changed since
-// its previous poll, so a test reads like a user at the keyboard: type, settle, look.
+// hands control back whenever it waits for input (it releases its time slice, or reads a key
+// with none in the buffer), so a test reads like a user at the keyboard: type, settle, look.
+// A wait with a key in the buffer and no button held fails the test: the program stopped
+// with input it could have taken.
 //
 // Drives are real temporary directories (removed at the end). Busy loops cost no time and are
 // counted. The printer is a capture with scriptable faults.
@@ -55,7 +57,7 @@ public:
     void start(std::function<int(Machine&)> program);
     // Starts the real program of the given build.
     void startQuillmate(Build build = Build::biosPrinter);
-    // Lets the program run until it waits for input with nothing pending, or ends.
+    // Lets the program run until it waits for input, or ends.
     void settle();
 
     // Input; each settles afterwards.
@@ -73,7 +75,7 @@ public:
     // Counted in the program's own reads, so no clock is involved.
     void holdButton(int button, unsigned repeats);
     // While the program runs: `step` is called on the program's thread at each of its input
-    // polls, busy or quiet (a quiet one does not hand control back meanwhile), and at each
+    // polls and waits (a wait does not hand control back meanwhile), and at each
     // counted busy loop (a pause), until it returns false; then the program runs on until it
     // waits. It may move the mouse, push keys or look at the screen.
     void duringPolls(std::function<bool(Machine&)> step);
@@ -144,8 +146,8 @@ private:
     bool halt_ = false;
     int exitCode_ = -1;
     std::string settingsNotSaved_;
-    std::function<bool(Machine&)> pollStep_;
-    std::function<void(uint32_t)> spinWatch_;  // set by duringSpins  // set by duringPolls, run on the program's thread
+    std::function<bool(Machine&)> pollStep_;  // set by duringPolls, run on the program's thread
+    std::function<void(uint32_t)> spinWatch_;  // set by duringSpins, run on the program's thread
     uint64_t spins_ = 0, idles_ = 0, busies_ = 0;
     std::optional<std::tm> clock_;
 };

@@ -65,6 +65,7 @@ uint16_t keypadWord(Machine& m, uint8_t scan) {
 } // namespace
 
 bool Machine::pushKey(uint16_t word) {
+    noteInputArrived(*impl_);  // kept or dropped, the program polls before it waits again
     if (!impl_->paste.empty()) {
         if (impl_->paste.size() >= pasteLimit) return false;
         impl_->paste.push_back(word);
@@ -80,6 +81,7 @@ bool Machine::pushKeypadKey(uint8_t scan) {
 }
 
 void Machine::pasteKey(uint16_t word) {
+    noteInputArrived(*impl_);
     if (impl_->paste.size() < pasteLimit) impl_->paste.push_back(word);
     feedPaste(*this, *impl_);
 }

@@ -10,7 +10,9 @@ namespace {
 
 class MouseDriver final : public Mouse {
 public:
-    MouseDriver(Machine& m, bool installed) : m_(m), installed_(installed) { resetState(); }
+    MouseDriver(Machine& m, Machine::Impl& s, bool installed) : m_(m), s_(s), installed_(installed) {
+        resetState();
+    }
 
     uint16_t reset(uint16_t& buttons) override {
         if (!installed_) { buttons = 0; return 0; }
@@ -46,7 +48,6 @@ public:
         count = presses_[button];
         x = uint16_t(pressX_[button]);
         y = uint16_t(pressY_[button]);
-        if (count) m_.noteActivity();  // taking a press is a change a poll must see
         presses_[button] = 0;
     }
     void setHorizontalLimits(uint16_t min, uint16_t max) override {
@@ -71,7 +72,9 @@ public:
 
     bool installed() const override { return installed_; }
     void hostMove(int x, int y) override {
-        if (installed_) moveTo(x, y);
+        if (!installed_) return;
+        moveTo(x, y);
+        noteInputArrived(s_);
     }
     void hostButtons(uint16_t buttons) override {
         if (!installed_) return;
@@ -84,8 +87,8 @@ public:
                 pressY_[size_t(b)] = y_;
             }
         }
-        if (buttons != buttons_) m_.noteActivity();  // a poll must not take it for quiet
         buttons_ = buttons;
+        noteInputArrived(s_);
     }
     bool pointerShown() const override { return installed_ && hideLevel_ == 0; }
     void pointerCell(int& row, int& col) const override {
@@ -117,6 +120,7 @@ private:
     }
 
     Machine& m_;
+    Machine::Impl& s_;
     bool installed_;
     int hideLevel_ = -1;  // shown at 0, as the driver's internal cursor flag
     int minX_ = 0, maxX_ = 639, minY_ = 0, maxY_ = 199;
@@ -130,8 +134,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Mouse> makeMouseDriver(Machine& m, bool installed) {
-    return std::make_unique<MouseDriver>(m, installed);
+std::unique_ptr<Mouse> makeMouseDriver(Machine& m, Machine::Impl& s, bool installed) {
+    return std::make_unique<MouseDriver>(m, s, installed);
 }
 
 } // namespace qm

@@ -156,7 +156,6 @@ ExtendedError HostDos::extendedError() {
 }
 
 void HostDos::printerOutput(uint8_t byte) {
-    m_.noteActivity();
     PrinterPort& port = m_.printerPort();
     // A refused byte is a critical error on the character device PRN; the answer decides:
     // retry tries again (a few times), any other answer gives the byte up and the call fails.

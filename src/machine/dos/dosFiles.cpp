@@ -200,7 +200,6 @@ DosResult HostDos::newHandle(const OpenFile& file) {
 }
 
 void HostDos::filesChanged() {
-    m_.noteActivity();
     // Details read a moment ago may be of the file just changed: they serve no longer.
     for (auto& l : listings_) l->details.reset();
     for (Search& s : searches_) {

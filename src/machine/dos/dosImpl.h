@@ -243,7 +243,7 @@ private:
     uint8_t* dta();
 
     // ---- dosFiles.cpp ----
-    // The program changed a file: activity, and no details read before serve any more.
+    // The program changed a file: no details read before serve any more.
     void filesChanged();
     struct OpenFile {
         int fd = -1;                 // -1: the virtual AUTOEXEC.BAT
