@@ -142,4 +142,13 @@ uint8_t Machine::printerOutput(uint8_t printer, uint8_t byte) {
     return impl_->printer->biosOutput(byte);
 }
 
+size_t Machine::printerOutputRun(uint8_t printer, const uint8_t* bytes, size_t count, uint8_t& status) {
+    if (count == 0) return 0;
+    if (printer != 0) {
+        status = 0x09;
+        return 1;
+    }
+    return impl_->printer->biosOutputRun(bytes, count, status);
+}
+
 } // namespace qm

@@ -213,6 +213,10 @@ public:
 
     // -- BIOS printer, INT 17h -----------------------------------------------------------------
     uint8_t printerOutput(uint8_t printer, uint8_t byte);  // 00h: returns the status byte (AH)
+    // 00h for each of `count` bytes in turn, stopping after the first whose status byte shows
+    // a failure (time-out, I/O error or paper out): the bytes gone through that way, `status`
+    // the last status byte. What a program's loop over 00h would see, in one call.
+    size_t printerOutputRun(uint8_t printer, const uint8_t* bytes, size_t count, uint8_t& status);
     // Beyond the BIOS: the program's print job ended here (after its End code, or where it
     // stopped without one). `blank`: it printed nothing but its start and End codes; `title`
     // names what it printed; `withdrawn`: what it sent is to be taken back (it stopped before

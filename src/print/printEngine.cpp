@@ -186,11 +186,7 @@ RunOutcome printPlainRun(Program& p, const uint8_t* b, size_t n, PassResult& end
     for (size_t at = 0; at < n;) {
         // Up to and including the byte that wraps the line (the 81st).
         const size_t piece = std::min<size_t>(n - at, printPage::lineWidth + 1u - s.lineColumn);
-        size_t sent = 0;
-        while (sent < piece) {
-            sendPrinterByte(p, b[at + sent++]);
-            if (printerFailed(s)) break;
-        }
+        const size_t sent = sendPrinterBytes(p, b + at, piece);
         at += sent;
         s.lineColumn = uint8_t(s.lineColumn + sent);
         if (s.lineColumn > printPage::lineWidth) {

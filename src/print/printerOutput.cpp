@@ -39,6 +39,22 @@ void sendPrinterByte(Program& p, uint8_t byte) {
         s.printerError = (status & biosPaperOut) ? PrinterError::outOfPaper : PrinterError::offLine;
 }
 
+size_t sendPrinterBytes(Program& p, const uint8_t* bytes, size_t count) {
+    PrintState& s = p.print;
+    if (count == 0) return 0;
+    if (p.build == Build::dosPrinter || s.suppressOutput) {
+        for (size_t i = 0; i < count; ++i) sendPrinterByte(p, bytes[i]);
+        return count;
+    }
+    s.printerError = PrinterError::none;
+    if (!s.sendingCodes) s.jobPrinted = 1;
+    uint8_t status = 0;
+    const size_t sent = p.m.printerOutputRun(0, bytes, count, status);
+    if (status & biosFailed)
+        s.printerError = (status & biosPaperOut) ? PrinterError::outOfPaper : PrinterError::offLine;
+    return sent;
+}
+
 void sendFormFeed(Program& p) { sendPrinterByte(p, textByte::formFeed); }
 
 void sendPrinterNumber(Program& p, uint16_t value, uint8_t digits, bool keepLeadingZeros) {

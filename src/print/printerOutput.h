@@ -1,8 +1,9 @@
 #pragma once
-// The program's only path to the printer: single bytes, decimal numbers, the printer code
+// The program's only path to the printer: single bytes and runs of them, decimal numbers, the printer code
 // slots of the settings, the readiness test before a job and the dialog after a failed byte.
 // The main build prints through the BIOS printer service and reads the status back; the DOS
 // printer build writes to the DOS printer device and learns nothing of the printer's state.
+#include <cstddef>
 #include <cstdint>
 
 namespace qm {
@@ -21,6 +22,9 @@ constexpr uint8_t endMark = 0xFF; // ends a slot's code; first byte FFh: deselec
 // failed byte (time-out, paper out or I/O error in the BIOS status) sets it to outOfPaper or
 // offLine.
 void sendPrinterByte(Program& p, uint8_t byte);
+// sendPrinterByte for each of `count` bytes in turn, stopping after the first that fails; the
+// bytes gone that way (the failed one among them).
+size_t sendPrinterBytes(Program& p, const uint8_t* bytes, size_t count);
 void sendFormFeed(Program& p);
 // `value` as exactly `digits` decimal characters (5, 4, 2 or 1), a leading 0 shown as a blank
 // unless `keepLeadingZeros`; through the DOS printer device in both builds, with no status and

@@ -48,20 +48,31 @@ qm_tmux send-keys -t qm Space
 for ((n = 0; n < 40; n++)); do screen | grep -q 'In print mode' || break; sleep 0.05; done
 screen | grep -q 'In print mode' && fail "a key did not close the preview"
 
-# A long job stopped with Esc: the dialog, then Esc again ends the job with the End code.
 press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
-qm_tmux send-keys -t qm n
+qm_tmux send-keys -t qm y
+wait_for '^QM_EXIT=0$' 5 || fail "the program did not end"
+check_restored
+
+# A long job stopped with Esc: the dialog, then Esc again ends the job with the End code. The
+# printer is a command that takes the bytes 64 KiB at a time with a pause between, so the job
+# is still running when Esc comes, however fast the program prints.
 yes 'a long line of text to print, and more of it, to the very end of the line' |
   head -c 30000000 | sed 's/$/\r/' > "$QM_DRIVE/LONG.TXT"
 size=$(stat -c %s "$QM_DRIVE/LONG.TXT")
-qm_tmux send-keys -t qm C-r
-wait_for 'LONG\.TXT' 5 || fail "no LONG.TXT after Ctrl-R"
-qm_tmux send-keys -t qm Right
-sleep 0.3
-press p '\[P\]rint' || fail "P did not open the print menu"
-qm_tmux send-keys -t qm p
-wait_for '║LONG\.TXT    ║|LONG\.TXT' 5 || fail "no confirmation box"
+slow=$QM_TMP/slow.prn
+qm_tmux send-keys -t qm -l clear
 qm_tmux send-keys -t qm Enter
+qm_start --no-mouse --printer "'|split -b 65536 --filter=\"cat >> $slow; sleep 0.05\"'"
+wait_for 'Press a key' 5 || fail "no title screen the second time"
+qm_tmux send-keys -t qm Space
+wait_for 'LONG\.TXT' 5 || fail "no LONG.TXT in the list"
+press_key Home
+press_key Right
+wait_for '║LONG\.TXT +FILE SIZE' 5 || fail "the cursor did not reach LONG.TXT"
+press p '\[P\]rint' || fail "P did not open the print menu"
+press_key p
+wait_for '║LONG\.TXT    ║|LONG\.TXT' 5 || fail "no confirmation box"
+press_key Enter
 wait_for 'Printing\.\. Press \[Esc\] to abort' 5 || fail "no progress window"
 qm_tmux send-keys -t qm Escape
 wait_for '\[Esc\] Abort ALL  \[T\]his file or  \[C\]ontinue' 10 || fail "Esc did not open the dialog"
@@ -70,17 +81,18 @@ wait_for '\[Esc\] Abort ALL  \[T\]his file or  \[C\]ontinue' 10 || fail "Esc did
 press_key Escape
 for ((n = 0; n < 20; n++)); do screen | grep -q 'Abort ALL' || break; sleep 0.05; done
 screen | grep -q 'Abort ALL' && fail "Esc did not answer the dialog"
-sleep 0.3
+wait_waiting || fail "the program did not come back to the list after the job"
 screen | grep -q 'Printing\.\.' && fail "the job goes on after Esc, Esc"
-sleep 0.3
-printed=$(stat -c %s "$out")
-[ "$printed" -lt "$size" ] || fail "the whole file was printed although the job was stopped"
-[ "$(tail -c 3 "$out" | od -An -tx1 | tr -d ' \n')" = "0c1b40" ] ||
-  fail "the stopped job does not end with a form feed and the End code"
 
 press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
 qm_tmux send-keys -t qm y
-wait_for '^QM_EXIT=0$' 5 || fail "the program did not end"
-wait_for "^quillmate: printed output went to $out [(]$printed bytes[)]\$" 2 || fail "no line saying where printed output went"
+wait_for '^QM_EXIT=0$' 10 || fail "the program did not end"
+printed=$(stat -c %s "$slow")
+[ "$printed" -lt "$size" ] || fail "the whole file was printed although the job was stopped"
+[ "$(tail -c 3 "$slow" | od -An -tx1 | tr -d ' \n')" = "0c1b40" ] ||
+  fail "the stopped job does not end with a form feed and the End code"
+# The line is longer than the window: read it with the window's lines joined.
+screen | tr -d '\n' | grep -Fq "quillmate: printed output went to |split -b 65536 --filter=\"cat >> $slow; sleep 0.05\" ($printed bytes)" ||
+  fail "no line saying where printed output went"
 check_restored
 echo "ok"

@@ -152,6 +152,7 @@ public:
     uint8_t status(uint64_t) override {
         return failed_ ? uint8_t(lptStatus::ready & ~(lptStatus::error | lptStatus::select)) : lptStatus::ready;
     }
+    bool statusSteady() const override { return true; }  // failed_ changes in write() alone
     bool write(const uint8_t* data, size_t size) override {
         if (!job_) {
             job_ = std::make_unique<PdfJob>(options_);
@@ -368,6 +369,7 @@ public:
         poll();
         return PdfTarget::status(accepted);
     }
+    bool statusSteady() const override { return false; }  // each read looks after lp too
     void flush() override {
         PdfTarget::flush();
         poll();

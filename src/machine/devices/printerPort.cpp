@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "machine/machine.h"
 
 namespace qm {
@@ -11,6 +13,8 @@ constexpr size_t deliverAt = 4096;          // hand over in blocks while a job r
 constexpr size_t pendingLimit = 1 << 20;    // a target that takes nothing stalls the port
 constexpr uint8_t biosTimeOut = 0x01;
 constexpr uint8_t biosIoError = 0x08;
+constexpr uint8_t biosPaperOut = 0x20;
+constexpr uint8_t biosFailed = biosTimeOut | biosIoError | biosPaperOut;
 }
 
 PrinterPort::PrinterPort(std::unique_ptr<PrinterTarget> target) : target_(std::move(target)) {}
@@ -60,6 +64,35 @@ uint8_t PrinterPort::biosOutput(uint8_t byte) {
     bool taken = take(byte);
     uint8_t status = biosFromRegister(statusRegister());
     return taken ? status : uint8_t(status | biosTimeOut);
+}
+
+size_t PrinterPort::biosOutputRun(const uint8_t* bytes, size_t count, uint8_t& status) {
+    size_t done = 0;
+    if (!target_ || !target_->statusSteady()) {
+        while (done < count) {
+            status = biosOutput(bytes[done++]);
+            if (status & biosFailed) break;
+        }
+        return done;
+    }
+    // The status reads that biosOutput would make between two deliveries all give the same,
+    // so the bytes up to the next delivery go in at once.
+    while (done < count) {
+        const uint8_t reg = statusRegister();
+        if (!registerReady(reg)) {
+            status = uint8_t(biosFromRegister(reg) | biosTimeOut);
+            return done + 1;
+        }
+        const size_t room = deliverAt > pending_.size() ? deliverAt - pending_.size() : 1;
+        const size_t n = std::min(count - done, room);
+        pending_.insert(pending_.end(), bytes + done, bytes + done + n);
+        accepted_ += n;
+        done += n;
+        if (pending_.size() >= deliverAt) deliver();
+        status = biosFromRegister(statusRegister());
+        if (status & biosFailed) return done;
+    }
+    return done;
 }
 
 uint8_t PrinterPort::biosStatus() {

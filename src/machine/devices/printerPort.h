@@ -23,6 +23,10 @@ public:
     uint8_t statusRegister();
     // INT 17h 00h: send a byte when the printer takes it; the BIOS status byte (AH).
     uint8_t biosOutput(uint8_t byte);
+    // INT 17h 00h for each of `count` bytes in turn, stopping after the first whose status
+    // byte shows a failure (time-out, I/O error or paper out); the bytes gone through that
+    // way (the failed one among them), `status` the last status byte.
+    size_t biosOutputRun(const uint8_t* bytes, size_t count, uint8_t& status);
     // INT 17h 02h: the BIOS status byte without sending.
     uint8_t biosStatus();
     // The DOS printer device: true when the byte was taken, false when the printer cannot take

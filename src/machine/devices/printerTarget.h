@@ -29,6 +29,10 @@ public:
     virtual ~PrinterTarget() = default;
     // The status register as it stands after `accepted` bytes have been given to the port.
     virtual uint8_t status(uint64_t accepted) = 0;
+    // Whether the status changes only when a write succeeds or fails, never with time or with
+    // the count of bytes: the port then reads it once for the bytes between two writes, as
+    // every read in between would give the same.
+    virtual bool statusSteady() const { return false; }
     // Deliver bytes; false when the target could not take them (they stay with the caller).
     virtual bool write(const uint8_t* data, size_t size) = 0;
     // The program went quiet (waits for input): what was sent goes out. A job goes on.

@@ -147,6 +147,7 @@ public:
     explicit FileTarget(std::string path) : path_(std::move(path)) {}
     ~FileTarget() override { if (f_) std::fclose(f_); }
     uint8_t status(uint64_t) override { return lptStatus::ready; }
+    bool statusSteady() const override { return true; }
     bool write(const uint8_t* data, size_t size) override {
         if (!f_ && !open()) {
             failure_ = std::string("it could not be opened: ") + std::strerror(errno);
