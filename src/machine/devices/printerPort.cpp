@@ -41,6 +41,7 @@ bool PrinterPort::registerReady(uint8_t reg) {
 
 uint8_t PrinterPort::statusRegister() {
     if (!target_) return 0xFF;
+    if (steadyRegister_ >= 0) return uint8_t(steadyRegister_);
     // Bytes the target refused are offered again first (a target that failed holds back its
     // retries for a moment), so a printer that recovered is seen ready.
     if (deliveryFailed_ && !finished_) deliver();
@@ -48,6 +49,8 @@ uint8_t PrinterPort::statusRegister() {
     // Bytes the target refused stay here; the port shows a fault until they go through.
     if (deliveryFailed_) reg = uint8_t(reg & ~(lptStatus::error | lptStatus::notBusy));
     if (pending_.size() >= pendingLimit) reg = uint8_t(reg & ~lptStatus::notBusy);
+    // A steady target reads the same until the port next hands it something.
+    if (!deliveryFailed_ && target_->statusSteady()) steadyRegister_ = reg;
     return reg;
 }
 
@@ -111,6 +114,7 @@ uint8_t PrinterPort::deviceErrorCode() {
 }
 
 void PrinterPort::deliver() {
+    steadyRegister_ = -1;
     if (!target_ || pending_.empty()) return;
     if (target_->write(pending_.data(), pending_.size())) {
         pending_.clear();
@@ -121,6 +125,7 @@ void PrinterPort::deliver() {
 }
 
 void PrinterPort::flush() {
+    steadyRegister_ = -1;
     if (!target_ || finished_) return;  // finished: what was not delivered then is lost, and said
     deliver();
     if (endPending_ && !deliveryFailed_) {
@@ -132,6 +137,7 @@ void PrinterPort::flush() {
 }
 
 void PrinterPort::endJob(bool blank, const std::string& title, bool withdrawn) {
+    steadyRegister_ = -1;
     if (!target_) return;
     endPending_ = true;
     endBlank_ = blank;
@@ -141,6 +147,7 @@ void PrinterPort::endJob(bool blank, const std::string& title, bool withdrawn) {
 }
 
 void PrinterPort::finish(std::chrono::milliseconds bound, const std::function<void(const std::string&)>& say) {
+    steadyRegister_ = -1;
     if (!target_ || finished_) return;
     flush();
     finished_ = true;

@@ -60,6 +60,9 @@ private:
     std::vector<uint8_t> pending_;
     uint64_t accepted_ = 0;
     bool deliveryFailed_ = false;
+    // The register of a target whose status changes only with its writes, as last read; -1
+    // once the target has been handed anything since.
+    int steadyRegister_ = -1;
     // A job end that waits for refused bytes to go through first.
     bool endPending_ = false, endBlank_ = false, endWithdrawn_ = false;
     std::string endTitle_;
