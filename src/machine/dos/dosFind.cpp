@@ -96,7 +96,6 @@ uint16_t HostDos::listingOf(const std::string& hostDir, int dirFd, struct stat& 
     DirRead read;
     if (uint16_t e = readDirectory(hostDir, dirFd, read)) return e;
     // The details are read on other threads while the names are given and sorted here.
-    l->readCount = uint32_t(read.types.size());
     if (needs.everyName && read.types.size() > worthReadingAhead) {
         l->details = std::make_unique<ListingDetails>(m_.clock(), dirFd, std::move(read.packed), read.types.size(),
                                                       needs.readOnlyMount);
@@ -116,6 +115,7 @@ uint16_t HostDos::listingOf(const std::string& hostDir, int dirFd, struct stat& 
         Listing::Entry e;
         setName(e.dosName, names.dosAt(read.entries[i]));
         e.type = read.types[i];
+        e.dotName = names.hostAt(read.entries[i])[0] == '.';
         e.host = read.entries[i];
         e.order = uint32_t(i);
         l->entries.push_back(e);
@@ -149,23 +149,6 @@ void HostDos::finishReadingAhead() {
         if (l->details) l->details->finishReading();
 }
 
-void HostDos::readDetailsAhead(const Listing& l, int dirFd, bool readOnlyMount) {
-    if (l.entries.size() <= worthReadingAhead) return;
-    // Half the time they serve: a search that walks the whole directory is done by then.
-    if (l.details && l.details->ageNs() <= freshForNs / 2) return;
-    // The names in the order they were read, where the details are looked for.
-    std::vector<uint32_t> entryAt(l.readCount, UINT32_MAX);
-    for (uint32_t i = 0; i < l.entries.size(); ++i) entryAt[l.entries[i].order] = i;
-    std::string packed;
-    for (uint32_t e : entryAt) {
-        if (e != UINT32_MAX) packed += l.hostName(l.entries[e]);  // an empty name finds nothing
-        packed.push_back('\0');
-    }
-    l.details.reset();
-    l.details = std::make_unique<ListingDetails>(m_.clock(), dirFd, std::move(packed), l.readCount, readOnlyMount);
-    l.details->namesRead();
-}
-
 DosResult HostDos::findFirst(const char* path, uint16_t attributes) {
     Place place;
     if (uint16_t e = resolve(path, place, true)) return fail(e == dosErrFileNotFound ? uint16_t(dosErrNoMoreFiles) : e);
@@ -186,7 +169,6 @@ DosResult HostDos::findFirst(const char* path, uint16_t attributes) {
         needs.readOnlyMount = search.readOnlyMount;
         struct stat st;
         if (uint16_t e = listingOf(place.hostDir, fd, st, needs, search.listing)) return fail(e);
-        if (needs.everyName) readDetailsAhead(*search.listing, fd, search.readOnlyMount);
         const Listing& listing = *search.listing;
         const uint32_t listed = uint32_t(listing.entries.size());
         auto ready = [&](const char* name, uint8_t attribute, uint32_t size, std::time_t when) {
@@ -223,13 +205,12 @@ DosResult HostDos::findFirst(const char* path, uint16_t attributes) {
             if (!everything && !dosnames::matches(pattern, e.dosName)) continue;
             // What the directory entry tells decides most cases; links and file systems
             // without types are looked at now.
-            const char* hostName = listing.hostName(e);
-            uint8_t a = hostName[0] == '.' ? attr::hidden : 0;
+            uint8_t a = e.dotName ? attr::hidden : 0;
             if (e.type == DT_DIR) {
                 a |= attr::directory;
             } else if (e.type != DT_REG) {
                 struct stat entry;
-                if (!dosAttributes(fd, hostName, a, entry, search.readOnlyMount)) continue;
+                if (!dosAttributes(fd, listing.hostName(e), a, entry, search.readOnlyMount)) continue;
             }
             if (!wanted(a, attributes)) continue;
             search.picks.push_back(i);
