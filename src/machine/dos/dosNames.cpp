@@ -148,46 +148,75 @@ bool matchesEverything(const std::string& pattern) {
 namespace {
 using Index = NameTable::Index;
 
-size_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+// A quick hash of a name, eight bytes at a time, mixed well enough for the low bits to index.
+uint32_t hashOf(std::string_view key) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
+    size_t i = 0;
+    for (; i + 8 <= key.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, key.data() + i, 8);
+        h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    uint64_t rest = 0;
+    std::memcpy(&rest, key.data() + i, key.size() - i);
+    h = (h ^ rest) * 0x94D049BB133111EBull;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return uint32_t(h ^ (h >> 32));
+}
+uint64_t slotOf(uint32_t entry, uint32_t hash) { return uint64_t(hash) << 32 | (entry + 1); }
+uint32_t entryIn(uint64_t slot) { return uint32_t(slot) - 1; }
+uint32_t hashIn(uint64_t slot) { return uint32_t(slot >> 32); }
 
-// The entry under `key`, or noEntry; `keyOf` gives an entry's key.
+// The entry under `key` (whose hash is `hash`), or noEntry; `keyOf` gives an entry's key. Only
+// slots whose hash agrees are compared, so a search rarely reads an entry it does not want.
 template <class KeyOf>
-uint32_t findIn(const Index& index, std::string_view key, const KeyOf& keyOf) {
+uint32_t findIn(const Index& index, std::string_view key, uint32_t hash, const KeyOf& keyOf) {
     if (index.count == 0) return NameTable::noEntry;
     const size_t mask = index.slots.size() - 1;
-    for (size_t i = hashOf(key) & mask;; i = (i + 1) & mask) {
-        uint32_t slot = index.slots[i];
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        uint64_t slot = index.slots[i];
         if (slot == 0) return NameTable::noEntry;
-        if (keyOf(slot - 1) == key) return slot - 1;
+        if (hashIn(slot) == hash && keyOf(entryIn(slot)) == key) return entryIn(slot);
     }
 }
-
 template <class KeyOf>
-void place(std::vector<uint32_t>& slots, uint32_t entry, const KeyOf& keyOf) {
-    const size_t mask = slots.size() - 1;
-    size_t i = hashOf(keyOf(entry)) & mask;
-    while (slots[i] != 0) i = (i + 1) & mask;
-    slots[i] = entry + 1;
+uint32_t findIn(const Index& index, std::string_view key, const KeyOf& keyOf) {
+    return findIn(index, key, hashOf(key), keyOf);
 }
 
-// Room for `count` keys at a load of at most a half; grown only when too small.
-template <class KeyOf>
-void reserveIn(Index& index, size_t count, const KeyOf& keyOf) {
-    if (count * 2 <= index.slots.size()) return;
+void place(std::vector<uint64_t>& slots, uint64_t slot) {
+    const size_t mask = slots.size() - 1;
+    size_t i = hashIn(slot) & mask;
+    while (slots[i] != 0) i = (i + 1) & mask;
+    slots[i] = slot;
+}
+
+// Whether `count` keys fit at the highest load kept, four fifths: probes compare hashes
+// before keys, so longer runs cost little, and the index stays small.
+bool roomFor(const Index& index, size_t count) { return count * 5 <= index.slots.size() * 4; }
+
+// Room for `count` keys; grown only when too small.
+void reserveIn(Index& index, size_t count) {
+    if (roomFor(index, count)) return;
     size_t size = 16;
-    while (size < count * 2) size *= 2;
-    std::vector<uint32_t> slots(size, 0);
-    for (uint32_t slot : index.slots)
-        if (slot != 0) place(slots, slot - 1, keyOf);
+    while (count * 5 > size * 4) size *= 2;
+    std::vector<uint64_t> slots(size, 0);
+    for (uint64_t slot : index.slots)
+        if (slot != 0) place(slots, slot);
     index.slots = std::move(slots);
 }
 
-// Puts `entry` under its key, which no entry holds yet.
+// Puts `entry` under its key (whose hash is `hash`), which no entry holds yet.
+void insertIn(Index& index, uint32_t entry, uint32_t hash) {
+    if (!roomFor(index, index.count + 1)) reserveIn(index, std::max<size_t>(8, index.slots.size()));
+    place(index.slots, slotOf(entry, hash));
+    ++index.count;
+}
 template <class KeyOf>
 void insertIn(Index& index, uint32_t entry, const KeyOf& keyOf) {
-    if ((index.count + 1) * 2 > index.slots.size()) reserveIn(index, std::max<size_t>(8, index.slots.size()), keyOf);
-    place(index.slots, entry, keyOf);
-    ++index.count;
+    insertIn(index, entry, hashOf(keyOf(entry)));
 }
 
 // Takes the entry under `key` out, if any: the entries after it in its run move back to
@@ -195,16 +224,18 @@ void insertIn(Index& index, uint32_t entry, const KeyOf& keyOf) {
 template <class KeyOf>
 void eraseIn(Index& index, std::string_view key, const KeyOf& keyOf) {
     if (index.count == 0) return;
+    const uint32_t hash = hashOf(key);
     const size_t mask = index.slots.size() - 1;
-    size_t hole = hashOf(key) & mask;
+    size_t hole = hash & mask;
     for (;; hole = (hole + 1) & mask) {
-        if (index.slots[hole] == 0) return;
-        if (keyOf(index.slots[hole] - 1) == key) break;
+        uint64_t slot = index.slots[hole];
+        if (slot == 0) return;
+        if (hashIn(slot) == hash && keyOf(entryIn(slot)) == key) break;
     }
     index.slots[hole] = 0;
     --index.count;
     for (size_t i = (hole + 1) & mask; index.slots[i] != 0; i = (i + 1) & mask) {
-        size_t home = hashOf(keyOf(index.slots[i] - 1)) & mask;
+        size_t home = hashIn(index.slots[i]) & mask;
         // The entry may fill the hole when its home is not within (hole, i], cyclically.
         bool homeBetween = hole <= i ? (home > hole && home <= i) : (home > hole || home <= i);
         if (homeBetween) continue;
@@ -217,7 +248,7 @@ void eraseIn(Index& index, std::string_view key, const KeyOf& keyOf) {
 
 std::optional<std::string_view> NameTable::dosName(std::string_view hostName) const {
     uint32_t e = findIn(byHost_, hostName, hostKey());
-    if (e == noEntry || entries_[e].dosSize == 0) return std::nullopt;
+    if (e == noEntry || entries_[e].dos[0] == 0) return std::nullopt;
     return dosAt(e);
 }
 
@@ -227,22 +258,21 @@ std::optional<std::string_view> NameTable::hostName(std::string_view dosName) co
     return hostOf(e);
 }
 
-uint32_t NameTable::newEntry(std::string_view hostName) {
+uint32_t NameTable::newEntry(std::string_view hostName, uint32_t hash) {
     Entry entry{};
     entry.hostAt = uint32_t(hosts_.size());
-    entry.hostSize = uint32_t(hostName.size());
     hosts_.append(hostName).push_back('\0');
     entries_.push_back(entry);
     uint32_t e = uint32_t(entries_.size() - 1);
-    insertIn(byHost_, e, hostKey());
+    insertIn(byHost_, e, hash);
     return e;
 }
 
 void NameTable::setDos(uint32_t e, std::string_view dos) {
     // A DOS name is at most "NNNNNNNN.EEE"; the table's callers never give longer ones.
-    size_t size = std::min(dos.size(), sizeof entries_[e].dos);
-    std::memcpy(entries_[e].dos, dos.data(), size);
-    entries_[e].dosSize = uint8_t(size);
+    char (&out)[12] = entries_[e].dos;
+    std::memset(out, 0, sizeof out);
+    std::memcpy(out, dos.data(), std::min(dos.size(), sizeof out));
 }
 
 void NameTable::add(std::string_view hostName, std::string_view dos) {
@@ -254,12 +284,38 @@ void NameTable::add(std::string_view hostName, std::string_view dos) {
         eraseIn(byHost_, hostOf(held), hostKey());
         held = noEntry;
     }
-    uint32_t e = findIn(byHost_, hostName, hostKey());
-    if (e == noEntry) e = newEntry(hostName);
+    const uint32_t hash = hashOf(hostName);
+    uint32_t e = findIn(byHost_, hostName, hash, hostKey());
+    if (e == noEntry) e = newEntry(hostName, hash);
     if (e == held) return;  // bound so already
-    if (entries_[e].dosSize != 0) eraseIn(byDos_, dosAt(e), dosKey());
+    if (entries_[e].dos[0] != 0) eraseIn(byDos_, dosAt(e), dosKey());
     setDos(e, dos);
     insertIn(byDos_, e, dosKey());
+}
+
+uint32_t& NameTable::nextAliasOf(std::string_view key) {
+    if ((aliasCounterCount_ + 1) * 4 > aliasCounters_.size() * 3) {
+        std::vector<AliasCounter> grown(std::max<size_t>(64, aliasCounters_.size() * 2), AliasCounter{});
+        for (const AliasCounter& c : aliasCounters_) {
+            if (c.keySize == 0) continue;
+            size_t i = hashOf({c.key, c.keySize}) & (grown.size() - 1);
+            while (grown[i].keySize != 0) i = (i + 1) & (grown.size() - 1);
+            grown[i] = c;
+        }
+        aliasCounters_ = std::move(grown);
+    }
+    const size_t mask = aliasCounters_.size() - 1;
+    for (size_t i = hashOf(key) & mask;; i = (i + 1) & mask) {
+        AliasCounter& c = aliasCounters_[i];
+        if (c.keySize == 0) {
+            std::memcpy(c.key, key.data(), std::min(key.size(), sizeof c.key));
+            c.keySize = uint8_t(std::min(key.size(), sizeof c.key));
+            c.next = 0;
+            ++aliasCounterCount_;
+            return c.next;
+        }
+        if (std::string_view(c.key, c.keySize) == key) return c.next;
+    }
 }
 
 void NameTable::name(const std::vector<std::string>& hostNames) {
@@ -279,14 +335,17 @@ void NameTable::name(std::string_view packed, std::vector<uint32_t>* entries) {
     };
     size_t count = 0;
     forEach([&](std::string_view, size_t) { ++count; });
-    if (entries) entries->assign(count, noEntry);
+    std::vector<uint32_t> own;
+    std::vector<uint32_t>& given = entries ? *entries : own;  // the entry of each name
+    given.assign(count, noEntry);
     // Each host name not named yet gets its entry now, its DOS name below; the new entries are
     // those from `firstFresh` on. Room first, so a large directory is not rehashed again and again.
-    reserveIn(byHost_, count, hostKey());
+    reserveIn(byHost_, count);
     const uint32_t firstFresh = uint32_t(entries_.size());
     size_t i = 0;
     forEach([&](std::string_view hostName, size_t at) {
-        uint32_t e = findIn(byHost_, hostName, hostKey());
+        const uint32_t hash = hashOf(hostName);
+        uint32_t e = findIn(byHost_, hostName, hash, hostKey());
         if (e == noEntry) {
             if (entries_.size() == firstFresh) {
                 // The first new name of this reading: room for all of them at once.
@@ -294,21 +353,29 @@ void NameTable::name(std::string_view packed, std::vector<uint32_t>* entries) {
                 if (hosts_.capacity() < hosts_.size() + bytes) hosts_.reserve(hosts_.size() + bytes);
                 if (entries_.capacity() < entries_.size() + count - i) entries_.reserve(entries_.size() + count - i);
             }
-            e = newEntry(hostName);
+            e = newEntry(hostName, hash);
         }
-        if (entries) (*entries)[i] = e;
+        given[i] = e;
         ++i;
     });
     const uint32_t freshEnd = uint32_t(entries_.size());
     if (freshEnd == firstFresh) return;
     ++version_;
-    reserveIn(byDos_, byDos_.count + (freshEnd - firstFresh), dosKey());
+    reserveIn(byDos_, byDos_.count + (freshEnd - firstFresh));
     auto isFresh = [&](uint32_t e) { return e >= firstFresh; };
 
     // Plain names, in any order: a name that nobody holds is taken at once. Of fresh names that
     // fold to the same plain name the first in byte order keeps it, so that of "README.TXT"
     // and "readme.txt" the upper-case one does; the others get aliases.
-    std::vector<bool> present;  // by entry: one of the names given; built only when a plain name is contested
+    // By entry: one of the names given; built only when a plain name held before is contested.
+    std::vector<bool> present;
+    auto isPresent = [&](uint32_t e) {
+        if (present.empty()) {
+            present.assign(entries_.size(), false);
+            for (uint32_t g : given) present[g] = true;
+        }
+        return bool(present[e]);
+    };
     std::vector<uint32_t> needAlias;
     for (uint32_t f = firstFresh; f < freshEnd; ++f) {
         const std::string_view h = hostOf(f);
@@ -317,15 +384,9 @@ void NameTable::name(std::string_view packed, std::vector<uint32_t>* entries) {
             continue;
         }
         const std::string dos = upper(h);
-        uint32_t holder = findIn(byDos_, dos, dosKey());
+        const uint32_t dosHash = hashOf(dos);
+        uint32_t holder = findIn(byDos_, dos, dosHash, dosKey());
         if (holder != noEntry) {
-            if (present.empty()) {
-                present.assign(entries_.size(), false);
-                forEach([&](std::string_view name, size_t) {
-                    uint32_t e = findIn(byHost_, name, hostKey());
-                    if (e != noEntry) present[e] = true;
-                });
-            }
             if (isFresh(holder)) {
                 if (!(h < hostOf(holder))) {
                     needAlias.push_back(f);
@@ -333,9 +394,9 @@ void NameTable::name(std::string_view packed, std::vector<uint32_t>* entries) {
                 }
                 // Named a moment ago: it gets an alias.
                 eraseIn(byDos_, dos, dosKey());
-                entries_[holder].dosSize = 0;
+                std::memset(entries_[holder].dos, 0, sizeof entries_[holder].dos);
                 needAlias.push_back(holder);
-            } else if (present[holder] || upper(hostOf(holder)) != dos) {
+            } else if (isPresent(holder) || upper(hostOf(holder)) != dos) {
                 needAlias.push_back(f);
                 continue;
             } else {
@@ -345,7 +406,7 @@ void NameTable::name(std::string_view packed, std::vector<uint32_t>* entries) {
             }
         }
         setDos(f, dos);
-        insertIn(byDos_, f, dosKey());
+        insertIn(byDos_, f, dosHash);
     }
 
     // Aliases in byte order of the host names, each the lowest free number of its stem.
@@ -359,13 +420,16 @@ void NameTable::name(std::string_view packed, std::vector<uint32_t>* entries) {
     for (const auto& [prefix, f] : order) {
         aliasParts(hostOf(f), stem, ext);
         std::string key = stem.substr(0, 6).append(".").append(ext);
-        uint32_t& n = nextAlias_[key];
+        uint32_t& n = nextAliasOf(key);
         if (n == 0) n = 1;
         std::string dos;
-        do dos = aliasName(stem, ext, n++);
-        while (findIn(byDos_, dos, dosKey()) != noEntry);
+        uint32_t dosHash;
+        do {
+            dos = aliasName(stem, ext, n++);
+            dosHash = hashOf(dos);
+        } while (findIn(byDos_, dos, dosHash, dosKey()) != noEntry);
         setDos(f, dos);
-        insertIn(byDos_, f, dosKey());
+        insertIn(byDos_, f, dosHash);
     }
 }
 

@@ -2,10 +2,10 @@
 // DOS 8.3 names over host names: which host names pass as they are, the `BASE~N.EXT` aliases
 // of the others, and the per-directory tables that keep every name stable for the whole run.
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace qm::dosnames {
@@ -56,39 +56,49 @@ public:
     void name(const std::vector<std::string>& hostNames);  // the same for a list of names
     // An entry's host name (NUL-terminated) and DOS name.
     const char* hostAt(uint32_t entry) const { return hosts_.data() + entries_[entry].hostAt; }
-    std::string_view dosAt(uint32_t entry) const { return {entries_[entry].dos, entries_[entry].dosSize}; }
+    std::string_view dosAt(uint32_t entry) const {
+        const char* dos = entries_[entry].dos;
+        return {dos, ::strnlen(dos, sizeof entries_[entry].dos)};
+    }
     // A file the program just created under `dosName` (free in this table).
     void add(std::string_view hostName, std::string_view dosName);
     // Grows whenever a name is bound or given up, so a copy of the names can tell it is stale.
     uint64_t version() const { return version_; }
 
     // Entry numbers by a key: linear probing over a power-of-two array, 0 for a free slot and
-    // entry + 1 otherwise; deletion shifts the run back, so no tombstones pile up. (Public only
-    // so that the helpers in dosNames.cpp can name it.)
+    // otherwise the key's 32-bit hash above entry + 1; deletion shifts the run back, so no
+    // tombstones pile up. (Public only so that the helpers in dosNames.cpp can name it.)
     struct Index {
-        std::vector<uint32_t> slots;
+        std::vector<uint64_t> slots;
         size_t count = 0;
     };
 
 private:
+    // 16 bytes, so that a directory of a million names keeps them in 16 MB.
     struct Entry {
         uint32_t hostAt;    // offset of the host name in hosts_
-        uint32_t hostSize;
-        char dos[12];       // "NNNNNNNN.EEE" at most
-        uint8_t dosSize;    // 0 while the entry has no DOS name
+        char dos[12];       // "NNNNNNNN.EEE" at most, padded with NULs; all NULs while it has none
     };
-    std::string_view hostOf(uint32_t entry) const { return {hostAt(entry), entries_[entry].hostSize}; }
+    std::string_view hostOf(uint32_t entry) const { return hostAt(entry); }
     // The keys of the two indexes.
     auto hostKey() const { return [this](uint32_t e) { return hostOf(e); }; }
     auto dosKey() const { return [this](uint32_t e) { return dosAt(e); }; }
-    uint32_t newEntry(std::string_view hostName);
+    uint32_t newEntry(std::string_view hostName, uint32_t hash);  // hash: of the host name
     void setDos(uint32_t entry, std::string_view dosName);
     std::string hosts_;  // every host name, each followed by a NUL
     std::vector<Entry> entries_;
     Index byHost_, byDos_;
-    // Next alias number to try per 6-character stem prefix and extension, so that naming many
-    // similar names does not try every lower number again.
-    std::unordered_map<std::string, uint32_t> nextAlias_;
+    // Next alias number to try per 6-character stem prefix and extension ("STEMXX.EXT"), so
+    // that naming many similar names does not try every lower number again: open addressing
+    // over a power-of-two array, a free slot with an empty key.
+    struct AliasCounter {
+        char key[11];
+        uint8_t keySize;
+        uint32_t next;
+    };
+    uint32_t& nextAliasOf(std::string_view key);
+    std::vector<AliasCounter> aliasCounters_;
+    size_t aliasCounterCount_ = 0;
     uint64_t version_ = 0;
 };
 
