@@ -99,10 +99,10 @@ uint16_t HostDos::listingOf(const std::string& hostDir, int dirFd, struct stat& 
     if (needs.everyName && read.types.size() > worthReadingAhead) {
         l->details = std::make_unique<ListingDetails>(m_.clock(), dirFd, std::move(read.packed), read.types.size(),
                                                       needs.readOnlyMount);
-        names.name(l->details->names(), &read.entries);
+        names.name(l->details->names(), &read.entries, true);
         l->details->namesRead();
     } else {
-        names.name(read.packed, &read.entries);
+        names.name(read.packed, &read.entries, true);
         std::string().swap(read.packed);
     }
     l->hostDir = hostDir;

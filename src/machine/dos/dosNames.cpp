@@ -246,7 +246,16 @@ void eraseIn(Index& index, std::string_view key, const KeyOf& keyOf) {
 }
 }
 
+void NameTable::indexHosts() const {
+    if (hostsIndexed_) return;
+    // Every entry is live: the index is left unbuilt only by a first reading.
+    reserveIn(byHost_, entries_.size());
+    for (uint32_t e = 0; e < entries_.size(); ++e) insertIn(byHost_, e, hashOf(hostOf(e)));
+    hostsIndexed_ = true;
+}
+
 std::optional<std::string_view> NameTable::dosName(std::string_view hostName) const {
+    indexHosts();
     uint32_t e = findIn(byHost_, hostName, hostKey());
     if (e == noEntry || entries_[e].dos[0] == 0) return std::nullopt;
     return dosAt(e);
@@ -264,7 +273,7 @@ uint32_t NameTable::newEntry(std::string_view hostName, uint32_t hash) {
     hosts_.append(hostName).push_back('\0');
     entries_.push_back(entry);
     uint32_t e = uint32_t(entries_.size() - 1);
-    insertIn(byHost_, e, hash);
+    if (hostsIndexed_) insertIn(byHost_, e, hash);
     return e;
 }
 
@@ -276,6 +285,7 @@ void NameTable::setDos(uint32_t e, std::string_view dos) {
 }
 
 void NameTable::add(std::string_view hostName, std::string_view dos) {
+    indexHosts();
     ++version_;
     // A host name that held this DOS name but is gone gives it up for good.
     uint32_t held = findIn(byDos_, dos, dosKey());
@@ -324,7 +334,7 @@ void NameTable::name(const std::vector<std::string>& hostNames) {
     name(packed);
 }
 
-void NameTable::name(std::string_view packed, std::vector<uint32_t>* entries) {
+void NameTable::name(std::string_view packed, std::vector<uint32_t>* entries, bool distinct) {
     // Calls `f(name, offset of the name)` for every host name in `packed`.
     auto forEach = [packed](auto&& f) {
         for (size_t at = 0; at < packed.size();) {
@@ -340,12 +350,22 @@ void NameTable::name(std::string_view packed, std::vector<uint32_t>* entries) {
     given.assign(count, noEntry);
     // Each host name not named yet gets its entry now, its DOS name below; the new entries are
     // those from `firstFresh` on. Room first, so a large directory is not rehashed again and again.
-    reserveIn(byHost_, count);
+    // The first reading of distinct names needs no look-up by host name: the index of them
+    // waits until something asks for one (most directories are only listed).
+    const bool firstReading = distinct && entries_.empty() && hostsIndexed_;
+    if (firstReading) {
+        hostsIndexed_ = false;
+        Index().slots.swap(byHost_.slots);
+        byHost_.count = 0;
+    } else {
+        indexHosts();
+        reserveIn(byHost_, count);
+    }
     const uint32_t firstFresh = uint32_t(entries_.size());
     size_t i = 0;
     forEach([&](std::string_view hostName, size_t at) {
-        const uint32_t hash = hashOf(hostName);
-        uint32_t e = findIn(byHost_, hostName, hash, hostKey());
+        const uint32_t hash = firstReading ? 0 : hashOf(hostName);
+        uint32_t e = firstReading ? noEntry : findIn(byHost_, hostName, hash, hostKey());
         if (e == noEntry) {
             if (entries_.size() == firstFresh) {
                 // The first new name of this reading: room for all of them at once.

@@ -51,8 +51,9 @@ public:
     // Names every host name not named yet. Plain 8.3 names keep their upper-case form unless
     // another host name holds it; the rest get the lowest free alias of their stem. With
     // `entries`, the entry of each host name goes to the same index there. `packed` holds the
-    // host names one after the other, each followed by a NUL, as a directory is read.
-    void name(std::string_view packed, std::vector<uint32_t>* entries = nullptr);
+    // host names one after the other, each followed by a NUL, as a directory is read;
+    // `distinct` tells that no name is in it twice, as in a reading of a directory.
+    void name(std::string_view packed, std::vector<uint32_t>* entries = nullptr, bool distinct = false);
     void name(const std::vector<std::string>& hostNames);  // the same for a list of names
     // An entry's host name (NUL-terminated) and DOS name.
     const char* hostAt(uint32_t entry) const { return hosts_.data() + entries_[entry].hostAt; }
@@ -84,10 +85,15 @@ private:
     auto hostKey() const { return [this](uint32_t e) { return hostOf(e); }; }
     auto dosKey() const { return [this](uint32_t e) { return dosAt(e); }; }
     uint32_t newEntry(std::string_view hostName, uint32_t hash);  // hash: of the host name
+    void indexHosts() const;  // builds byHost_ when a first reading left it unbuilt
     void setDos(uint32_t entry, std::string_view dosName);
     std::string hosts_;  // every host name, each followed by a NUL
     std::vector<Entry> entries_;
-    Index byHost_, byDos_;
+    // Look-ups of a table only listed never ask by host name: it builds byHost_ the first time
+    // something does (hostsIndexed_ false until then), so a large directory costs less to list.
+    mutable Index byHost_;
+    mutable bool hostsIndexed_ = true;
+    Index byDos_;
     // Next alias number to try per 6-character stem prefix and extension ("STEMXX.EXT"), so
     // that naming many similar names does not try every lower number again: open addressing
     // over a power-of-two array, a free slot with an empty key.
