@@ -397,14 +397,36 @@ void NameTable::name(std::string_view packed, std::vector<uint32_t>* entries, bo
         return bool(present[e]);
     };
     std::vector<uint32_t> needAlias;
+    // The names go in blocks: each block's plain forms and their hashes first, with the index
+    // slots they will look at fetched ahead, so that a large directory's look-ups do not wait
+    // for memory one after the other.
+    constexpr uint32_t block = 32;
+    struct Plain {
+        char dos[12];
+        uint8_t size;  // 0: no plain name
+        uint32_t hash;
+    } plain[block];
     for (uint32_t f = firstFresh; f < freshEnd; ++f) {
+        const uint32_t k = (f - firstFresh) % block;
+        if (k == 0) {
+            for (uint32_t j = 0; j < block && f + j < freshEnd; ++j) {
+                const std::string_view h = hostOf(f + j);
+                Plain& p = plain[j];
+                p.size = 0;
+                if (!isPlain83(h)) continue;
+                for (size_t c = 0; c < h.size(); ++c) p.dos[c] = up(h[c]);
+                p.size = uint8_t(h.size());
+                p.hash = hashOf({p.dos, p.size});
+                __builtin_prefetch(&byDos_.slots[p.hash & (byDos_.slots.size() - 1)]);
+            }
+        }
         const std::string_view h = hostOf(f);
-        if (!isPlain83(h)) {
+        if (plain[k].size == 0) {
             needAlias.push_back(f);
             continue;
         }
-        const std::string dos = upper(h);
-        const uint32_t dosHash = hashOf(dos);
+        const std::string_view dos(plain[k].dos, plain[k].size);
+        const uint32_t dosHash = plain[k].hash;
         uint32_t holder = findIn(byDos_, dos, dosHash, dosKey());
         if (holder != noEntry) {
             if (isFresh(holder)) {
