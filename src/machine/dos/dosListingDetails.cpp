@@ -35,11 +35,12 @@ ListingDetails::ListingDetails(const MachineClock& clock, int dirFd, std::string
                                bool readOnlyMount)
     : clock_(clock), started_(clock.monotonicNs()), readOnlyMount_(readOnlyMount), packed_(std::move(packed)) {
     dir_ = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
-    offsets_.reserve(count);
-    for (size_t at = 0; offsets_.size() < count && at < packed_.size(); at += std::strlen(packed_.data() + at) + 1)
-        offsets_.push_back(uint32_t(at));
-    details_.resize(offsets_.size());  // fewer than `count` only if `packed` holds fewer
-    chunkCount_ = (offsets_.size() + chunkSize - 1) / chunkSize;
+    // Where each chunk's names start; a reader walks from there name by name.
+    size_t names = 0;
+    for (size_t at = 0; names < count && at < packed_.size(); at += std::strlen(packed_.data() + at) + 1, ++names)
+        if (names % chunkSize == 0) chunkStarts_.push_back(uint32_t(at));
+    details_.resize(names);  // fewer than `count` only if `packed` holds fewer
+    chunkCount_ = chunkStarts_.size();
     chunks_ = std::make_unique<Chunk[]>(chunkCount_);
     if (dir_ < 0) {
         // Nothing to read relative to: every chunk counts as stale, the searches read alone.
@@ -47,7 +48,7 @@ ListingDetails::ListingDetails(const MachineClock& clock, int dirFd, std::string
         return;
     }
     unsigned readers = std::clamp(std::thread::hardware_concurrency(), 1u, maxReaders);
-    readers = unsigned(std::clamp<size_t>(offsets_.size() / leastPerReader, 1, readers));
+    readers = unsigned(std::clamp<size_t>(details_.size() / leastPerReader, 1, readers));
     try {
         for (unsigned r = 0; r < readers; ++r) readers_.emplace_back([this] { reader(); });
     } catch (const std::system_error&) {
@@ -64,8 +65,10 @@ ListingDetails::~ListingDetails() {
 void ListingDetails::readChunk(size_t c) {
     Chunk& chunk = chunks_[c];
     chunk.at = clock_.monotonicNs();  // before the reads: the chunk is no newer
-    size_t from = c * chunkSize, to = std::min(offsets_.size(), from + chunkSize);
-    for (size_t i = from; i < to; ++i) readEntryDetails(dir_, packed_.data() + offsets_[i], readOnlyMount_, details_[i]);
+    size_t from = c * chunkSize, to = std::min(details_.size(), from + chunkSize);
+    const char* name = packed_.data() + chunkStarts_[c];
+    for (size_t i = from; i < to; ++i, name += std::strlen(name) + 1)
+        readEntryDetails(dir_, name, readOnlyMount_, details_[i]);
     std::lock_guard<std::mutex> lock(mutex_);
     chunk.state.store(done, std::memory_order_release);
     letGoOfNamesIfDone();
@@ -82,7 +85,7 @@ void ListingDetails::letGoOfNamesIfDone() {
     if (callerReadsNames_ || packed_.empty()) return;
     if (!std::all_of(chunks_.get(), chunks_.get() + chunkCount_, [](const Chunk& k) { return k.state == done; })) return;
     std::string().swap(packed_);
-    std::vector<uint32_t>().swap(offsets_);
+    std::vector<uint32_t>().swap(chunkStarts_);
 }
 
 void ListingDetails::reader() {

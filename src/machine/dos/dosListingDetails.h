@@ -79,7 +79,7 @@ private:
     int dir_ = -1;
     bool readOnlyMount_;
     std::string packed_;
-    std::vector<uint32_t> offsets_;  // of each name in packed_
+    std::vector<uint32_t> chunkStarts_;  // offset in packed_ of each chunk's first name
     std::vector<EntryDetails> details_;
     std::unique_ptr<Chunk[]> chunks_;
     size_t chunkCount_ = 0;
