@@ -95,16 +95,12 @@ uint16_t HostDos::listingOf(const std::string& hostDir, int dirFd, struct stat& 
     auto l = std::make_shared<Listing>();
     DirRead read;
     if (uint16_t e = readDirectory(hostDir, dirFd, read)) return e;
-    // The details are read on other threads while the names are given and sorted here.
-    if (needs.everyName && read.types.size() > worthReadingAhead) {
-        l->details = std::make_unique<ListingDetails>(m_.clock(), dirFd, std::move(read.packed), read.types.size(),
-                                                      needs.readOnlyMount);
-        names.name(l->details->names(), &read.entries, true);
-        l->details->namesRead();
-    } else {
-        names.name(read.packed, &read.entries, true);
-        std::string().swap(read.packed);
-    }
+    // The details are read on other threads while the names are given and sorted here; both
+    // take the names from the one reading.
+    auto packed = std::make_shared<const std::string>(std::move(read.packed));
+    if (needs.everyName && read.types.size() > worthReadingAhead)
+        l->details = std::make_unique<ListingDetails>(m_.clock(), dirFd, packed, read.types.size(), needs.readOnlyMount);
+    names.name(std::move(packed), &read.entries);
     l->hostDir = hostDir;
     l->stamp = read.stamp;
     l->namesVersion = names.version();

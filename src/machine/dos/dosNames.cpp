@@ -269,7 +269,7 @@ std::optional<std::string_view> NameTable::hostName(std::string_view dosName) co
 
 uint32_t NameTable::newEntry(std::string_view hostName, uint32_t hash) {
     Entry entry{};
-    entry.hostAt = uint32_t(hosts_.size());
+    entry.hostAt = uint32_t(readSize_ + hosts_.size());
     hosts_.append(hostName).push_back('\0');
     entries_.push_back(entry);
     uint32_t e = uint32_t(entries_.size() - 1);
@@ -334,7 +334,14 @@ void NameTable::name(const std::vector<std::string>& hostNames) {
     name(packed);
 }
 
-void NameTable::name(std::string_view packed, std::vector<uint32_t>* entries, bool distinct) {
+void NameTable::name(std::shared_ptr<const std::string> packed, std::vector<uint32_t>* entries) {
+    if (!entries_.empty() || read_) return nameReading(*packed, entries, true, false);
+    read_ = std::move(packed);
+    readSize_ = read_->size();
+    nameReading(*read_, entries, true, true);
+}
+
+void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entries, bool distinct, bool adopted) {
     // Calls `f(name, offset of the name)` for every host name in `packed`.
     auto forEach = [packed](auto&& f) {
         for (size_t at = 0; at < packed.size();) {
@@ -370,10 +377,16 @@ void NameTable::name(std::string_view packed, std::vector<uint32_t>* entries, bo
             if (entries_.size() == firstFresh) {
                 // The first new name of this reading: room for all of them at once.
                 size_t bytes = packed.size() - at;
-                if (hosts_.capacity() < hosts_.size() + bytes) hosts_.reserve(hosts_.size() + bytes);
+                if (!adopted && hosts_.capacity() < hosts_.size() + bytes) hosts_.reserve(hosts_.size() + bytes);
                 if (entries_.capacity() < entries_.size() + count - i) entries_.reserve(entries_.size() + count - i);
             }
-            e = newEntry(hostName, hash);
+            if (adopted) {
+                // The names stay where they are, in the reading the table keeps.
+                entries_.push_back(Entry{uint32_t(at), {}});
+                e = uint32_t(entries_.size() - 1);
+            } else {
+                e = newEntry(hostName, hash);
+            }
         }
         given[i] = e;
         ++i;

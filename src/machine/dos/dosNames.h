@@ -3,6 +3,7 @@
 // of the others, and the per-directory tables that keep every name stable for the whole run.
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,10 +54,19 @@ public:
     // `entries`, the entry of each host name goes to the same index there. `packed` holds the
     // host names one after the other, each followed by a NUL, as a directory is read;
     // `distinct` tells that no name is in it twice, as in a reading of a directory.
-    void name(std::string_view packed, std::vector<uint32_t>* entries = nullptr, bool distinct = false);
+    void name(std::string_view packed, std::vector<uint32_t>* entries = nullptr, bool distinct = false) {
+        nameReading(packed, entries, distinct, false);
+    }
+    // The same for a reading of a directory (distinct names). An empty table keeps the reading
+    // itself as the home of its host names instead of a copy, so that whoever shares it (the
+    // readers of the entries' details) and the table hold the names once.
+    void name(std::shared_ptr<const std::string> packed, std::vector<uint32_t>* entries);
     void name(const std::vector<std::string>& hostNames);  // the same for a list of names
     // An entry's host name (NUL-terminated) and DOS name.
-    const char* hostAt(uint32_t entry) const { return hosts_.data() + entries_[entry].hostAt; }
+    const char* hostAt(uint32_t entry) const {
+        uint32_t at = entries_[entry].hostAt;
+        return at < readSize_ ? read_->data() + at : hosts_.data() + (at - readSize_);
+    }
     std::string_view dosAt(uint32_t entry) const {
         const char* dos = entries_[entry].dos;
         return {dos, ::strnlen(dos, sizeof entries_[entry].dos)};
@@ -77,17 +87,23 @@ public:
 private:
     // 16 bytes, so that a directory of a million names keeps them in 16 MB.
     struct Entry {
-        uint32_t hostAt;    // offset of the host name in hosts_
+        uint32_t hostAt;    // offset of the host name in read_, or past it in hosts_
         char dos[12];       // "NNNNNNNN.EEE" at most, padded with NULs; all NULs while it has none
     };
     std::string_view hostOf(uint32_t entry) const { return hostAt(entry); }
     // The keys of the two indexes.
     auto hostKey() const { return [this](uint32_t e) { return hostOf(e); }; }
     auto dosKey() const { return [this](uint32_t e) { return dosAt(e); }; }
+    // name() of a reading; `adopted`: its names are those of read_, which the entries point into.
+    void nameReading(std::string_view packed, std::vector<uint32_t>* entries, bool distinct, bool adopted);
     uint32_t newEntry(std::string_view hostName, uint32_t hash);  // hash: of the host name
     void indexHosts() const;  // builds byHost_ when a first reading left it unbuilt
     void setDos(uint32_t entry, std::string_view dosName);
-    std::string hosts_;  // every host name, each followed by a NUL
+    // Every host name, each followed by a NUL: those of an adopted first reading in read_
+    // (never changed), the rest in hosts_.
+    std::shared_ptr<const std::string> read_;
+    size_t readSize_ = 0;
+    std::string hosts_;
     std::vector<Entry> entries_;
     // Look-ups of a table only listed never ask by host name: it builds byHost_ the first time
     // something does (hostsIndexed_ false until then), so a large directory costs less to list.
