@@ -55,6 +55,11 @@ public:
     // (or reading them here when no reader took them yet). False when they are older than
     // freshForNs: the caller reads the entry itself.
     bool get(uint32_t order, EntryDetails& d);
+    // Asks for the details of the entry read `order`-th to be fetched into the cache: a search
+    // hands them out in name order, which is no order in memory.
+    void prefetch(uint32_t order) const {
+        if (order < details_.size()) __builtin_prefetch(&details_[order]);
+    }
     // Waits until every entry is read (reading here what no reader took yet).
     void finishReading();
     // Since the reading began.
