@@ -10,10 +10,11 @@ char up(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 
 // The first eight bytes of a name as a number that sorts as the bytes do (shorter names
 // padded with zeros), so that most comparisons in a sort need not reach the strings.
-uint64_t bytePrefix(std::string_view s) {
+uint64_t bytePrefix(const char* s) {
     uint64_t key = 0;
-    for (size_t i = 0; i < 8; ++i) key = key << 8 | (i < s.size() ? static_cast<unsigned char>(s[i]) : 0u);
-    return key;
+    size_t i = 0;
+    for (; i < 8 && s[i]; ++i) key = key << 8 | static_cast<unsigned char>(s[i]);
+    return i == 0 ? 0 : key << (8 * (8 - i));
 }
 
 // Length of the UTF-8 sequence that starts with this byte (1 for stray bytes).
@@ -410,6 +411,7 @@ void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entr
         return bool(present[e]);
     };
     std::vector<uint32_t> needAlias;
+    needAlias.reserve(freshEnd - firstFresh);  // a large block: pages only as they are used
     // The names go in blocks: each block's plain forms and their hashes first, with the index
     // slots they will look at fetched ahead, so that a large directory's look-ups do not wait
     // for memory one after the other.
@@ -433,11 +435,11 @@ void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entr
                 __builtin_prefetch(&byDos_.slots[p.hash & (byDos_.slots.size() - 1)]);
             }
         }
-        const std::string_view h = hostOf(f);
         if (plain[k].size == 0) {
             needAlias.push_back(f);
             continue;
         }
+        const std::string_view h(hostAt(f), plain[k].size);  // a plain name is its DOS name's length
         const std::string_view dos(plain[k].dos, plain[k].size);
         const uint32_t dosHash = plain[k].hash;
         uint32_t holder = findIn(byDos_, dos, dosHash, dosKey());
@@ -467,9 +469,9 @@ void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entr
     // Aliases in byte order of the host names, each the lowest free number of its stem.
     std::vector<std::pair<uint64_t, uint32_t>> order;
     order.reserve(needAlias.size());
-    for (uint32_t f : needAlias) order.emplace_back(bytePrefix(hostOf(f)), f);
+    for (uint32_t f : needAlias) order.emplace_back(bytePrefix(hostAt(f)), f);
     std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first : hostOf(a.second) < hostOf(b.second);
+        return a.first != b.first ? a.first < b.first : std::strcmp(hostAt(a.second), hostAt(b.second)) < 0;
     });
     std::string stem, ext;
     for (const auto& [prefix, f] : order) {
