@@ -42,9 +42,9 @@ class ListingDetails {
 public:
     // Starts reading the entries whose host names `packed` holds, each followed by a NUL, in
     // the order they were read; `dirFd` is duplicated, so the caller may close its own. The
-    // details are stamped with `clock`'s monotonic time.
-    // The names are shared with the caller (the directory's name table may keep them as its
-    // own); this holds them until every entry is read.
+    // details are stamped with `clock`'s monotonic time. The names are shared with the caller
+    // (the directory's name table may keep them as its own); this holds them until every
+    // entry is read.
     ListingDetails(const MachineClock& clock, int dirFd, std::shared_ptr<const std::string> packed, size_t count,
                    bool readOnlyMount);
     ~ListingDetails();  // stops the readers and waits for them
