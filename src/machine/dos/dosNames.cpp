@@ -370,6 +370,9 @@ void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entr
         reserveIn(byHost_, count);
     }
     const uint32_t firstFresh = uint32_t(entries_.size());
+    // The length of each new name, so that naming them need not measure them again (255: that
+    // long or longer, measured again; no host name is longer).
+    std::vector<uint8_t> freshSize;
     size_t i = 0;
     forEach([&](std::string_view hostName, size_t at) {
         const uint32_t hash = firstReading ? 0 : hashOf(hostName);
@@ -381,6 +384,7 @@ void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entr
                 if (!adopted && hosts_.capacity() < hosts_.size() + bytes) hosts_.reserve(hosts_.size() + bytes);
                 if (entries_.capacity() < entries_.size() + count - i) entries_.reserve(entries_.size() + count - i);
             }
+            if (entries_.size() == firstFresh) freshSize.reserve(count - i);
             if (adopted) {
                 // The names stay where they are, in the reading the table keeps.
                 entries_.push_back(Entry{uint32_t(at), {}});
@@ -388,6 +392,7 @@ void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entr
             } else {
                 e = newEntry(hostName, hash);
             }
+            freshSize.push_back(uint8_t(std::min<size_t>(hostName.size(), 255)));
         }
         given[i] = e;
         ++i;
@@ -397,6 +402,10 @@ void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entr
     ++version_;
     reserveIn(byDos_, byDos_.count + (freshEnd - firstFresh));
     auto isFresh = [&](uint32_t e) { return e >= firstFresh; };
+    auto freshHost = [&](uint32_t f) {
+        const uint8_t size = freshSize[f - firstFresh];
+        return size == 255 ? std::string_view(hostAt(f)) : std::string_view(hostAt(f), size);
+    };
 
     // Plain names, in any order: a name that nobody holds is taken at once. Of fresh names that
     // fold to the same plain name the first in byte order keeps it, so that of "README.TXT"
@@ -425,7 +434,7 @@ void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entr
         const uint32_t k = (f - firstFresh) % block;
         if (k == 0) {
             for (uint32_t j = 0; j < block && f + j < freshEnd; ++j) {
-                const std::string_view h = hostOf(f + j);
+                const std::string_view h = freshHost(f + j);
                 Plain& p = plain[j];
                 p.size = 0;
                 if (!isPlain83(h)) continue;
@@ -475,7 +484,7 @@ void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entr
     });
     std::string stem, ext;
     for (const auto& [prefix, f] : order) {
-        aliasParts(hostOf(f), stem, ext);
+        aliasParts(freshHost(f), stem, ext);
         std::string key = stem.substr(0, 6).append(".").append(ext);
         uint32_t& n = nextAliasOf(key);
         if (n == 0) n = 1;
