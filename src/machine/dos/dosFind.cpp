@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "machine/dos/dosImpl.h"
@@ -36,6 +35,57 @@ void setName(char (&out)[13], std::string_view name) {
     std::memcpy(out, name.data(), std::min<size_t>(name.size(), 12));
 }
 
+}
+
+// In place, by one byte of the names after another: a pass puts the entries into buckets by the
+// byte at `depth` (a directory's names have few different bytes in each place, so a pass does
+// the work of many comparisons), then each bucket is sorted by the next byte, a small one by
+// comparison. Names are padded with NULs, so a shorter name sorts first.
+void HostDos::sortByDosName(Listing::Entry* first, Listing::Entry* last, size_t depth) {
+    using Entry = Listing::Entry;
+    constexpr size_t nameBytes = sizeof Entry::dosName;
+    while (last - first > 32 && depth < nameBytes) {
+        auto byteOf = [depth](const Entry& e) { return static_cast<unsigned char>(e.dosName[depth]); };
+        uint32_t count[256] = {};
+        for (const Entry* e = first; e != last; ++e) ++count[byteOf(*e)];
+        Entry* next[256];  // where the next entry of each bucket goes
+        Entry* end[256];
+        Entry* at = first;
+        for (size_t b = 0; b < 256; ++b) {
+            next[b] = at;
+            at += count[b];
+            end[b] = at;
+        }
+        // Each entry is swapped into its bucket until every bucket holds only its own.
+        for (size_t b = 0; b < 256; ++b)
+            while (next[b] != end[b]) {
+                size_t to = byteOf(*next[b]);
+                if (to == b) ++next[b];
+                else std::swap(*next[b], *next[to]++);
+            }
+        // The NUL bucket holds names that end here, all in order. The largest of the others is
+        // sorted by this loop, the rest by recursion, so the recursion stays shallow.
+        Entry* largest = nullptr;
+        Entry* largestEnd = nullptr;
+        for (size_t b = 1; b < 256; ++b) {
+            if (count[b] < 2) continue;
+            Entry* from = end[b] - count[b];
+            if (end[b] - from <= largestEnd - largest) {
+                sortByDosName(from, end[b], depth + 1);
+                continue;
+            }
+            if (largest) sortByDosName(largest, largestEnd, depth + 1);
+            largest = from;
+            largestEnd = end[b];
+        }
+        if (!largest) return;
+        first = largest;
+        last = largestEnd;
+        ++depth;
+    }
+    std::sort(first, last, [depth](const Entry& a, const Entry& b) {
+        return std::memcmp(a.dosName + depth, b.dosName + depth, nameBytes - depth) < 0;
+    });
 }
 
 uint8_t* HostDos::dta() { return dta_ ? dta_ : defaultDta_.data(); }
@@ -116,19 +166,7 @@ uint16_t HostDos::listingOf(const std::string& hostDir, int dirFd, struct stat& 
         e.order = uint32_t(i);
         l->entries.push_back(e);
     }
-    // In place, by the first eight bytes of the name as one number (names are padded with
-    // zeros), the rest only when those agree.
-    auto prefix = [](const char* n) {
-        uint64_t key;
-        std::memcpy(&key, n, 8);
-        if constexpr (std::endian::native == std::endian::little) key = __builtin_bswap64(key);
-        return key;
-    };
-    std::sort(l->entries.begin(), l->entries.end(), [&](const Listing::Entry& a, const Listing::Entry& b) {
-        uint64_t pa = prefix(a.dosName), pb = prefix(b.dosName);
-        if (pa != pb) return pa < pb;
-        return std::memcmp(a.dosName + 8, b.dosName + 8, 5) < 0;
-    });
+    sortByDosName(l->entries.data(), l->entries.data() + l->entries.size(), 0);
     out = l;
     // A listing of a directory still changing is not kept: the next change might not show.
     if (l->stamp.settled) {

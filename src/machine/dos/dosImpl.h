@@ -217,6 +217,8 @@ private:
     // now; 0 or a DOS error code.
     uint16_t listingOf(const std::string& hostDir, int dirFd, struct stat& st, const ListingNeeds& needs,
                        std::shared_ptr<const Listing>& out);
+    // Sorts a listing's entries by DOS name; the first `depth` bytes of their names agree.
+    static void sortByDosName(Listing::Entry* first, Listing::Entry* last, size_t depth);
     void fillRecord(const Found& f, uint32_t searchId);
     // ---- dosFindAhead.cpp ----
     // The details of the listing entry at position `at` of the search's picks; false when it
