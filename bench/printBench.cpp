@@ -8,7 +8,8 @@
 // - the same job of the real program in a terminal (a pty), to the last byte in the capture
 //   file: the progress window on the terminal must not slow it down;
 // - redirect in print mode 3 into a file, against `cat` of the file to a file;
-// - the page-count preview of each print mode, against `cat` of the file;
+// - the page-count preview of each print mode, against `cat` of the file, and the slowest of
+//   the three against `wc -l` of the file;
 // - the peak memory of printing the large file against printing a 1 MB one (one buffer of
 //   46000 bytes, whatever the file's size).
 // Each print, redirect and count runs in a child process of this benchmark (`--print FILE
@@ -271,7 +272,7 @@ int main(int argc, char** argv) {
                 printRow({"print job " + std::to_string(mb) + " MB, terminal", median(terminal), "ms",
                           "pr -n -l 66 to a file", median(peers), Goal::ratioAtMost, 0.5});
         }
-        std::vector<double> redirects, cats, counts[3], catsNull;
+        std::vector<double> redirects, cats, counts[3], catsNull, lineCounts;
         for (int run = 0; run < 3; ++run) {
             fs::remove(work / "OUT.TXT");
             redirects.push_back(runCommand({self, "--redirect", big.string(), (work / "OUT.TXT").string()}));
@@ -279,13 +280,14 @@ int main(int argc, char** argv) {
             for (int m = 0; m < 3; ++m)
                 counts[m].push_back(runCommand({self, "--count", big.string(), std::to_string(m + 1)}));
             catsNull.push_back(runCommand({"cat", big.string()}));
+            lineCounts.push_back(runCommand({"wc", "-l", big.string()}));
         }
         fs::remove(work / "OUT.TXT");
         if (*std::min_element(redirects.begin(), redirects.end()) < 0)
             printSkip("redirect " + std::to_string(mb) + " MB, mode 3", "the redirect failed");
         else
             printRow({"redirect " + std::to_string(mb) + " MB, mode 3", median(redirects), "ms",
-                      "cat of the file to a file", median(cats), Goal::ratioAtMost, 3});
+                      "cat of the file to a file", median(cats), Goal::ratioAtMost, 2});
         for (int m = 0; m < 3; ++m) {
             std::string figure = "preview count " + std::to_string(mb) + " MB, mode " + std::to_string(m + 1);
             if (*std::min_element(counts[m].begin(), counts[m].end()) < 0)
@@ -294,6 +296,14 @@ int main(int argc, char** argv) {
                 printRow({figure, median(counts[m]), "ms", "cat of the file", median(catsNull),
                           Goal::ratioAtMost, 3});
         }
+        // The preview counts the pages of each of the three modes: the slowest count against
+        // counting the lines.
+        if (*std::min_element(counts[0].begin(), counts[0].end()) >= 0 &&
+            *std::min_element(counts[1].begin(), counts[1].end()) >= 0 &&
+            *std::min_element(counts[2].begin(), counts[2].end()) >= 0)
+            printRow({"preview " + std::to_string(mb) + " MB, slowest of three modes",
+                      std::max({median(counts[0]), median(counts[1]), median(counts[2])}), "ms",
+                      "wc -l of the file", median(lineCounts), Goal::ratioAtMost, 2});
         printRow({"peak memory printing " + std::to_string(mb) + " MB", bigRss / 1024.0, "MiB",
                   "the same printing 1 MB", smallRss / 1024.0, Goal::none, 0, note});
     }

@@ -1,12 +1,14 @@
 // The real program in a pseudo-terminal of 80x25, each figure against its peer in the same run:
 // - start-up: from the start of the process to the title screen on the terminal, against the
 //   start and end of /bin/true and of `ls` in the same terminal;
-// - peak memory of a run that lists a directory of many files, against `ls -U` of it;
-// - the first page of that directory in the terminal, from the key to the last painted cell;
+// - peak memory of a run that lists a directory of many realistic names (realisticNames.h),
+//   against `ls -U` of it;
+// - the first page of that directory in the terminal, from the key to the last painted cell,
+//   against `ls -U` of it (with --million also for a directory of 1,000,000 names);
 // - a key at the list that has been waiting (asleep) a while, from the key to the first byte of
 //   the changed screen, against `cat` in raw mode echoing a byte in the same terminal.
 //
-//   quillmate_ptybench QUILLMATE [--files N]     (default 100000)
+//   quillmate_ptybench QUILLMATE [--files N] [--million]     (default 100000)
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -26,6 +28,7 @@
 
 #include "benchReport.h"
 #include "ptyChild.h"
+#include "realisticNames.h"
 
 namespace fs = std::filesystem;
 using namespace qm::bench;
@@ -73,8 +76,11 @@ int main(int argc, char** argv) {
     }
     const std::string binary = fs::absolute(argv[1]).string();
     int files = 100000;
-    for (int i = 2; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--files") files = std::atoi(argv[i + 1]);
+    bool million = false;
+    for (int i = 2; i < argc; ++i) {
+        if (std::string(argv[i]) == "--files" && i + 1 < argc) files = std::atoi(argv[i + 1]);
+        if (std::string(argv[i]) == "--million") million = true;
+    }
 
     std::string templ = (fs::temp_directory_path() / "qmptybench-XXXXXX").string();
     if (!mkdtemp(templ.data())) return 1;
@@ -116,7 +122,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     printRow({"start-up to the title screen (median of 7)", median(ours), "ms",
-              "/bin/true in the same terminal", median(peerTrue), Goal::oursBelow, 50});
+              "/bin/true in the same terminal", median(peerTrue), Goal::ratioAtMost, 2});
     printRow({"start-up to the title screen (median of 7)", median(ours), "ms",
               "ls in the same terminal", median(peerLs), Goal::oursBelow, 50});
     std::vector<double> bareTimes;
@@ -157,47 +163,47 @@ int main(int argc, char** argv) {
     }
 
     // A large directory: peak memory, and the first page as the terminal shows it.
-    std::fprintf(stderr, "making %d files ...\n", files);
-    fs::create_directories(bigDir);
-    char name[16];
-    for (int i = 0; i < files; ++i) {
-        std::snprintf(name, sizeof name, "F%07d.TXT", i);
-        std::ofstream(bigDir / name) << "x\r\n";
-    }
-    runCommand({"ls", "-U", bigDir.string()});  // the page cache warm for both sides
-    std::vector<double> pageMs, lsMs;
-    long lsRss = 0, ourRss = 0;
-    bool listed = true;
-    // Five runs each: both sides vary from run to run on a virtual machine; the medians less so.
-    for (int run = 0; run < 5 && listed; ++run) {
-        PtyChild c;
-        c.start(quillmate(binary, root), bigDir);
-        if (!c.waitFor("Press a key", 0, 10)) {
-            printSkip("peak memory", "no title screen in the large directory");
-            fs::remove_all(work);
-            return 0;
+    auto firstPage = [&](const fs::path& dir, size_t count, bool memory) {
+        std::fprintf(stderr, "making %zu files ...\n", count);
+        makeRealisticDirectory(dir, count);
+        runCommand({"ls", "-U", dir.string()});  // the page cache warm for both sides
+        std::vector<double> pageMs, lsMs;
+        long lsRss = 0, ourRss = 0;
+        bool listed = true;
+        const std::string n = std::to_string(count);
+        // Five runs each: both sides vary from run to run on a virtual machine; the medians less so.
+        for (int run = 0; run < 5 && listed; ++run) {
+            PtyChild c;
+            c.start(quillmate(binary, root), dir);
+            if (!c.waitFor("Press a key", 0, 10)) {
+                printSkip("first page in a terminal, " + n + " files", "no title screen in the large directory");
+                return;
+            }
+            c.waitQuiet(100, 5);
+            size_t mark = c.output.size();
+            auto start = Clock::now();
+            c.reply("\r");
+            listed = c.waitFor("PATH:", mark, 60);
+            auto last = c.waitQuiet(200, 60);  // the time of the last painted byte
+            pageMs.push_back(std::chrono::duration<double, std::milli>(last - start).count());
+            c.finish(SIGTERM);
+            ourRss = std::max(ourRss, c.maxRssKiB);
+            long rss = 0;
+            lsMs.push_back(runCommand({"ls", "-U", dir.string()}, &rss));
+            lsRss = std::max(lsRss, rss);
         }
-        c.waitQuiet(100, 5);
-        size_t mark = c.output.size();
-        auto start = Clock::now();
-        c.reply("\r");
-        listed = c.waitFor("F00000", mark, 60);
-        auto last = c.waitQuiet(200, 60);  // the time of the last painted byte
-        pageMs.push_back(std::chrono::duration<double, std::milli>(last - start).count());
-        c.finish(SIGTERM);
-        ourRss = std::max(ourRss, c.maxRssKiB);
-        long rss = 0;
-        lsMs.push_back(runCommand({"ls", "-U", bigDir.string()}, &rss));
-        lsRss = std::max(lsRss, rss);
-    }
-    const std::string n = std::to_string(files);
-    if (listed)
-        printRow({"first page in a terminal, " + n + " files", median(pageMs), "ms",
-                  "ls -U of the directory", median(lsMs), Goal::ratioAtMost, 2});
-    else
-        printSkip("first page in a terminal, " + n + " files", "the page did not show the files");
-    printRow({"peak memory, " + n + " files listed", ourRss / 1024.0, "MiB",
-              "ls -U of the directory", lsRss / 1024.0, Goal::oursBelow, 16});
+        if (listed)
+            printRow({"first page in a terminal, " + n + " files", median(pageMs), "ms",
+                      "ls -U of the directory", median(lsMs), Goal::ratioAtMost, 1.5});
+        else
+            printSkip("first page in a terminal, " + n + " files", "the list did not come up");
+        if (memory)
+            printRow({"peak memory, " + n + " files listed", ourRss / 1024.0, "MiB",
+                      "ls -U of the directory", lsRss / 1024.0, Goal::oursBelow, 12});
+        fs::remove_all(dir);
+    };
+    firstPage(bigDir, size_t(files), true);
+    if (million) firstPage(root / "huge", 1'000'000, false);
     fs::remove_all(work);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -30,6 +31,9 @@ struct PtyChild {
     std::string output;  // everything it wrote so far
     bool exited = false;
     int status = 0;
+    // Peak resident memory of the program: the high-water mark of the process image it runs,
+    // read before it ends (the rusage figure of a forked child also counts the pages of the
+    // benchmark itself it held before exec).
     long maxRssKiB = 0;
 
     bool start(const std::vector<std::string>& argv, const path& cwd) {
@@ -89,8 +93,20 @@ struct PtyChild {
         return last;
     }
 
+    static long highWaterKiB(pid_t pid) {
+        std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+        if (!f) return 0;
+        char line[256];
+        long kib = 0;
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+        std::fclose(f);
+        return kib;
+    }
+
     void finish(int signal) {
         if (pid <= 0) return;
+        long highWater = highWaterKiB(pid);
         if (signal) kill(pid, signal);
         auto start = Clock::now();
         struct rusage usage {};
@@ -100,7 +116,7 @@ struct PtyChild {
             if (r == pid) break;
             if (msSince(start) > 5000) kill(pid, SIGKILL);
         }
-        maxRssKiB = usage.ru_maxrss;
+        maxRssKiB = highWater > 0 ? highWater : usage.ru_maxrss;
         exited = true;
         close(fd);
         pid = -1;

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Runs every benchmark against its peer and prints one table (./dev bench builds first).
-#   bench/run.sh BUILD_DIR [--files N]
+# Runs every benchmark against its peer and prints one table (./dev bench builds first), then
+# how many rows missed their goal.
+#   bench/run.sh BUILD_DIR [--files N] [--million]
+# --files sets the size of the large directory of the list rows (default 100,000); --million
+# adds the first page of a directory of 1,000,000 names (making it takes a minute or two).
 set -euo pipefail
-build=$(cd "${1:?usage: bench/run.sh BUILD_DIR [--files N]}" && pwd)
+build=$(cd "${1:?usage: bench/run.sh BUILD_DIR [--files N] [--million]}" && pwd)
 shift
 here=$(cd "$(dirname "$0")" && pwd)
 binary=$build/quillmate
 
+report=$(mktemp)
+trap 'rm -f "$report"' EXIT
+{
 echo "Quillmate benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, build $build"
 echo "ratio = ours / peer's, every peer measured in this same run"
 echo
@@ -37,3 +43,7 @@ if [ -x "$here/idleCpu.sh" ]; then
 else
     printf '%-44s skipped: %s\n' "Waiting for a key, 10 s" "bench/idleCpu.sh is not there yet"
 fi
+} | tee "$report"
+echo
+missed=$(grep -c 'MISSED' "$report" || true)
+echo "$missed of $(grep -cE ' (met|MISSED)' "$report" || true) rows with a goal missed it"

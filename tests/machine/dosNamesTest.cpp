@@ -84,6 +84,35 @@ TEST(DosNames, TheNamesDoNotDependOnTheOrderTheHostListsThem) {
     }
 }
 
+// A directory's first reading names its names without looking each one up by host name; a
+// table named so must answer every look-up, and every later reading and file made, exactly as
+// one whose first reading looked them up.
+TEST(DosNames, AFirstReadingOfDistinctNamesIsNamedAsAnyOther) {
+    std::vector<std::string> first{"readme.txt", "ReadMe.Txt", "README.TXT", "LONGFI~1.TXT",
+                                   "longfilename.txt", "notes", "caf\xc3\xa9 menu.txt", ".hidden"};
+    for (int i = 0; i < 30; ++i) first.push_back("similar name " + std::to_string(i) + ".text");
+    std::string packed;
+    for (const std::string& h : first) packed.append(h).push_back('\0');
+    dosnames::NameTable looked, distinct;
+    looked.name(packed);
+    std::vector<uint32_t> entries;
+    distinct.name(packed, &entries, true);
+    ASSERT_EQ(entries.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        SCOPED_TRACE(first[i]);
+        EXPECT_EQ(distinct.dosAt(entries[i]), looked.dosName(first[i]).value_or("-"));
+        EXPECT_EQ(distinct.dosName(first[i]).value_or("-"), looked.dosName(first[i]).value_or("-"));
+        EXPECT_EQ(distinct.hostName(*looked.dosName(first[i])).value_or("-"), first[i]);
+    }
+    // Later: a file made through DOS, then a reading where names came and went.
+    for (dosnames::NameTable* t : {&looked, &distinct}) {
+        t->add("made by the program.txt", "MADEBY~1.TXT");
+        t->name(std::vector<std::string>{"readme.txt", "Notes", "similar name 99.text", "made by the program.txt"});
+    }
+    for (const char* h : {"readme.txt", "Notes", "similar name 99.text", "made by the program.txt", "notes"})
+        EXPECT_EQ(distinct.dosName(h).value_or("-"), looked.dosName(h).value_or("-")) << h;
+}
+
 TEST(DosNames, AliasesOfManySimilarNamesStayDistinctAndShort) {
     std::vector<std::string> hosts;
     for (int i = 0; i < 120; ++i) hosts.push_back("document number " + std::to_string(i) + ".text");

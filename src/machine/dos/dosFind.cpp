@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "machine/dos/dosImpl.h"
@@ -36,6 +35,57 @@ void setName(char (&out)[13], std::string_view name) {
     std::memcpy(out, name.data(), std::min<size_t>(name.size(), 12));
 }
 
+}
+
+// In place, by one byte of the names after another: a pass puts the entries into buckets by the
+// byte at `depth` (a directory's names have few different bytes in each place, so a pass does
+// the work of many comparisons), then each bucket is sorted by the next byte, a small one by
+// comparison. Names are padded with NULs, so a shorter name sorts first.
+void HostDos::sortByDosName(Listing::Entry* first, Listing::Entry* last, size_t depth) {
+    using Entry = Listing::Entry;
+    constexpr size_t nameBytes = sizeof Entry::dosName;
+    while (last - first > 32 && depth < nameBytes) {
+        auto byteOf = [depth](const Entry& e) { return static_cast<unsigned char>(e.dosName[depth]); };
+        uint32_t count[256] = {};
+        for (const Entry* e = first; e != last; ++e) ++count[byteOf(*e)];
+        Entry* next[256];  // where the next entry of each bucket goes
+        Entry* end[256];
+        Entry* at = first;
+        for (size_t b = 0; b < 256; ++b) {
+            next[b] = at;
+            at += count[b];
+            end[b] = at;
+        }
+        // Each entry is swapped into its bucket until every bucket holds only its own.
+        for (size_t b = 0; b < 256; ++b)
+            while (next[b] != end[b]) {
+                size_t to = byteOf(*next[b]);
+                if (to == b) ++next[b];
+                else std::swap(*next[b], *next[to]++);
+            }
+        // The NUL bucket holds names that end here, all in order. The largest of the others is
+        // sorted by this loop, the rest by recursion, so the recursion stays shallow.
+        Entry* largest = nullptr;
+        Entry* largestEnd = nullptr;
+        for (size_t b = 1; b < 256; ++b) {
+            if (count[b] < 2) continue;
+            Entry* from = end[b] - count[b];
+            if (end[b] - from <= largestEnd - largest) {
+                sortByDosName(from, end[b], depth + 1);
+                continue;
+            }
+            if (largest) sortByDosName(largest, largestEnd, depth + 1);
+            largest = from;
+            largestEnd = end[b];
+        }
+        if (!largest) return;
+        first = largest;
+        last = largestEnd;
+        ++depth;
+    }
+    std::sort(first, last, [depth](const Entry& a, const Entry& b) {
+        return std::memcmp(a.dosName + depth, b.dosName + depth, nameBytes - depth) < 0;
+    });
 }
 
 uint8_t* HostDos::dta() { return dta_ ? dta_ : defaultDta_.data(); }
@@ -95,17 +145,12 @@ uint16_t HostDos::listingOf(const std::string& hostDir, int dirFd, struct stat& 
     auto l = std::make_shared<Listing>();
     DirRead read;
     if (uint16_t e = readDirectory(hostDir, dirFd, read)) return e;
-    // The details are read on other threads while the names are given and sorted here.
-    l->readCount = uint32_t(read.types.size());
-    if (needs.everyName && read.types.size() > worthReadingAhead) {
-        l->details = std::make_unique<ListingDetails>(m_.clock(), dirFd, std::move(read.packed), read.types.size(),
-                                                      needs.readOnlyMount);
-        names.name(l->details->names(), &read.entries);
-        l->details->namesRead();
-    } else {
-        names.name(read.packed, &read.entries);
-        std::string().swap(read.packed);
-    }
+    // The details are read on other threads while the names are given and sorted here; both
+    // take the names from the one reading.
+    auto packed = std::make_shared<const std::string>(std::move(read.packed));
+    if (needs.everyName && read.types.size() > worthReadingAhead)
+        l->details = std::make_unique<ListingDetails>(m_.clock(), dirFd, packed, read.types.size(), needs.readOnlyMount);
+    names.name(std::move(packed), &read.entries);
     l->hostDir = hostDir;
     l->stamp = read.stamp;
     l->namesVersion = names.version();
@@ -116,23 +161,12 @@ uint16_t HostDos::listingOf(const std::string& hostDir, int dirFd, struct stat& 
         Listing::Entry e;
         setName(e.dosName, names.dosAt(read.entries[i]));
         e.type = read.types[i];
+        e.dotName = names.hostAt(read.entries[i])[0] == '.';
         e.host = read.entries[i];
         e.order = uint32_t(i);
         l->entries.push_back(e);
     }
-    // In place, by the first eight bytes of the name as one number (names are padded with
-    // zeros), the rest only when those agree.
-    auto prefix = [](const char* n) {
-        uint64_t key;
-        std::memcpy(&key, n, 8);
-        if constexpr (std::endian::native == std::endian::little) key = __builtin_bswap64(key);
-        return key;
-    };
-    std::sort(l->entries.begin(), l->entries.end(), [&](const Listing::Entry& a, const Listing::Entry& b) {
-        uint64_t pa = prefix(a.dosName), pb = prefix(b.dosName);
-        if (pa != pb) return pa < pb;
-        return std::memcmp(a.dosName + 8, b.dosName + 8, 5) < 0;
-    });
+    sortByDosName(l->entries.data(), l->entries.data() + l->entries.size(), 0);
     out = l;
     // A listing of a directory still changing is not kept: the next change might not show.
     if (l->stamp.settled) {
@@ -147,23 +181,6 @@ void HostDos::finishReadingAhead() {
         if (s.listing && s.listing->details) s.listing->details->finishReading();
     for (const std::shared_ptr<const Listing>& l : listings_)
         if (l->details) l->details->finishReading();
-}
-
-void HostDos::readDetailsAhead(const Listing& l, int dirFd, bool readOnlyMount) {
-    if (l.entries.size() <= worthReadingAhead) return;
-    // Half the time they serve: a search that walks the whole directory is done by then.
-    if (l.details && l.details->ageNs() <= freshForNs / 2) return;
-    // The names in the order they were read, where the details are looked for.
-    std::vector<uint32_t> entryAt(l.readCount, UINT32_MAX);
-    for (uint32_t i = 0; i < l.entries.size(); ++i) entryAt[l.entries[i].order] = i;
-    std::string packed;
-    for (uint32_t e : entryAt) {
-        if (e != UINT32_MAX) packed += l.hostName(l.entries[e]);  // an empty name finds nothing
-        packed.push_back('\0');
-    }
-    l.details.reset();
-    l.details = std::make_unique<ListingDetails>(m_.clock(), dirFd, std::move(packed), l.readCount, readOnlyMount);
-    l.details->namesRead();
 }
 
 DosResult HostDos::findFirst(const char* path, uint16_t attributes) {
@@ -186,7 +203,6 @@ DosResult HostDos::findFirst(const char* path, uint16_t attributes) {
         needs.readOnlyMount = search.readOnlyMount;
         struct stat st;
         if (uint16_t e = listingOf(place.hostDir, fd, st, needs, search.listing)) return fail(e);
-        if (needs.everyName) readDetailsAhead(*search.listing, fd, search.readOnlyMount);
         const Listing& listing = *search.listing;
         const uint32_t listed = uint32_t(listing.entries.size());
         auto ready = [&](const char* name, uint8_t attribute, uint32_t size, std::time_t when) {
@@ -223,13 +239,12 @@ DosResult HostDos::findFirst(const char* path, uint16_t attributes) {
             if (!everything && !dosnames::matches(pattern, e.dosName)) continue;
             // What the directory entry tells decides most cases; links and file systems
             // without types are looked at now.
-            const char* hostName = listing.hostName(e);
-            uint8_t a = hostName[0] == '.' ? attr::hidden : 0;
+            uint8_t a = e.dotName ? attr::hidden : 0;
             if (e.type == DT_DIR) {
                 a |= attr::directory;
             } else if (e.type != DT_REG) {
                 struct stat entry;
-                if (!dosAttributes(fd, hostName, a, entry, search.readOnlyMount)) continue;
+                if (!dosAttributes(fd, listing.hostName(e), a, entry, search.readOnlyMount)) continue;
             }
             if (!wanted(a, attributes)) continue;
             search.picks.push_back(i);

@@ -2,10 +2,11 @@
 // stat as it is handed out. A listing just read for a search that takes every name has them
 // read already (dosListingDetails.cpp); otherwise a search that goes on past its first few
 // hundred entries (one for "*.*" with the directory attribute walks every entry) has the
-// details of the next entries read on several threads at once, in growing batches, instead of
-// one stat after the other. Details serve only for a moment after they were read, so what a
-// search hands out is never older than that, and a search taken up again after a pause (find
-// next called again much later) reads afresh.
+// details of the next entries read in batches that double while it goes straight on, on
+// several threads once a batch is large, instead of one stat after the other. Details serve
+// only for a moment after they were read, so what a search hands out is never older than
+// that, and a search taken up again after a pause (find next called again much later, as
+// PgDn does at a reader's pace) reads afresh, starting with about a page.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -18,14 +19,20 @@ namespace qm {
 
 namespace {
 constexpr size_t readAlone = 256;  // a search's first picks are read one by one
-constexpr size_t firstBatch = 2048, largestBatch = 16384;
+// A list page holds 114 entries: a search taken up again reads about that many first.
+constexpr size_t firstBatch = 128, largestBatch = 16384;
 constexpr size_t leastPerReader = 512;  // fewer are not worth a thread
 constexpr unsigned maxReaders = 8;
 }
 
 bool HostDos::detailsOf(Search& s, size_t at, EntryDetails& d) {
     const Listing& l = *s.listing;
-    if (l.details && l.details->get(l.entries[s.picks[at]].order, d)) return d.present;
+    if (l.details) {
+        constexpr size_t prefetchAhead = 8;
+        if (at + prefetchAhead < s.picks.size() && s.picks[at + prefetchAhead] < l.entries.size())
+            l.details->prefetch(l.entries[s.picks[at + prefetchAhead]].order);
+        if (l.details->get(l.entries[s.picks[at]].order, d)) return d.present;
+    }
     if (at >= readAlone) {
         bool inBatch = at >= s.aheadFrom && at < s.aheadFrom + s.ahead.size();
         if (!inBatch || m_.clock().monotonicNs() - s.aheadAt > freshForNs) readAhead(s, at);
@@ -36,7 +43,8 @@ bool HostDos::detailsOf(Search& s, size_t at, EntryDetails& d) {
 }
 
 void HostDos::readAhead(Search& s, size_t at) {
-    // A search read straight through gets ever larger batches; one that paused starts small.
+    // A search read straight through gets ever larger batches; one that paused starts again
+    // with a page's worth.
     bool goingOn = !s.ahead.empty() && at == s.aheadFrom + s.ahead.size() &&
                    m_.clock().monotonicNs() - s.aheadAt <= freshForNs;
     size_t batch = goingOn ? std::min(s.ahead.size() * 2, largestBatch) : firstBatch;

@@ -185,6 +185,7 @@ private:
         struct Entry {
             char dosName[13];
             unsigned char type;  // the directory entry's type (DT_REG, DT_DIR, ...)
+            bool dotName;        // the host name starts with a dot: the entry is hidden
             uint32_t host;       // entry of the name table
             uint32_t order;      // its place in the order the directory was read
         };
@@ -197,10 +198,10 @@ private:
         std::vector<Entry> entries;
         const char* hostName(const Entry& e) const { return names->hostAt(e.host); }
         // The entries' details as read while the listing was made, when it was read for a
-        // search that takes every name (dosListingDetails.h).
-        // A listing taken again gets them read again (readDetailsAhead), hence mutable.
+        // search that takes every name (dosListingDetails.h); once they are stale, a search
+        // reads what it hands out in batches (dosFindAhead.cpp). A change the program makes
+        // to a file drops them (filesChanged), hence mutable.
         mutable std::unique_ptr<ListingDetails> details;
-        uint32_t readCount = 0;  // names read, of which `entries` were kept
     };
     // One search: the listing, the picks of it that find first chose, and the records made
     // ready at find first (".", "..", the virtual AUTOEXEC.BAT).
@@ -229,9 +230,8 @@ private:
     // now; 0 or a DOS error code.
     uint16_t listingOf(const std::string& hostDir, int dirFd, struct stat& st, const ListingNeeds& needs,
                        std::shared_ptr<const Listing>& out);
-    // Has the details of a large listing read (again) on other threads unless what was read
-    // lately still serves.
-    void readDetailsAhead(const Listing& listing, int dirFd, bool readOnlyMount);
+    // Sorts a listing's entries by DOS name; the first `depth` bytes of their names agree.
+    static void sortByDosName(Listing::Entry* first, Listing::Entry* last, size_t depth);
     void fillRecord(const Found& f, uint32_t searchId);
     // ---- dosFindAhead.cpp ----
     // The details of the listing entry at position `at` of the search's picks; false when it

@@ -1,7 +1,7 @@
 // Reading a fresh listing's details on a few threads. The entries go in chunks of read order;
 // each chunk is taken by one reader (or by a search that wants it before any reader came to
 // it), and a search waiting for a chunk sleeps until it is done. When every chunk is done the
-// copy of the names is let go.
+// names are let go (the directory's name table may go on holding them).
 #include "machine/dos/dosListingDetails.h"
 
 #include <fcntl.h>
@@ -31,23 +31,25 @@ bool readEntryDetails(int dirFd, const char* hostName, bool readOnlyMount, Entry
     return true;
 }
 
-ListingDetails::ListingDetails(const MachineClock& clock, int dirFd, std::string packed, size_t count,
+ListingDetails::ListingDetails(const MachineClock& clock, int dirFd, std::shared_ptr<const std::string> packed, size_t count,
                                bool readOnlyMount)
     : clock_(clock), started_(clock.monotonicNs()), readOnlyMount_(readOnlyMount), packed_(std::move(packed)) {
     dir_ = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
-    offsets_.reserve(count);
-    for (size_t at = 0; offsets_.size() < count && at < packed_.size(); at += std::strlen(packed_.data() + at) + 1)
-        offsets_.push_back(uint32_t(at));
-    details_.resize(offsets_.size());  // fewer than `count` only if `packed` holds fewer
-    chunkCount_ = (offsets_.size() + chunkSize - 1) / chunkSize;
+    // Where each chunk's names start; a reader walks from there name by name.
+    size_t names = 0;
+    for (size_t at = 0; names < count && at < packed_->size(); at += std::strlen(packed_->data() + at) + 1, ++names)
+        if (names % chunkSize == 0) chunkStarts_.push_back(uint32_t(at));
+    details_.resize(names);  // fewer than `count` only if `packed` holds fewer
+    chunkCount_ = chunkStarts_.size();
     chunks_ = std::make_unique<Chunk[]>(chunkCount_);
     if (dir_ < 0) {
         // Nothing to read relative to: every chunk counts as stale, the searches read alone.
         for (size_t c = 0; c < chunkCount_; ++c) chunks_[c].state = done;
+        letGoOfNamesIfDone();
         return;
     }
     unsigned readers = std::clamp(std::thread::hardware_concurrency(), 1u, maxReaders);
-    readers = unsigned(std::clamp<size_t>(offsets_.size() / leastPerReader, 1, readers));
+    readers = unsigned(std::clamp<size_t>(details_.size() / leastPerReader, 1, readers));
     try {
         for (unsigned r = 0; r < readers; ++r) readers_.emplace_back([this] { reader(); });
     } catch (const std::system_error&) {
@@ -64,25 +66,21 @@ ListingDetails::~ListingDetails() {
 void ListingDetails::readChunk(size_t c) {
     Chunk& chunk = chunks_[c];
     chunk.at = clock_.monotonicNs();  // before the reads: the chunk is no newer
-    size_t from = c * chunkSize, to = std::min(offsets_.size(), from + chunkSize);
-    for (size_t i = from; i < to; ++i) readEntryDetails(dir_, packed_.data() + offsets_[i], readOnlyMount_, details_[i]);
+    size_t from = c * chunkSize, to = std::min(details_.size(), from + chunkSize);
+    const char* name = packed_->data() + chunkStarts_[c];
+    for (size_t i = from; i < to; ++i, name += std::strlen(name) + 1)
+        readEntryDetails(dir_, name, readOnlyMount_, details_[i]);
     std::lock_guard<std::mutex> lock(mutex_);
     chunk.state.store(done, std::memory_order_release);
     letGoOfNamesIfDone();
     doneOne_.notify_all();
 }
 
-void ListingDetails::namesRead() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    callerReadsNames_ = false;
-    letGoOfNamesIfDone();
-}
-
 void ListingDetails::letGoOfNamesIfDone() {
-    if (callerReadsNames_ || packed_.empty()) return;
+    if (!packed_) return;
     if (!std::all_of(chunks_.get(), chunks_.get() + chunkCount_, [](const Chunk& k) { return k.state == done; })) return;
-    std::string().swap(packed_);
-    std::vector<uint32_t>().swap(offsets_);
+    packed_.reset();
+    std::vector<uint32_t>().swap(chunkStarts_);
 }
 
 void ListingDetails::reader() {

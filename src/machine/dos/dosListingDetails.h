@@ -42,13 +42,11 @@ class ListingDetails {
 public:
     // Starts reading the entries whose host names `packed` holds, each followed by a NUL, in
     // the order they were read; `dirFd` is duplicated, so the caller may close its own. The
-    // details are stamped with `clock`'s monotonic time.
-    ListingDetails(const MachineClock& clock, int dirFd, std::string packed, size_t count,
+    // details are stamped with `clock`'s monotonic time. The names are shared with the caller
+    // (the directory's name table may keep them as its own); this holds them until every
+    // entry is read.
+    ListingDetails(const MachineClock& clock, int dirFd, std::shared_ptr<const std::string> packed, size_t count,
                    bool readOnlyMount);
-    // The names as given, for the caller to read until it calls namesRead(); they are let go
-    // once the caller is done with them and every entry is read.
-    const std::string& names() const { return packed_; }
-    void namesRead();
     ~ListingDetails();  // stops the readers and waits for them
     ListingDetails(const ListingDetails&) = delete;
     ListingDetails& operator=(const ListingDetails&) = delete;
@@ -57,6 +55,11 @@ public:
     // (or reading them here when no reader took them yet). False when they are older than
     // freshForNs: the caller reads the entry itself.
     bool get(uint32_t order, EntryDetails& d);
+    // Asks for the details of the entry read `order`-th to be fetched into the cache: a search
+    // hands them out in name order, which is no order in memory.
+    void prefetch(uint32_t order) const {
+        if (order < details_.size()) __builtin_prefetch(&details_[order]);
+    }
     // Waits until every entry is read (reading here what no reader took yet).
     void finishReading();
     // Since the reading began.
@@ -78,14 +81,13 @@ private:
     long long started_ = 0;
     int dir_ = -1;
     bool readOnlyMount_;
-    std::string packed_;
-    std::vector<uint32_t> offsets_;  // of each name in packed_
+    std::shared_ptr<const std::string> packed_;
+    std::vector<uint32_t> chunkStarts_;  // offset in packed_ of each chunk's first name
     std::vector<EntryDetails> details_;
     std::unique_ptr<Chunk[]> chunks_;
     size_t chunkCount_ = 0;
     std::atomic<size_t> cursor_{0};  // the readers' next chunk to try
     std::atomic<bool> stop_{false};
-    bool callerReadsNames_ = true;
     std::mutex mutex_;
     std::condition_variable doneOne_;
     std::vector<std::thread> readers_;

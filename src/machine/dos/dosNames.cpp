@@ -10,10 +10,11 @@ char up(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 
 // The first eight bytes of a name as a number that sorts as the bytes do (shorter names
 // padded with zeros), so that most comparisons in a sort need not reach the strings.
-uint64_t bytePrefix(std::string_view s) {
+uint64_t bytePrefix(const char* s) {
     uint64_t key = 0;
-    for (size_t i = 0; i < 8; ++i) key = key << 8 | (i < s.size() ? static_cast<unsigned char>(s[i]) : 0u);
-    return key;
+    size_t i = 0;
+    for (; i < 8 && s[i]; ++i) key = key << 8 | static_cast<unsigned char>(s[i]);
+    return i == 0 ? 0 : key << (8 * (8 - i));
 }
 
 // Length of the UTF-8 sequence that starts with this byte (1 for stray bytes).
@@ -148,46 +149,75 @@ bool matchesEverything(const std::string& pattern) {
 namespace {
 using Index = NameTable::Index;
 
-size_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+// A quick hash of a name, eight bytes at a time, mixed well enough for the low bits to index.
+uint32_t hashOf(std::string_view key) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
+    size_t i = 0;
+    for (; i + 8 <= key.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, key.data() + i, 8);
+        h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    uint64_t rest = 0;
+    std::memcpy(&rest, key.data() + i, key.size() - i);
+    h = (h ^ rest) * 0x94D049BB133111EBull;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return uint32_t(h ^ (h >> 32));
+}
+uint64_t slotOf(uint32_t entry, uint32_t hash) { return uint64_t(hash) << 32 | (entry + 1); }
+uint32_t entryIn(uint64_t slot) { return uint32_t(slot) - 1; }
+uint32_t hashIn(uint64_t slot) { return uint32_t(slot >> 32); }
 
-// The entry under `key`, or noEntry; `keyOf` gives an entry's key.
+// The entry under `key` (whose hash is `hash`), or noEntry; `keyOf` gives an entry's key. Only
+// slots whose hash agrees are compared, so a search rarely reads an entry it does not want.
 template <class KeyOf>
-uint32_t findIn(const Index& index, std::string_view key, const KeyOf& keyOf) {
+uint32_t findIn(const Index& index, std::string_view key, uint32_t hash, const KeyOf& keyOf) {
     if (index.count == 0) return NameTable::noEntry;
     const size_t mask = index.slots.size() - 1;
-    for (size_t i = hashOf(key) & mask;; i = (i + 1) & mask) {
-        uint32_t slot = index.slots[i];
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        uint64_t slot = index.slots[i];
         if (slot == 0) return NameTable::noEntry;
-        if (keyOf(slot - 1) == key) return slot - 1;
+        if (hashIn(slot) == hash && keyOf(entryIn(slot)) == key) return entryIn(slot);
     }
 }
-
 template <class KeyOf>
-void place(std::vector<uint32_t>& slots, uint32_t entry, const KeyOf& keyOf) {
-    const size_t mask = slots.size() - 1;
-    size_t i = hashOf(keyOf(entry)) & mask;
-    while (slots[i] != 0) i = (i + 1) & mask;
-    slots[i] = entry + 1;
+uint32_t findIn(const Index& index, std::string_view key, const KeyOf& keyOf) {
+    return findIn(index, key, hashOf(key), keyOf);
 }
 
-// Room for `count` keys at a load of at most a half; grown only when too small.
-template <class KeyOf>
-void reserveIn(Index& index, size_t count, const KeyOf& keyOf) {
-    if (count * 2 <= index.slots.size()) return;
+void place(std::vector<uint64_t>& slots, uint64_t slot) {
+    const size_t mask = slots.size() - 1;
+    size_t i = hashIn(slot) & mask;
+    while (slots[i] != 0) i = (i + 1) & mask;
+    slots[i] = slot;
+}
+
+// Whether `count` keys fit at the highest load kept, four fifths: probes compare hashes
+// before keys, so longer runs cost little, and the index stays small.
+bool roomFor(const Index& index, size_t count) { return count * 5 <= index.slots.size() * 4; }
+
+// Room for `count` keys; grown only when too small.
+void reserveIn(Index& index, size_t count) {
+    if (roomFor(index, count)) return;
     size_t size = 16;
-    while (size < count * 2) size *= 2;
-    std::vector<uint32_t> slots(size, 0);
-    for (uint32_t slot : index.slots)
-        if (slot != 0) place(slots, slot - 1, keyOf);
+    while (count * 5 > size * 4) size *= 2;
+    std::vector<uint64_t> slots(size, 0);
+    for (uint64_t slot : index.slots)
+        if (slot != 0) place(slots, slot);
     index.slots = std::move(slots);
 }
 
-// Puts `entry` under its key, which no entry holds yet.
+// Puts `entry` under its key (whose hash is `hash`), which no entry holds yet.
+void insertIn(Index& index, uint32_t entry, uint32_t hash) {
+    if (!roomFor(index, index.count + 1)) reserveIn(index, std::max<size_t>(8, index.slots.size()));
+    place(index.slots, slotOf(entry, hash));
+    ++index.count;
+}
 template <class KeyOf>
 void insertIn(Index& index, uint32_t entry, const KeyOf& keyOf) {
-    if ((index.count + 1) * 2 > index.slots.size()) reserveIn(index, std::max<size_t>(8, index.slots.size()), keyOf);
-    place(index.slots, entry, keyOf);
-    ++index.count;
+    insertIn(index, entry, hashOf(keyOf(entry)));
 }
 
 // Takes the entry under `key` out, if any: the entries after it in its run move back to
@@ -195,16 +225,18 @@ void insertIn(Index& index, uint32_t entry, const KeyOf& keyOf) {
 template <class KeyOf>
 void eraseIn(Index& index, std::string_view key, const KeyOf& keyOf) {
     if (index.count == 0) return;
+    const uint32_t hash = hashOf(key);
     const size_t mask = index.slots.size() - 1;
-    size_t hole = hashOf(key) & mask;
+    size_t hole = hash & mask;
     for (;; hole = (hole + 1) & mask) {
-        if (index.slots[hole] == 0) return;
-        if (keyOf(index.slots[hole] - 1) == key) break;
+        uint64_t slot = index.slots[hole];
+        if (slot == 0) return;
+        if (hashIn(slot) == hash && keyOf(entryIn(slot)) == key) break;
     }
     index.slots[hole] = 0;
     --index.count;
     for (size_t i = (hole + 1) & mask; index.slots[i] != 0; i = (i + 1) & mask) {
-        size_t home = hashOf(keyOf(index.slots[i] - 1)) & mask;
+        size_t home = hashIn(index.slots[i]) & mask;
         // The entry may fill the hole when its home is not within (hole, i], cyclically.
         bool homeBetween = hole <= i ? (home > hole && home <= i) : (home > hole || home <= i);
         if (homeBetween) continue;
@@ -215,9 +247,18 @@ void eraseIn(Index& index, std::string_view key, const KeyOf& keyOf) {
 }
 }
 
+void NameTable::indexHosts() const {
+    if (hostsIndexed_) return;
+    // Every entry is live: the index is left unbuilt only by a first reading.
+    reserveIn(byHost_, entries_.size());
+    for (uint32_t e = 0; e < entries_.size(); ++e) insertIn(byHost_, e, hashOf(hostOf(e)));
+    hostsIndexed_ = true;
+}
+
 std::optional<std::string_view> NameTable::dosName(std::string_view hostName) const {
+    indexHosts();
     uint32_t e = findIn(byHost_, hostName, hostKey());
-    if (e == noEntry || entries_[e].dosSize == 0) return std::nullopt;
+    if (e == noEntry || entries_[e].dos[0] == 0) return std::nullopt;
     return dosAt(e);
 }
 
@@ -227,25 +268,25 @@ std::optional<std::string_view> NameTable::hostName(std::string_view dosName) co
     return hostOf(e);
 }
 
-uint32_t NameTable::newEntry(std::string_view hostName) {
+uint32_t NameTable::newEntry(std::string_view hostName, uint32_t hash) {
     Entry entry{};
-    entry.hostAt = uint32_t(hosts_.size());
-    entry.hostSize = uint32_t(hostName.size());
+    entry.hostAt = uint32_t(readSize_ + hosts_.size());
     hosts_.append(hostName).push_back('\0');
     entries_.push_back(entry);
     uint32_t e = uint32_t(entries_.size() - 1);
-    insertIn(byHost_, e, hostKey());
+    if (hostsIndexed_) insertIn(byHost_, e, hash);
     return e;
 }
 
 void NameTable::setDos(uint32_t e, std::string_view dos) {
     // A DOS name is at most "NNNNNNNN.EEE"; the table's callers never give longer ones.
-    size_t size = std::min(dos.size(), sizeof entries_[e].dos);
-    std::memcpy(entries_[e].dos, dos.data(), size);
-    entries_[e].dosSize = uint8_t(size);
+    char (&out)[12] = entries_[e].dos;
+    std::memset(out, 0, sizeof out);
+    std::memcpy(out, dos.data(), std::min(dos.size(), sizeof out));
 }
 
 void NameTable::add(std::string_view hostName, std::string_view dos) {
+    indexHosts();
     ++version_;
     // A host name that held this DOS name but is gone gives it up for good.
     uint32_t held = findIn(byDos_, dos, dosKey());
@@ -254,12 +295,38 @@ void NameTable::add(std::string_view hostName, std::string_view dos) {
         eraseIn(byHost_, hostOf(held), hostKey());
         held = noEntry;
     }
-    uint32_t e = findIn(byHost_, hostName, hostKey());
-    if (e == noEntry) e = newEntry(hostName);
+    const uint32_t hash = hashOf(hostName);
+    uint32_t e = findIn(byHost_, hostName, hash, hostKey());
+    if (e == noEntry) e = newEntry(hostName, hash);
     if (e == held) return;  // bound so already
-    if (entries_[e].dosSize != 0) eraseIn(byDos_, dosAt(e), dosKey());
+    if (entries_[e].dos[0] != 0) eraseIn(byDos_, dosAt(e), dosKey());
     setDos(e, dos);
     insertIn(byDos_, e, dosKey());
+}
+
+uint32_t& NameTable::nextAliasOf(std::string_view key) {
+    if ((aliasCounterCount_ + 1) * 4 > aliasCounters_.size() * 3) {
+        std::vector<AliasCounter> grown(std::max<size_t>(64, aliasCounters_.size() * 2), AliasCounter{});
+        for (const AliasCounter& c : aliasCounters_) {
+            if (c.keySize == 0) continue;
+            size_t i = hashOf({c.key, c.keySize}) & (grown.size() - 1);
+            while (grown[i].keySize != 0) i = (i + 1) & (grown.size() - 1);
+            grown[i] = c;
+        }
+        aliasCounters_ = std::move(grown);
+    }
+    const size_t mask = aliasCounters_.size() - 1;
+    for (size_t i = hashOf(key) & mask;; i = (i + 1) & mask) {
+        AliasCounter& c = aliasCounters_[i];
+        if (c.keySize == 0) {
+            std::memcpy(c.key, key.data(), std::min(key.size(), sizeof c.key));
+            c.keySize = uint8_t(std::min(key.size(), sizeof c.key));
+            c.next = 0;
+            ++aliasCounterCount_;
+            return c.next;
+        }
+        if (std::string_view(c.key, c.keySize) == key) return c.next;
+    }
 }
 
 void NameTable::name(const std::vector<std::string>& hostNames) {
@@ -268,7 +335,14 @@ void NameTable::name(const std::vector<std::string>& hostNames) {
     name(packed);
 }
 
-void NameTable::name(std::string_view packed, std::vector<uint32_t>* entries) {
+void NameTable::name(std::shared_ptr<const std::string> packed, std::vector<uint32_t>* entries) {
+    if (!entries_.empty() || read_) return nameReading(*packed, entries, true, false);
+    read_ = std::move(packed);
+    readSize_ = read_->size();
+    nameReading(*read_, entries, true, true);
+}
+
+void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entries, bool distinct, bool adopted) {
     // Calls `f(name, offset of the name)` for every host name in `packed`.
     auto forEach = [packed](auto&& f) {
         for (size_t at = 0; at < packed.size();) {
@@ -279,53 +353,106 @@ void NameTable::name(std::string_view packed, std::vector<uint32_t>* entries) {
     };
     size_t count = 0;
     forEach([&](std::string_view, size_t) { ++count; });
-    if (entries) entries->assign(count, noEntry);
+    std::vector<uint32_t> own;
+    std::vector<uint32_t>& given = entries ? *entries : own;  // the entry of each name
+    given.assign(count, noEntry);
     // Each host name not named yet gets its entry now, its DOS name below; the new entries are
     // those from `firstFresh` on. Room first, so a large directory is not rehashed again and again.
-    reserveIn(byHost_, count, hostKey());
+    // The first reading of distinct names needs no look-up by host name: the index of them
+    // waits until something asks for one (most directories are only listed).
+    const bool firstReading = distinct && entries_.empty() && hostsIndexed_;
+    if (firstReading) {
+        hostsIndexed_ = false;
+        Index().slots.swap(byHost_.slots);
+        byHost_.count = 0;
+    } else {
+        indexHosts();
+        reserveIn(byHost_, count);
+    }
     const uint32_t firstFresh = uint32_t(entries_.size());
+    // The length of each new name, so that naming them need not measure them again (255: that
+    // long or longer, measured again; no host name is longer).
+    std::vector<uint8_t> freshSize;
     size_t i = 0;
     forEach([&](std::string_view hostName, size_t at) {
-        uint32_t e = findIn(byHost_, hostName, hostKey());
+        const uint32_t hash = firstReading ? 0 : hashOf(hostName);
+        uint32_t e = firstReading ? noEntry : findIn(byHost_, hostName, hash, hostKey());
         if (e == noEntry) {
             if (entries_.size() == firstFresh) {
                 // The first new name of this reading: room for all of them at once.
                 size_t bytes = packed.size() - at;
-                if (hosts_.capacity() < hosts_.size() + bytes) hosts_.reserve(hosts_.size() + bytes);
+                if (!adopted && hosts_.capacity() < hosts_.size() + bytes) hosts_.reserve(hosts_.size() + bytes);
                 if (entries_.capacity() < entries_.size() + count - i) entries_.reserve(entries_.size() + count - i);
             }
-            e = newEntry(hostName);
+            if (entries_.size() == firstFresh) freshSize.reserve(count - i);
+            if (adopted) {
+                // The names stay where they are, in the reading the table keeps.
+                entries_.push_back(Entry{uint32_t(at), {}});
+                e = uint32_t(entries_.size() - 1);
+            } else {
+                e = newEntry(hostName, hash);
+            }
+            freshSize.push_back(uint8_t(std::min<size_t>(hostName.size(), 255)));
         }
-        if (entries) (*entries)[i] = e;
+        given[i] = e;
         ++i;
     });
     const uint32_t freshEnd = uint32_t(entries_.size());
     if (freshEnd == firstFresh) return;
     ++version_;
-    reserveIn(byDos_, byDos_.count + (freshEnd - firstFresh), dosKey());
+    reserveIn(byDos_, byDos_.count + (freshEnd - firstFresh));
     auto isFresh = [&](uint32_t e) { return e >= firstFresh; };
+    auto freshHost = [&](uint32_t f) {
+        const uint8_t size = freshSize[f - firstFresh];
+        return size == 255 ? std::string_view(hostAt(f)) : std::string_view(hostAt(f), size);
+    };
 
     // Plain names, in any order: a name that nobody holds is taken at once. Of fresh names that
     // fold to the same plain name the first in byte order keeps it, so that of "README.TXT"
     // and "readme.txt" the upper-case one does; the others get aliases.
-    std::vector<bool> present;  // by entry: one of the names given; built only when a plain name is contested
+    // By entry: one of the names given; built only when a plain name held before is contested.
+    std::vector<bool> present;
+    auto isPresent = [&](uint32_t e) {
+        if (present.empty()) {
+            present.assign(entries_.size(), false);
+            for (uint32_t g : given) present[g] = true;
+        }
+        return bool(present[e]);
+    };
     std::vector<uint32_t> needAlias;
+    needAlias.reserve(freshEnd - firstFresh);  // a large block: pages only as they are used
+    // The names go in blocks: each block's plain forms and their hashes first, with the index
+    // slots they will look at fetched ahead, so that a large directory's look-ups do not wait
+    // for memory one after the other.
+    constexpr uint32_t block = 32;
+    struct Plain {
+        char dos[12];
+        uint8_t size;  // 0: no plain name
+        uint32_t hash;
+    } plain[block];
     for (uint32_t f = firstFresh; f < freshEnd; ++f) {
-        const std::string_view h = hostOf(f);
-        if (!isPlain83(h)) {
+        const uint32_t k = (f - firstFresh) % block;
+        if (k == 0) {
+            for (uint32_t j = 0; j < block && f + j < freshEnd; ++j) {
+                const std::string_view h = freshHost(f + j);
+                Plain& p = plain[j];
+                p.size = 0;
+                if (!isPlain83(h)) continue;
+                for (size_t c = 0; c < h.size(); ++c) p.dos[c] = up(h[c]);
+                p.size = uint8_t(h.size());
+                p.hash = hashOf({p.dos, p.size});
+                __builtin_prefetch(&byDos_.slots[p.hash & (byDos_.slots.size() - 1)]);
+            }
+        }
+        if (plain[k].size == 0) {
             needAlias.push_back(f);
             continue;
         }
-        const std::string dos = upper(h);
-        uint32_t holder = findIn(byDos_, dos, dosKey());
+        const std::string_view h(hostAt(f), plain[k].size);  // a plain name is its DOS name's length
+        const std::string_view dos(plain[k].dos, plain[k].size);
+        const uint32_t dosHash = plain[k].hash;
+        uint32_t holder = findIn(byDos_, dos, dosHash, dosKey());
         if (holder != noEntry) {
-            if (present.empty()) {
-                present.assign(entries_.size(), false);
-                forEach([&](std::string_view name, size_t) {
-                    uint32_t e = findIn(byHost_, name, hostKey());
-                    if (e != noEntry) present[e] = true;
-                });
-            }
             if (isFresh(holder)) {
                 if (!(h < hostOf(holder))) {
                     needAlias.push_back(f);
@@ -333,9 +460,9 @@ void NameTable::name(std::string_view packed, std::vector<uint32_t>* entries) {
                 }
                 // Named a moment ago: it gets an alias.
                 eraseIn(byDos_, dos, dosKey());
-                entries_[holder].dosSize = 0;
+                std::memset(entries_[holder].dos, 0, sizeof entries_[holder].dos);
                 needAlias.push_back(holder);
-            } else if (present[holder] || upper(hostOf(holder)) != dos) {
+            } else if (isPresent(holder) || upper(hostOf(holder)) != dos) {
                 needAlias.push_back(f);
                 continue;
             } else {
@@ -345,27 +472,30 @@ void NameTable::name(std::string_view packed, std::vector<uint32_t>* entries) {
             }
         }
         setDos(f, dos);
-        insertIn(byDos_, f, dosKey());
+        insertIn(byDos_, f, dosHash);
     }
 
     // Aliases in byte order of the host names, each the lowest free number of its stem.
     std::vector<std::pair<uint64_t, uint32_t>> order;
     order.reserve(needAlias.size());
-    for (uint32_t f : needAlias) order.emplace_back(bytePrefix(hostOf(f)), f);
+    for (uint32_t f : needAlias) order.emplace_back(bytePrefix(hostAt(f)), f);
     std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first : hostOf(a.second) < hostOf(b.second);
+        return a.first != b.first ? a.first < b.first : std::strcmp(hostAt(a.second), hostAt(b.second)) < 0;
     });
     std::string stem, ext;
     for (const auto& [prefix, f] : order) {
-        aliasParts(hostOf(f), stem, ext);
+        aliasParts(freshHost(f), stem, ext);
         std::string key = stem.substr(0, 6).append(".").append(ext);
-        uint32_t& n = nextAlias_[key];
+        uint32_t& n = nextAliasOf(key);
         if (n == 0) n = 1;
         std::string dos;
-        do dos = aliasName(stem, ext, n++);
-        while (findIn(byDos_, dos, dosKey()) != noEntry);
+        uint32_t dosHash;
+        do {
+            dos = aliasName(stem, ext, n++);
+            dosHash = hashOf(dos);
+        } while (findIn(byDos_, dos, dosHash, dosKey()) != noEntry);
         setDos(f, dos);
-        insertIn(byDos_, f, dosKey());
+        insertIn(byDos_, f, dosHash);
     }
 }
 

@@ -2,10 +2,11 @@
 // DOS 8.3 names over host names: which host names pass as they are, the `BASE~N.EXT` aliases
 // of the others, and the per-directory tables that keep every name stable for the whole run.
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace qm::dosnames {
@@ -51,44 +52,75 @@ public:
     // Names every host name not named yet. Plain 8.3 names keep their upper-case form unless
     // another host name holds it; the rest get the lowest free alias of their stem. With
     // `entries`, the entry of each host name goes to the same index there. `packed` holds the
-    // host names one after the other, each followed by a NUL, as a directory is read.
-    void name(std::string_view packed, std::vector<uint32_t>* entries = nullptr);
+    // host names one after the other, each followed by a NUL, as a directory is read;
+    // `distinct` tells that no name is in it twice, as in a reading of a directory.
+    void name(std::string_view packed, std::vector<uint32_t>* entries = nullptr, bool distinct = false) {
+        nameReading(packed, entries, distinct, false);
+    }
+    // The same for a reading of a directory (distinct names). An empty table keeps the reading
+    // itself as the home of its host names instead of a copy, so that whoever shares it (the
+    // readers of the entries' details) and the table hold the names once.
+    void name(std::shared_ptr<const std::string> packed, std::vector<uint32_t>* entries);
     void name(const std::vector<std::string>& hostNames);  // the same for a list of names
     // An entry's host name (NUL-terminated) and DOS name.
-    const char* hostAt(uint32_t entry) const { return hosts_.data() + entries_[entry].hostAt; }
-    std::string_view dosAt(uint32_t entry) const { return {entries_[entry].dos, entries_[entry].dosSize}; }
+    const char* hostAt(uint32_t entry) const {
+        uint32_t at = entries_[entry].hostAt;
+        return at < readSize_ ? read_->data() + at : hosts_.data() + (at - readSize_);
+    }
+    std::string_view dosAt(uint32_t entry) const {
+        const char* dos = entries_[entry].dos;
+        return {dos, ::strnlen(dos, sizeof entries_[entry].dos)};
+    }
     // A file the program just created under `dosName` (free in this table).
     void add(std::string_view hostName, std::string_view dosName);
     // Grows whenever a name is bound or given up, so a copy of the names can tell it is stale.
     uint64_t version() const { return version_; }
 
     // Entry numbers by a key: linear probing over a power-of-two array, 0 for a free slot and
-    // entry + 1 otherwise; deletion shifts the run back, so no tombstones pile up. (Public only
-    // so that the helpers in dosNames.cpp can name it.)
+    // otherwise the key's 32-bit hash above entry + 1; deletion shifts the run back, so no
+    // tombstones pile up. (Public only so that the helpers in dosNames.cpp can name it.)
     struct Index {
-        std::vector<uint32_t> slots;
+        std::vector<uint64_t> slots;
         size_t count = 0;
     };
 
 private:
+    // 16 bytes, so that a directory of a million names keeps them in 16 MB.
     struct Entry {
-        uint32_t hostAt;    // offset of the host name in hosts_
-        uint32_t hostSize;
-        char dos[12];       // "NNNNNNNN.EEE" at most
-        uint8_t dosSize;    // 0 while the entry has no DOS name
+        uint32_t hostAt;    // offset of the host name in read_, or past it in hosts_
+        char dos[12];       // "NNNNNNNN.EEE" at most, padded with NULs; all NULs while it has none
     };
-    std::string_view hostOf(uint32_t entry) const { return {hostAt(entry), entries_[entry].hostSize}; }
+    std::string_view hostOf(uint32_t entry) const { return hostAt(entry); }
     // The keys of the two indexes.
     auto hostKey() const { return [this](uint32_t e) { return hostOf(e); }; }
     auto dosKey() const { return [this](uint32_t e) { return dosAt(e); }; }
-    uint32_t newEntry(std::string_view hostName);
+    // name() of a reading; `adopted`: its names are those of read_, which the entries point into.
+    void nameReading(std::string_view packed, std::vector<uint32_t>* entries, bool distinct, bool adopted);
+    uint32_t newEntry(std::string_view hostName, uint32_t hash);  // hash: of the host name
+    void indexHosts() const;  // builds byHost_ when a first reading left it unbuilt
     void setDos(uint32_t entry, std::string_view dosName);
-    std::string hosts_;  // every host name, each followed by a NUL
+    // Every host name, each followed by a NUL: those of an adopted first reading in read_
+    // (never changed), the rest in hosts_.
+    std::shared_ptr<const std::string> read_;
+    size_t readSize_ = 0;
+    std::string hosts_;
     std::vector<Entry> entries_;
-    Index byHost_, byDos_;
-    // Next alias number to try per 6-character stem prefix and extension, so that naming many
-    // similar names does not try every lower number again.
-    std::unordered_map<std::string, uint32_t> nextAlias_;
+    // Look-ups of a table only listed never ask by host name: it builds byHost_ the first time
+    // something does (hostsIndexed_ false until then), so a large directory costs less to list.
+    mutable Index byHost_;
+    mutable bool hostsIndexed_ = true;
+    Index byDos_;
+    // Next alias number to try per 6-character stem prefix and extension ("STEMXX.EXT"), so
+    // that naming many similar names does not try every lower number again: open addressing
+    // over a power-of-two array, a free slot with an empty key.
+    struct AliasCounter {
+        char key[11];
+        uint8_t keySize;
+        uint32_t next;
+    };
+    uint32_t& nextAliasOf(std::string_view key);
+    std::vector<AliasCounter> aliasCounters_;
+    size_t aliasCounterCount_ = 0;
     uint64_t version_ = 0;
 };
 

@@ -116,6 +116,11 @@ uint16_t HostDos::readDirectory(const std::string& hostDir, int dirFd, DirRead& 
     read.stamp = DirStamp::of(st, now);
     read.types.clear();
     read.packed.clear();
+    // Room for every name at once: the directory's size bounds their bytes, and a block this
+    // large gets pages of its own, so what is never written costs no memory.
+    const size_t bound = std::min<size_t>(size_t(std::max<off_t>(st.st_size, 0)), size_t(1) << 26);
+    read.packed.reserve(bound);
+    read.types.reserve(bound / 16);
     while (dirent* e = ::readdir(d)) {
         const char* n = e->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
