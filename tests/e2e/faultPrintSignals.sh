@@ -24,7 +24,9 @@ for sig in TERM HUP; do
   # A print job with the header switched off in the print menu.
   rm -f "$out" "$QM_DRIVE/OUT.TXT"
   qm_tmux send-keys -t qm clear Enter
-  qm_start --no-mouse --printer "$out"
+  # The printer takes the bytes 64 KiB at a time with a pause between, so the job is still
+  # running when the signal comes, however fast the program prints.
+  qm_start --no-mouse --printer "'|split -b 65536 --filter=\"cat >> $out; sleep 0.05\"'"
   wait_for 'Press a key' 5 || fail "no title screen"
   qm_tmux send-keys -t qm Space
   wait_for 'LONG\.TXT' 5 || fail "no list with the file"
@@ -36,7 +38,7 @@ for sig in TERM HUP; do
   wait_for 'LONG\.TXT' 5 || fail "no confirmation box"
   qm_tmux send-keys -t qm Enter
   wait_for 'Printing\.\. Press \[Esc\] to abort' 5 || fail "no progress window"
-  # The signal comes once the first bytes are out, long before the 30 MB are.
+  # The signal comes once the first bytes are out.
   for ((n = 0; n < 500; n++)); do [ -s "$out" ] && break; sleep 0.01; done
   kill "-$sig" "$(qm_pid)"
   wait_for '^QM_EXIT=' 5 || fail "SIG$sig did not end the program while printing"
