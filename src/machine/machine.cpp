@@ -42,7 +42,6 @@ Machine::~Machine() {
 }
 
 uint8_t* Machine::videoMemory() { return impl_->video->data(); }
-uint16_t Machine::videoSegment() const { return impl_->config.mono ? 0xB000 : 0xB800; }
 uint8_t* Machine::biosDataArea() { return impl_->bda.data(); }
 
 uint16_t Machine::bdaWord(int offset) const {

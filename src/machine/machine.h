@@ -170,7 +170,6 @@ public:
     // Video memory of the installed adapter (B800h or B000h): 64 KiB so that any 16-bit
     // offset is safe; the screen is the first 4000 bytes, 80x25 (character, attribute) pairs.
     uint8_t* videoMemory();
-    uint16_t videoSegment() const;   // B800h or B000h
     uint8_t* biosDataArea();         // 256 bytes at 0040:0000
     uint16_t bdaWord(int offset) const;
     void setBdaWord(int offset, uint16_t value);  // the program emptying the key ring drops a paste

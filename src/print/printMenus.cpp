@@ -223,10 +223,7 @@ const PopupMenu redirectPopup{
 } // namespace
 
 void printMenu(Program& p) {
-    PrintState& ps = p.print;
-    readCellName(p, ps.currentFileName);
-    ps.previewRow = p.fileList.listRow;
-    ps.previewCol = p.fileList.listCol;
+    readCellName(p, p.print.currentFileName);
     p.cmd.jobRequest = 0;
     runPopup(p, printPopup);
 }

@@ -62,11 +62,6 @@ uint8_t PrinterPort::biosOutput(uint8_t byte) {
     return taken ? status : uint8_t(status | biosTimeOut);
 }
 
-uint8_t PrinterPort::biosStatus() {
-    if (!target_) return biosIoError | biosTimeOut;
-    return biosFromRegister(statusRegister());
-}
-
 bool PrinterPort::deviceOutput(uint8_t byte) { return target_ && take(byte); }
 
 uint8_t PrinterPort::deviceErrorCode() {

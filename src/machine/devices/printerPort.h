@@ -23,8 +23,6 @@ public:
     uint8_t statusRegister();
     // INT 17h 00h: send a byte when the printer takes it; the BIOS status byte (AH).
     uint8_t biosOutput(uint8_t byte);
-    // INT 17h 02h: the BIOS status byte without sending.
-    uint8_t biosStatus();
     // The DOS printer device: true when the byte was taken, false when the printer cannot take
     // it (the caller raises a critical error).
     bool deviceOutput(uint8_t byte);
