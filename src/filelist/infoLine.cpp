@@ -75,7 +75,7 @@ void notValid(Program& p) {
 } // namespace
 
 void showInfo(Program& p) {
-    const SettingsBlock& s = p.settings;
+    const SettingsBlock& st = p.settings;
     FileListState& fl = p.fileList;
     readCellName(p, fl.nameBuffer);
     SavedCursor keep(p);
@@ -91,7 +91,7 @@ void showInfo(Program& p) {
     } else if (!fileSize(p, fl.nameBuffer, size)) {
         notValid(p);
     } else {
-        uint8_t h = s.hiliteColour;
+        uint8_t h = st.hiliteColour;
         clearRow(p, infoRow, infoLeft, infoRight, h);
         char field[16];
         sizeField(size, field);

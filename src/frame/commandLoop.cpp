@@ -43,7 +43,7 @@ Menu menuForCode(uint8_t code) {
 }
 
 // The neighbour named by nextMenu when it is one of the two the menu may hop to.
-Menu hop(const Program& p, Menu left, Menu right) {
+Menu neighbourAsked(const Program& p, Menu left, Menu right) {
     if (p.cmd.nextMenu == left) return left;
     if (p.cmd.nextMenu == right) return right;
     return none;
@@ -66,14 +66,14 @@ Menu runMenu(Program& p, Menu menu, bool& quitting) {
             runViewer(p);
             return none;
         }
-        return hop(p, print, quit);
+        return neighbourAsked(p, print, quit);
     case print:
         printMenu(p);
         if (c.jobRequest == 1) {
             c.jobRequest = 0;
             if (runPrintJob(p)) fullRedraw(p);
         }
-        return hop(p, view, file);
+        return neighbourAsked(p, view, file);
     case file: {
         c.moveChosen = 0;
         c.filesChanged = 0;
@@ -87,7 +87,7 @@ Menu runMenu(Program& p, Menu menu, bool& quitting) {
             deleteMarkedFiles(p);
             c.deleteChosen = 0;
         }
-        Menu next = hop(p, print, redirect);
+        Menu next = neighbourAsked(p, print, redirect);
         if (next) return next;
         if (c.filesChanged) fullRedraw(p);
         return none;
@@ -105,13 +105,13 @@ Menu runMenu(Program& p, Menu menu, bool& quitting) {
             }
             notTextFileNotice(p);
         }
-        return hop(p, file, drive);
+        return neighbourAsked(p, file, drive);
     case drive:
         c.driveChanged = 1;
         c.currentDrive = p.m.dos().currentDisk();
         driveMenu(p);
         if (c.driveChanged) fullRedraw(p);
-        return hop(p, redirect, dir);
+        return neighbourAsked(p, redirect, dir);
     case dir:
         readCellName(p, p.fileList.nameBuffer);
         c.dirChanged = 0;
@@ -120,24 +120,24 @@ Menu runMenu(Program& p, Menu menu, bool& quitting) {
             c.dirChanged = 0;
             fullRedraw(p);
         }
-        return hop(p, drive, set);
+        return neighbourAsked(p, drive, set);
     case set:
         setMenu(p);
         if (c.refreshRequested) {
             c.refreshRequested = 0;
             fullRedraw(p);
         }
-        return hop(p, dir, help);
+        return neighbourAsked(p, dir, help);
     case help:
         helpMenu(p);
-        return hop(p, set, quit);
+        return neighbourAsked(p, set, quit);
     case quit:
         quitDialog(p);
         if (c.quitAnswer == 'Y') {
             quitting = true;
             return none;
         }
-        return hop(p, view, help);
+        return neighbourAsked(p, view, help);
     case none:
         break;
     }

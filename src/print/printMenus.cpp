@@ -235,14 +235,14 @@ void redirectMenu(Program& p) {
 }
 
 void notTextFileNotice(Program& p) {
-    const SettingsBlock& s = p.settings;
+    const SettingsBlock& st = p.settings;
     mouseHide(p);
     setWindow(p, 20, 7, 53, 11);
-    p.screen.textAttr = s.hiliteColour;
+    p.screen.textAttr = st.hiliteColour;
     openWindow(p);
-    p.screen.textAttr = s.markColour;
+    p.screen.textAttr = st.markColour;
     drawFrame(p);
-    p.screen.textAttr = s.hiliteColour;
+    p.screen.textAttr = st.hiliteColour;
     gotoCell(p, 9, 22);
     writeCoded(p, "This is not a Valid Text File!");
     mouseShow(p);

@@ -26,17 +26,17 @@ constexpr uint8_t regPaperEnd = 0x20;
 } // namespace
 
 void sendPrinterByte(Program& p, uint8_t byte) {
-    PrintState& s = p.print;
-    s.printerError = PrinterError::none;
-    if (s.suppressOutput) return;
-    if (!s.sendingCodes) s.jobPrinted = 1;
+    PrintState& ps = p.print;
+    ps.printerError = PrinterError::none;
+    if (ps.suppressOutput) return;
+    if (!ps.sendingCodes) ps.jobPrinted = 1;
     if (p.build == Build::dosPrinter) {
         p.m.dos().printerOutput(byte);
         return;
     }
     uint8_t status = p.m.printerOutput(0, byte);
     if (status & biosFailed)
-        s.printerError = (status & biosPaperOut) ? PrinterError::outOfPaper : PrinterError::offLine;
+        ps.printerError = (status & biosPaperOut) ? PrinterError::outOfPaper : PrinterError::offLine;
 }
 
 void sendFormFeed(Program& p) { sendPrinterByte(p, textByte::formFeed); }
@@ -79,22 +79,22 @@ void sendStartCodes(Program& p) {
 void sendEndCode(Program& p) { sendCodeSlot(p, codeSlot::end); }
 
 void notePrintedFile(Program& p) {
-    PrintState& s = p.print;
-    if (s.jobFiles++ == 0) std::memcpy(s.jobFirstFile, s.currentFileName, sizeof s.jobFirstFile);
+    PrintState& ps = p.print;
+    if (ps.jobFiles++ == 0) std::memcpy(ps.jobFirstFile, ps.currentFileName, sizeof ps.jobFirstFile);
 }
 
 void endPrinterJob(Program& p) {
-    PrintState& s = p.print;
+    PrintState& ps = p.print;
     // The job's title: the file's host name where the machine knows it, and how many more.
     std::string title;
-    if (s.jobFiles > 0) {
+    if (ps.jobFiles > 0) {
         std::string host;
-        title = p.m.dos().hostName(s.jobFirstFile, host).ok() && !host.empty() ? host : s.jobFirstFile;
-        if (s.jobFiles > 1) title += " and " + std::to_string(s.jobFiles - 1) + " more";
+        title = p.m.dos().hostName(ps.jobFirstFile, host).ok() && !host.empty() ? host : ps.jobFirstFile;
+        if (ps.jobFiles > 1) title += " and " + std::to_string(ps.jobFiles - 1) + " more";
     }
-    p.m.printerJobEnded(!s.jobPrinted, title, !s.jobPrinted && s.printerNotReady != 0);
-    s.jobPrinted = 0;
-    s.jobFiles = 0;
+    p.m.printerJobEnded(!ps.jobPrinted, title, !ps.jobPrinted && ps.printerNotReady != 0);
+    ps.jobPrinted = 0;
+    ps.jobFiles = 0;
 }
 
 uint8_t testPrinterReady(Program& p) {
@@ -140,7 +140,7 @@ uint8_t waitDialogKey(Program& p) { return upcase(charOf(waitTakeKey(p))); }
 // "Page number to start at: " until the answer is empty or a number; sets startPage and
 // suppressOutput.
 void askRestartPage(Program& p) {
-    PrintState& s = p.print;
+    PrintState& ps = p.print;
     for (;;) {
         freshDialogArea(p);
         gotoCell(p, 3, 1);
@@ -154,8 +154,8 @@ void askRestartPage(Program& p) {
         unsigned count = 0;
         while (buffer[2 + count] != 0x0D) ++count;
         if (count == 0) {  // empty, also Esc before anything was typed: page 1
-            s.startPage = 1;
-            s.suppressOutput = 0;
+            ps.startPage = 1;
+            ps.suppressOutput = 0;
             return;
         }
         bool valid = !escaped;
@@ -166,8 +166,8 @@ void askRestartPage(Program& p) {
             page = page * 10 + unsigned(ch - '0');
         }
         if (valid) {
-            s.startPage = uint16_t(page);
-            s.suppressOutput = s.startPage > 1;
+            ps.startPage = uint16_t(page);
+            ps.suppressOutput = ps.startPage > 1;
             return;
         }
         beep(p);
@@ -177,25 +177,25 @@ void askRestartPage(Program& p) {
 } // namespace
 
 ErrorDialogAnswer printerErrorDialog(Program& p) {
-    PrintState& s = p.print;
+    PrintState& ps = p.print;
     setWindow(p, 0, 1, 79, 5);
     p.screen.textAttr = p.settings.cursorColour;
     openWindow(p);
     drawFrame(p);
     gotoCell(p, 3, 2);
-    writeCoded(p, s.printerError == PrinterError::outOfPaper ? "Out of Paper! Continue?  (y/n)"
+    writeCoded(p, ps.printerError == PrinterError::outOfPaper ? "Out of Paper! Continue?  (y/n)"
                                                               : "OFF Line!     Continue?  (y/n)");
     beep(p);
     for (;;) {
         uint8_t answer = waitDialogKey(p);
         if (answer == 'Y') break;
         if (answer == 'N' || answer == key::chr::esc) {
-            s.printerError = PrinterError::declined;
+            ps.printerError = PrinterError::declined;
             closeWindow(p);
             return ErrorDialogAnswer::declined;
         }
     }
-    s.printerError = PrinterError::none;
+    ps.printerError = PrinterError::none;
     askRestartPage(p);
     freshDialogArea(p);
     gotoCell(p, 3, 1);
