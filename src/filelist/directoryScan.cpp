@@ -40,7 +40,7 @@ void takeName(FileListState& fl) {
 
 uint16_t todayPacked(Program& p) {
     DosDate d = p.m.dos().getDate();
-    return uint16_t((((d.year - 1980) & 0x7F) << 9) | ((d.month & 0x0F) << 5) | (d.day & 0x1F));
+    return dosWord::date(d.year, d.month, d.day);
 }
 
 void writeName(Program& p) {

@@ -2,6 +2,7 @@
 // the menu of that command, starts the job a menu asked for, and walks the menu ring when a
 // menu was left sideways.
 #include "filelist/cellIo.h"
+#include "filelist/driveServices.h"
 #include "filelist/fileList.h"
 #include "frame/frame.h"
 #include "fileops/fileOps.h"
@@ -18,8 +19,6 @@
 namespace qm {
 
 namespace {
-
-constexpr uint8_t directoryOnly = 0x10;  // an entry is a directory only with exactly this
 
 enum Menu : uint8_t {
     none = 0, view = menuNumber::view, print = menuNumber::print, file = menuNumber::file,
@@ -47,12 +46,6 @@ Menu neighbourAsked(const Program& p, Menu left, Menu right) {
     if (p.cmd.nextMenu == left) return left;
     if (p.cmd.nextMenu == right) return right;
     return none;
-}
-
-bool isDirectory(Program& p, const char* name) {
-    uint16_t attributes = 0;
-    return name[0] && p.m.dos().getAttributes(name, attributes).ok() &&
-           attributes == directoryOnly;
 }
 
 // Runs one menu of the ring with its follow-up; returns the neighbour to open next, or none.
@@ -98,7 +91,7 @@ Menu runMenu(Program& p, Menu menu, bool& quitting) {
             c.jobRequest = 0;
             char name[13] = {};
             readCellName(p, name);
-            if (!isDirectory(p, name)) {
+            if (!isPlainDirectory(p, name)) {
                 redirectJob(p);
                 if (c.redirectRedraw) fullRedraw(p);
                 return none;
@@ -169,7 +162,7 @@ void commandLoop(Program& p) {
             p.screen.textAttr = p.settings.normalColour;
             showInfo(p);
             if (!p.fileList.infoDisplayOn) clearRow(p, 1, 1, 78, p.settings.listColour);
-            menu = isDirectory(p, p.fileList.nameBuffer) ? dir : view;
+            menu = isPlainDirectory(p, p.fileList.nameBuffer) ? dir : view;
         }
         bool quitting = false;
         while (menu != none) menu = runMenu(p, menu, quitting);

@@ -23,11 +23,11 @@ Machine::Machine(MachineConfig config) : impl_(std::make_unique<Impl>()) {
     setBdaWord(bda::crtPort, s.config.mono ? monoCrt : colourCrt);
     setBdaWord(bda::keyboardHead, bda::keyboardRing);
     setBdaWord(bda::keyboardTail, bda::keyboardRing);
-    s.bda[0x49] = s.config.mono ? 7 : 3;  // video mode
-    setBdaWord(0x4A, 80);                 // columns
-    s.bda[0x84] = 24;                     // rows - 1
+    s.bda[bdaPrivate::videoMode] = s.config.mono ? 7 : 3;
+    setBdaWord(bdaPrivate::columns, 80);
+    s.bda[bdaPrivate::lastRow] = 24;
     setBdaWord(bdaPrivate::cursorShape, 0x0607);
-    setBdaWord(0x13, 640);                // memory size in KiB
+    setBdaWord(bdaPrivate::memorySize, 640);
 
     // The screen at power-on: blanks in light grey on black.
     uint8_t* v = impl_->video->data();

@@ -122,6 +122,24 @@ struct HostEntry {
 struct DosDate { uint16_t year; uint8_t month, day, weekday; };        // INT 21h 2Ah
 struct DosTime { uint8_t hour, minute, second, hundredths; };         // INT 21h 2Ch
 
+// The packed date and time words of a directory entry (INT 21h 4Eh, 57h): the date holds the
+// years since 1980 in bits 9-15, the month in 5-8 and the day in 0-4; the time the hour in
+// bits 11-15, the minute in 5-10 and the seconds halved in 0-4.
+namespace dosWord {
+constexpr uint16_t date(unsigned year, unsigned month, unsigned day) {
+    return uint16_t(((year - 1980) & 0x7F) << 9 | (month & 0x0F) << 5 | (day & 0x1F));
+}
+constexpr uint16_t time(unsigned hour, unsigned minute, unsigned second) {
+    return uint16_t((hour & 0x1F) << 11 | (minute & 0x3F) << 5 | (second / 2 & 0x1F));
+}
+constexpr unsigned year(uint16_t date) { return 1980 + (date >> 9); }
+constexpr unsigned month(uint16_t date) { return (date >> 5) & 0x0F; }
+constexpr unsigned day(uint16_t date) { return date & 0x1F; }
+constexpr unsigned hour(uint16_t time) { return time >> 11; }
+constexpr unsigned minute(uint16_t time) { return (time >> 5) & 0x3F; }
+constexpr unsigned second(uint16_t time) { return (time & 0x1F) * 2; }
+} // namespace dosWord
+
 // What DOS hands the INT 24h handler: AH bits and the error code of DI's low byte.
 struct CriticalError { uint8_t ah; uint8_t code; uint8_t drive; };
 // The handler's answer: 0 ignore, 1 retry, 2 abort, 3 fail.
@@ -142,11 +160,17 @@ namespace bda {
 constexpr int printerPort1 = 0x08;   // word: I/O address of the first parallel port
 constexpr int equipment = 0x10;      // word: bits 4,5 = 11 for an 80-column monochrome adapter
 constexpr int keyboardFlags = 0x17;  // word: shift and lock states, bit 5 = Num Lock
+constexpr uint8_t numLockFlag = 0x20, shiftFlags = 0x03;  // in keyboardFlags' low byte
 constexpr int keyboardHead = 0x1A;   // word: offset of the oldest key in the ring
 constexpr int keyboardTail = 0x1C;   // word: offset where the next key goes
 constexpr int keyboardRing = 0x1E;   // 16 words, 001Eh..003Dh
 constexpr int keyboardRingEnd = 0x3E;
 constexpr int crtPort = 0x63;        // word: CRT controller base port, 3D4h or 3B4h
+}
+// Bits of the INT 17h status byte (AH). The status register's own bits are lptStatus's.
+namespace biosPrinter {
+constexpr uint8_t timeOut = 0x01, ioError = 0x08, selected = 0x10, paperOut = 0x20, ack = 0x40,
+                  notBusy = 0x80;
 }
 namespace attr {
 constexpr uint8_t readOnly = 0x01, hidden = 0x02, system = 0x04, volume = 0x08,

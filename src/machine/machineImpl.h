@@ -16,8 +16,12 @@ std::unique_ptr<Dos> makeDos(Machine& m);
 
 // BIOS data area offsets the machine keeps for itself.
 namespace bdaPrivate {
+constexpr int memorySize = 0x13;      // word: conventional memory in KiB
+constexpr int videoMode = 0x49;       // byte: 3 for 80x25 colour text, 7 for monochrome
+constexpr int columns = 0x4A;         // word: text columns
 constexpr int cursorPosition = 0x50;  // word: page 0 cursor, column low byte, row high byte
 constexpr int cursorShape = 0x60;     // word: end line low byte, start line high byte
+constexpr int lastRow = 0x84;         // byte: text rows less one
 }
 
 struct Machine::Impl {

@@ -98,9 +98,9 @@ void printHeader(Program& p) {
     sendFramed(p, "  \xb3 File:D/T \xb3 ");
     uint16_t fileTime = 0, fileDate = 0;
     p.m.dos().getFileTime(ps.inputHandle, fileTime, fileDate);
-    sendDate(p, uint16_t(1980 + (fileDate >> 9)), uint8_t((fileDate >> 5) & 0x0F),
-             uint8_t(fileDate & 0x1F));
-    sendTime(p, uint8_t(fileTime >> 11), uint8_t((fileTime >> 5) & 0x3F));
+    sendDate(p, uint16_t(dosWord::year(fileDate)), uint8_t(dosWord::month(fileDate)),
+             uint8_t(dosWord::day(fileDate)));
+    sendTime(p, uint8_t(dosWord::hour(fileTime)), uint8_t(dosWord::minute(fileTime)));
     sendFramed(p, "\xb3\r\n");
     sendRule(p, 0xC0, 0xC1, 0xC1, 0xD9);
     sendPlain(p, "\r\n");

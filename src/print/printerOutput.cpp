@@ -15,13 +15,9 @@ namespace qm {
 
 namespace {
 
-// BIOS printer status bits that mean the byte did not go out: time-out, out of paper, I/O
-// error. Bit 7 set means "not busy", the normal state of a ready printer, so it is no failure.
-constexpr uint8_t biosFailed = 0x29;
-constexpr uint8_t biosPaperOut = 0x20;
-// Status register bits read by the readiness test.
-constexpr uint8_t regErrorLine = 0x08;  // low while the printer signals an error
-constexpr uint8_t regPaperEnd = 0x20;
+// BIOS printer status bits that mean the byte did not go out. Bit 7 set means "not busy", the
+// normal state of a ready printer, so it is no failure.
+constexpr uint8_t biosFailed = biosPrinter::timeOut | biosPrinter::paperOut | biosPrinter::ioError;
 
 } // namespace
 
@@ -36,7 +32,7 @@ void sendPrinterByte(Program& p, uint8_t byte) {
     }
     uint8_t status = p.m.printerOutput(0, byte);
     if (status & biosFailed)
-        ps.printerError = (status & biosPaperOut) ? PrinterError::outOfPaper : PrinterError::offLine;
+        ps.printerError = (status & biosPrinter::paperOut) ? PrinterError::outOfPaper : PrinterError::offLine;
 }
 
 void sendFormFeed(Program& p) { sendPrinterByte(p, textByte::formFeed); }
@@ -103,8 +99,8 @@ uint8_t testPrinterReady(Program& p) {
     if (port != 0) {
         uint8_t reg = p.m.in(uint16_t(port + 1));
         result = 0;
-        if (!(reg & regErrorLine)) result = 1;
-        if (reg & regPaperEnd) result = 2;
+        if (!(reg & lptStatus::error)) result = 1;  // the error line is low while it signals one
+        if (reg & lptStatus::paperEnd) result = 2;
     }
     p.print.printerNotReady = result;
     p.cmd.paperOutAtLastTest = result == 2;
@@ -150,22 +146,13 @@ void askRestartPage(Program& p) {
         uint8_t buffer[2 + startPageDigits + 2] = {startPageDigits};
         lineInput(p, buffer);
         hideCursor(p);
-        bool escaped = buffer[1] == 0xFF;
-        unsigned count = 0;
-        while (buffer[2 + count] != 0x0D) ++count;
-        if (count == 0) {  // empty, also Esc before anything was typed: page 1
+        if (buffer[2] == 0x0D) {  // empty, also Esc before anything was typed: page 1
             ps.startPage = 1;
             ps.suppressOutput = 0;
             return;
         }
-        bool valid = !escaped;
         unsigned page = 0;
-        for (unsigned i = 0; valid && i < count; ++i) {
-            uint8_t ch = buffer[2 + i];
-            if (ch < '0' || ch > '9') valid = false;
-            page = page * 10 + unsigned(ch - '0');
-        }
-        if (valid) {
+        if (lineInputNumber(buffer, page)) {  // Esc after typing is no number: asked again
             ps.startPage = uint16_t(page);
             ps.suppressOutput = ps.startPage > 1;
             return;

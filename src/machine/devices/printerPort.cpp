@@ -9,8 +9,6 @@ namespace qm {
 namespace {
 constexpr size_t deliverAt = 4096;          // hand over in blocks while a job runs
 constexpr size_t pendingLimit = 1 << 20;    // a target that takes nothing stalls the port
-constexpr uint8_t biosTimeOut = 0x01;
-constexpr uint8_t biosIoError = 0x08;
 }
 
 PrinterPort::PrinterPort(std::unique_ptr<PrinterTarget> target) : target_(std::move(target)) {}
@@ -56,10 +54,10 @@ bool PrinterPort::take(uint8_t byte) {
 }
 
 uint8_t PrinterPort::biosOutput(uint8_t byte) {
-    if (!target_) return biosIoError | biosTimeOut;
+    if (!target_) return biosPrinter::ioError | biosPrinter::timeOut;
     bool taken = take(byte);
     uint8_t status = biosFromRegister(statusRegister());
-    return taken ? status : uint8_t(status | biosTimeOut);
+    return taken ? status : uint8_t(status | biosPrinter::timeOut);
 }
 
 bool PrinterPort::deviceOutput(uint8_t byte) { return target_ && take(byte); }
