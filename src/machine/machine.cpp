@@ -121,7 +121,6 @@ const MachineClock& Machine::clock() const { return *impl_->config.clock; }
 PrinterPort& Machine::printerPort() { return *impl_->printer; }
 Mouse& Machine::mouse() { return *impl_->mouse; }
 Dos& Machine::dos() { return *impl_->dos; }
-uint64_t Machine::beepCount() const { return impl_->beeps; }
 
 uint16_t Machine::shownCell(int row, int col) const {
     if (row < 0 || row > 24 || col < 0 || col > 79) return 0;

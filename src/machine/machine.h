@@ -231,7 +231,6 @@ public:
     // up; emptying the ring (head set to tail by the program) drops what is left of them.
     void pasteKey(uint16_t word);
     void pasteKeypadKey(uint8_t scan);  // a keypad key among them, made what pushKeypadKey makes it
-    size_t pastePending() const;
     void dropPaste();  // what is left of a paste goes (the screen can no longer be seen)
 
     // -- BIOS printer, INT 17h -----------------------------------------------------------------
@@ -268,10 +267,10 @@ public:
 
     // Host side: the cell as shown, with the mouse pointer's masks applied.
     uint16_t shownCell(int row, int col) const;
-    uint64_t beepCount() const;
 
     struct Impl;
 private:
+    friend struct MachineProbe;  // the tests' view (tests/support/machineProbe.h)
     std::unique_ptr<Impl> impl_;
 };
 

@@ -13,6 +13,7 @@
 #include "frame/frame.h"
 #include "machine/bios/keyCodes.h"
 #include "machine/devices/printerPort.h"
+#include "support/machineProbe.h"
 
 namespace qm::test {
 
@@ -288,7 +289,7 @@ void TestMachine::printerFault(PrinterFault fault, uint64_t afterBytes) {
     capture_->faultAfter = afterBytes;
 }
 
-uint64_t TestMachine::beeps() const { return machine_->beepCount(); }
+uint64_t TestMachine::beeps() const { return MachineProbe::beepCount(*machine_); }
 uint64_t TestMachine::spinIterations() const { return spins_; }
 uint64_t TestMachine::idles() const { return idles_; }
 

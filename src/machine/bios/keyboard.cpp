@@ -89,8 +89,6 @@ void Machine::pasteKeypadKey(uint8_t scan) {
     if (const uint16_t word = keypadWord(*this, scan)) pasteKey(word);
 }
 
-size_t Machine::pastePending() const { return impl_->paste.size(); }
-
 void Machine::dropPaste() { impl_->paste.clear(); }
 
 bool Machine::keyPeek(uint16_t& word) {
