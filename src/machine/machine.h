@@ -302,9 +302,6 @@ public:
     virtual void pointerCell(int& row, int& col) const = 0;
     virtual uint16_t applyPointer(uint16_t cell) const = 0;
     virtual uint16_t buttons() const = 0;
-    // How many state polls (function 3) have reported `button` (0 left, 1 right, 2 middle) held:
-    // a loop that repeats while a button is held reads it once per repeat.
-    virtual uint64_t heldReads(int button) const = 0;
 };
 
 // DOS, INT 21h. Paths are NUL-terminated DOS paths ("C:\\DIR\\FILE.TXT", "..", "SUB\\X.TXT");

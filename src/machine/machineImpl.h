@@ -37,6 +37,9 @@ struct Machine::Impl {
     uint8_t port61 = 0;
     uint32_t speakerEdges = 0;
     uint64_t beeps = 0;
+    // How many mouse state polls (INT 33h 03h) reported each button (left, right, middle)
+    // held: a loop that repeats while a button is held reads it once per repeat.
+    std::array<uint64_t, 3> heldReads{};
     std::deque<uint16_t> paste; // keys pasted, waiting for room in the ring
     // Keys, pastes, mouse moves and buttons the host gave, and their count when the program's
     // last wait for input returned: what came between may not have been polled yet.

@@ -210,14 +210,14 @@ void TestMachine::click(int row, int col, int button) {
 void TestMachine::holdButton(int button, unsigned repeats) {
     Mouse& mouse = machine_->mouse();
     const auto bit = uint16_t(1u << button);
-    const uint64_t start = mouse.heldReads(button);
+    const uint64_t start = MachineProbe::heldReads(*machine_, button);
     // A program that stops reading the mouse (waiting for a key) must not keep the test here.
     constexpr uint64_t stallLimit = 100000;
     uint64_t last = start, pollsSinceRead = 0;
     bool stalled = false;
     mouse.hostButtons(uint16_t(mouse.buttons() | bit));
     duringPolls([&](Machine& m) {
-        uint64_t reads = m.mouse().heldReads(button);
+        uint64_t reads = MachineProbe::heldReads(m, button);
         if (reads != last) {
             last = reads;
             pollsSinceRead = 0;
