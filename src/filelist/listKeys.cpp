@@ -140,16 +140,16 @@ Outcome characterKey(Program& p, uint8_t ch) {
     if (ch == 'Q') ch = esc;
     switch (ch) {
     case esc: return leaveWith(esc);
-    case 0x01: keyHelpScreen(p, KeyScreen::ctrlKeys); break;
-    case 0x02: toggleMouseButtons(p); break;
-    case 0x06: toggleFilter(p); break;
-    case 0x0E: toggleLineNumbers(p); break;
-    case 0x13: mouseSpeedPrompt(p); break;
-    case 0x10:
+    case key::chr::ctrl('A'): keyHelpScreen(p, KeyScreen::ctrlKeys); break;
+    case key::chr::ctrl('B'): toggleMouseButtons(p); break;
+    case key::chr::ctrl('F'): toggleFilter(p); break;
+    case key::chr::ctrl('N'): toggleLineNumbers(p); break;
+    case key::chr::ctrl('S'): mouseSpeedPrompt(p); break;
+    case key::chr::ctrl('P'):
         p.cmd.pageRangeMode = 1;
         p.cmd.pageRangeRequest = 1;
         break;
-    case 0x12: p.cmd.refreshRequested = 1; break;
+    case key::chr::ctrl('R'): p.cmd.refreshRequested = 1; break;
     case space:
         if (p.fileList.foundCount == 0) break;
         markAction(p);

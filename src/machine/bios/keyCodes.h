@@ -45,6 +45,8 @@ constexpr uint16_t altF(int n) { return n <= 10 ? word(uint8_t(0x67 + n), 0) : w
 namespace chr {
 constexpr uint8_t esc = charOf(key::esc), enter = charOf(key::enter),
                   backspace = charOf(key::backspace), space = charOf(key::space);
+// Ctrl with a letter ('A'..'Z'): its control code, 1..26.
+constexpr uint8_t ctrl(char letter) { return uint8_t(letter & 0x1F); }
 }
 namespace scan {
 constexpr uint8_t home = scanOf(key::home), up = scanOf(key::up), pgUp = scanOf(key::pgUp),
