@@ -43,7 +43,9 @@ public:
 
     // The BIOS turns the status register into its status byte: the five high bits with
     // acknowledge and the active-low error line flipped. All well (DFh) gives 90h.
-    static uint8_t biosFromRegister(uint8_t reg) { return uint8_t((reg & 0xF8) ^ 0x48); }
+    static uint8_t biosFromRegister(uint8_t reg) {
+        return uint8_t((reg & 0xF8) ^ (lptStatus::ack | lptStatus::error));
+    }
     static bool registerReady(uint8_t reg);
 
 private:
