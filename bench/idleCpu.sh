@@ -10,7 +10,6 @@ set -u
 bin=${1:?usage: $0 path/to/quillmate}
 case $bin in /*) ;; *) bin=$PWD/$bin ;; esac
 seconds=${QM_IDLE_SECONDS:-10}
-screens="the title screen|the file list|a menu|the viewer|the settings screen|the quit dialog"
 if ! command -v tmux >/dev/null 2>&1; then
   echo "waiting: not measured (tmux is not installed)"
   exit 0

@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
-# Fails when a file under src/ includes a header of a higher layer. The layers, from the bottom:
-# hostfiles (files created on the host safely), base (the PC's character set), dotmatrix (the
-# virtual printer), machine, terminal, program, screen, the subsystems (filelist, print, viewer,
-# fileops, setup, which may include each other), frame, launcher. The build holds the same order with a view of
-# src/ per layer; this check names every offending line at once and covers headers that no
-# source includes.
+# Fails when a file under src/ includes a header of a higher layer. The layers and their folders
+# are src/layers.txt, from the bottom (the subsystems' folders are one layer: they may include
+# each other). The build holds the same order with a view of src/ per layer; this check names
+# every offending line at once and covers headers that no source includes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-declare -A rank=([hostfiles]=0 [base]=1 [dotmatrix]=2 [machine]=3 [terminal]=4 [program]=5 [screen]=6
-                 [filelist]=7 [print]=7 [viewer]=7 [fileops]=7 [setup]=7 [frame]=8 [launcher]=9)
+declare -A rank=()
+level=0
+while read -r layer folders; do
+    case $layer in ''|'#'*) continue ;; esac
+    for folder in ${folders:-$layer}; do rank[$folder]=$level; done
+    level=$((level + 1))
+done < src/layers.txt
 status=0
 while IFS= read -r file; do
     folder=${file#src/}; folder=${folder%%/*}
     own=${rank[$folder]:-}
     if [ -z "$own" ]; then
-        echo "$file: src/$folder is in no layer (add it to scripts/checkLayers.sh and CMakeLists.txt)"
+        echo "$file: src/$folder is in no layer (add it to src/layers.txt)"
         status=1
         continue
     fi

@@ -4,6 +4,7 @@
 # then: run_in DIR COMMAND; keys KEY...; screen [capture-pane options]; wait_for REGEX.
 picture_name=${1:?usage: source pictureRun.bash NAME}
 sock=qm$picture_name$$
+# shellcheck disable=SC2154  # work is the calling script's directory (see above)
 trap 'tmux -L "$sock" kill-server 2>/dev/null || true; [ -n "${QM_KEEP:-}" ] || rm -rf "$work"' EXIT
 
 run_in() {  # run_in DIR COMMAND: the command in an 80x25 window, working directory DIR

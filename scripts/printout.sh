@@ -35,7 +35,7 @@ keys Space
 wait_for 'CLUB\.TXT'
 # The list begins with . and ..: two steps right to the letter (the list drops keys typed
 # while it is busy, so one at a time).
-for step in 1 2; do
+for _ in 1 2; do
   keys Right
   sleep 0.3
 done
@@ -52,7 +52,7 @@ for ((n = 0; n < 100; n++)); do
   ls "$work/printed"/*.pdf >/dev/null 2>&1 && break
   sleep 0.1
 done
-pdf=$(ls "$work/printed"/*.pdf 2>/dev/null | head -1)
+pdf=$(find "$work/printed" -maxdepth 1 -name '*.pdf' 2>/dev/null | sort | head -1)
 [ -n "$pdf" ] || { echo "printout: no PDF was printed" >&2; exit 1; }
 # The top third of the first page at 100 dpi.
 pdftoppm -png -singlefile -r 100 -x 0 -y 0 -W 850 -H 400 "$pdf" "$work/page"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2034  # each purpose's list below is read by its name (declare -n)
 # Installs the Debian packages that one or more purposes need, and nothing else:
 #   scripts/setup.sh PURPOSE...              install what is missing (apt-get update first)
 #   scripts/setup.sh --installed PURPOSE...  exit 0 when everything is there already
@@ -13,10 +14,11 @@ set -euo pipefail
 # one (FreeMono), found with fontconfig, measured with FreeType, cut down to the characters
 # printed by HarfBuzz and packed by libdeflate; the tests read its PDFs with poppler, check them
 # with qpdf and hand jobs to a private CUPS; one end-to-end test types Alt keys into a real xterm
-# on a virtual X server.
+# on a virtual X server; shellcheck checks the project's scripts.
 build=(build-essential cmake pkg-config libncurses-dev libfontconfig-dev libfreetype-dev
        libharfbuzz-dev libdeflate-dev fonts-dejavu-core fonts-freefont-ttf)
-test=(libgtest-dev libgmock-dev tmux poppler-utils qpdf cups cups-client xterm xvfb xdotool)
+test=(libgtest-dev libgmock-dev tmux poppler-utils qpdf cups cups-client xterm xvfb xdotool
+      shellcheck)
 bench=(time procps enscript ghostscript)  # ghostscript: ps2pdf, the PDF size row's peer
 fuzz=(clang)          # and the sanitizer runtime that matches it: fuzzRuntime below
 screenshot=(tmux python3-pil fonts-dejavu-core)
@@ -25,6 +27,7 @@ package=(dpkg-dev file tmux lintian)  # dpkg-shlibdeps and file find the package
 declare -A needs=([test]=build [bench]="build test" [fuzz]=build [screenshot]=build [package]=build)
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+# shellcheck disable=SC2143  # grep -q could close the pipe early, which pipefail counts as failing
 available() { [ -n "$(apt-cache policy "$1" 2>/dev/null | sed -n 's/^ *Candidate: *//p' | grep -v '(none)')" ]; }
 
 as_root() {

@@ -10,7 +10,6 @@ struct Program;
 
 uint16_t biosCellAt(Program& p, uint8_t row, uint8_t col);          // 08h at (row, col)
 inline uint8_t charOfCell(uint16_t cell) { return uint8_t(cell & 0xFF); }
-inline uint8_t attrOfCell(uint16_t cell) { return uint8_t(cell >> 8); }
 void biosWriteCell(Program& p, uint8_t row, uint8_t col, uint8_t ch, uint8_t attr);  // 09h
 void biosWriteChar(Program& p, uint8_t row, uint8_t col, uint8_t ch);               // 0Ah
 // Plain text (no codes) from (row, col) with `attr`; stops at column 79 of the row.

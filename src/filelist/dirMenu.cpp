@@ -111,11 +111,7 @@ void askForPath(Program& p) {
 void directoryChange(Program& p) {
     FileListState& fl = p.fileList;
     restoreListCursor(p);
-    uint16_t attributes = 0;
-    bool directory = fl.nameBuffer[0] &&
-                     p.m.dos().getAttributes(fl.nameBuffer, attributes).ok() &&
-                     attributes == attr::directory;
-    if (directory) {
+    if (isPlainDirectory(p, fl.nameBuffer)) {
         char path[1 + 64 + 1 + 12 + 1];
         entryPath(p, fl.nameBuffer, path);
         if (changeDirectory(p, path)) fl.endHits = 0;

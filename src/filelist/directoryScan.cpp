@@ -40,7 +40,7 @@ void takeName(FileListState& fl) {
 
 uint16_t todayPacked(Program& p) {
     DosDate d = p.m.dos().getDate();
-    return uint16_t((((d.year - 1980) & 0x7F) << 9) | ((d.month & 0x0F) << 5) | (d.day & 0x1F));
+    return dosWord::date(d.year, d.month, d.day);
 }
 
 void writeName(Program& p) {
@@ -51,22 +51,22 @@ void writeName(Program& p) {
 // Draws the found entry in the cell at the cursor when this pass lists it; true if drawn.
 bool drawEntry(Program& p) {
     FileListState& fl = p.fileList;
-    const SettingsBlock& s = p.settings;
+    const SettingsBlock& st = p.settings;
     uint8_t attribute = fl.findRecord[findRecord::attribute];
     uint8_t row = p.screen.cursorRow, col = p.screen.cursorCol;
     if (fl.scanPhase == 0) {
         // Only plain directories: one with any other attribute bit is listed nowhere.
         if (attribute != attr::directory) return false;
-        biosWriteCell(p, row, uint8_t(col + fileTable::markOffset), mark::directory, s.hiliteColour);
-        p.screen.textAttr = s.hiliteColour;
+        biosWriteCell(p, row, uint8_t(col + fileTable::markOffset), mark::directory, st.hiliteColour);
+        p.screen.textAttr = st.hiliteColour;
     } else {
         if (attribute == attr::directory) return false;
-        p.screen.textAttr = s.normalColour;
+        p.screen.textAttr = st.normalColour;
         uint16_t date = uint16_t(fl.findRecord[findRecord::date] |
                                  (fl.findRecord[findRecord::date + 1] << 8));
         if (date == todayPacked(p)) {
-            p.screen.textAttr = s.todayColour;
-            biosWriteCell(p, row, uint8_t(col + fileTable::markOffset), mark::today, s.todayColour);
+            p.screen.textAttr = st.todayColour;
+            biosWriteCell(p, row, uint8_t(col + fileTable::markOffset), mark::today, st.todayColour);
         }
     }
     writeName(p);
@@ -189,13 +189,13 @@ void scanDirectory(Program& p) {
 
 void nextPage(Program& p) {
     FileListState& fl = p.fileList;
-    const SettingsBlock& s = p.settings;
+    const SettingsBlock& st = p.settings;
     if (fl.listCounter <= 113) return;
 
     mouseHide(p);
-    p.m.videoScrollUp(0, s.listColour, 1, 0, 23, 79);
+    p.m.videoScrollUp(0, st.listColour, 1, 0, 23, 79);
     setWindow(p, 0, 0, 79, 2);
-    p.screen.textAttr = s.normalColour;
+    p.screen.textAttr = st.normalColour;
     drawFrame(p);
     setWindow(p, 0, 0, 79, 24);
     mouseShow(p);

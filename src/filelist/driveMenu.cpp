@@ -116,7 +116,7 @@ enum class Step { stay, close, chosen };
 
 void driveMenu(Program& p) {
     ScreenState& s = p.screen;
-    const SettingsBlock& set = p.settings;
+    const SettingsBlock& st = p.settings;
     MouseState& ms = p.mouse;
     uint8_t driveAtOpening = readCurrentDrive(p);
     selectDrive(p, driveAtOpening);  // the drive count as DOS tells it now
@@ -133,7 +133,7 @@ void driveMenu(Program& p) {
     if (ms.mousePresent) {
         mouseHide(p);
         s.transparentSpaces = 1;
-        s.textAttr = uint8_t(set.cursorColour & 0x7F);
+        s.textAttr = uint8_t(st.cursorColour & 0x7F);
         s.winLeft = 33;
         gotoCell(p, 6, 33);
         writeCoded(p, "[~\x19~] [~\x18~]  [~Enter~]");
@@ -142,7 +142,7 @@ void driveMenu(Program& p) {
         mouseShow(p);
     }
     writeLetters(p, list);
-    paintRow(p, firstLetterRow, set.hiliteColour);
+    paintRow(p, firstLetterRow, st.hiliteColour);
     p.menu.highlightRow = firstLetterRow;
 
     ms.limitLeft = window.areaLeft;

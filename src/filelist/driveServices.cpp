@@ -28,6 +28,11 @@ bool changeDirectory(Program& p, const char* path) {
     return false;
 }
 
+bool isPlainDirectory(Program& p, const char* name) {
+    uint16_t attributes = 0;
+    return name[0] && p.m.dos().getAttributes(name, attributes).ok() && attributes == attr::directory;
+}
+
 bool driveValid(Program& p, uint8_t drive) {
     return p.m.dos().freeSpace(uint8_t(drive + 1)).sectorsPerCluster != 0xFFFF;
 }

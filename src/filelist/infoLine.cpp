@@ -36,8 +36,8 @@ const char* const monthNames[] = {"Jan.", "Feb.", "Mar.", "Apr.", "May ", "June"
 
 // "Mar. 05 01991   02:07 PM" from a DOS date and time word.
 void dateTimeText(uint16_t date, uint16_t time, char* out) {
-    unsigned month = (date >> 5) & 0x0F, day = date & 0x1F, year = 1980 + (date >> 9);
-    unsigned hour = time >> 11, minute = (time >> 5) & 0x3F;
+    unsigned month = dosWord::month(date), day = dosWord::day(date), year = dosWord::year(date);
+    unsigned hour = dosWord::hour(time), minute = dosWord::minute(time);
     const char* name = month >= 1 && month <= 12 ? monthNames[month - 1] : "    ";
     unsigned hour12 = hour == 0 ? 12 : hour > 12 ? hour - 12 : hour;
     std::snprintf(out, 40, "%s %02u %05u  %02u:%02u %s", name, day % 100, year % 100000,
@@ -75,7 +75,7 @@ void notValid(Program& p) {
 } // namespace
 
 void showInfo(Program& p) {
-    const SettingsBlock& s = p.settings;
+    const SettingsBlock& st = p.settings;
     FileListState& fl = p.fileList;
     readCellName(p, fl.nameBuffer);
     SavedCursor keep(p);
@@ -91,7 +91,7 @@ void showInfo(Program& p) {
     } else if (!fileSize(p, fl.nameBuffer, size)) {
         notValid(p);
     } else {
-        uint8_t h = s.hiliteColour;
+        uint8_t h = st.hiliteColour;
         clearRow(p, infoRow, infoLeft, infoRight, h);
         char field[16];
         sizeField(size, field);

@@ -61,15 +61,15 @@ void readCellName(Program& p, char* buffer13) {
 }
 
 void paintCell(Program& p, uint8_t colour) {
-    const SettingsBlock& s = p.settings;
+    const SettingsBlock& st = p.settings;
     uint8_t row = p.screen.cursorRow, col = p.screen.cursorCol;
     if (row >= 24) return;
-    if (colour != s.cursorColour) {
+    if (colour != st.cursorColour) {
         switch (cellMarkAt(p, row, col)) {
         case mark::marked:
-        case mark::markedToday: colour = s.markColour; break;
-        case mark::directory: colour = s.hiliteColour; break;
-        case mark::today: colour = s.todayColour; break;
+        case mark::markedToday: colour = st.markColour; break;
+        case mark::directory: colour = st.hiliteColour; break;
+        case mark::today: colour = st.todayColour; break;
         case mark::deleted: colour = mark::deletedColour; break;
         default: break;
         }

@@ -127,16 +127,16 @@ void drawStatusLine(Program& p) {
 }
 
 void drawListFrame(Program& p) {
-    const SettingsBlock& s = p.settings;
+    const SettingsBlock& st = p.settings;
     {
         SavedCursor keep(p);
-        clearRow(p, 3, 0, 79, s.normalColour);
+        clearRow(p, 3, 0, 79, st.normalColour);
         mouseHide(p);
-        writeCodedAt(p, 2, 0, menuBarText(), s.normalColour);
+        writeCodedAt(p, 2, 0, menuBarText(), st.normalColour);
         char dir[64];
         readCurrentDirectory(p, dir);
         // The frame's junction above the divider, unless the path runs through that cell.
-        if (pathCol + 3 + std::strlen(dir) <= 38) writePlain(p, 0, 38, "\xcb", s.normalColour);
+        if (pathCol + 3 + std::strlen(dir) <= 38) writePlain(p, 0, 38, "\xcb", st.normalColour);
 
         // The "." entry of a subdirectory's first page leads to the root, and says so. Only
         // the cell that really holds "." is relabelled (an empty later page is left alone).
@@ -144,7 +144,7 @@ void drawListFrame(Program& p) {
             uint16_t first = biosCellAt(p, fileTable::firstRow, fileTable::firstCol);
             uint16_t second = biosCellAt(p, fileTable::firstRow, fileTable::firstCol + 1);
             if (charOfCell(first) == '.' && charOfCell(second) != '.')
-                writePlain(p, fileTable::firstRow, fileTable::firstCol, ".  ROOT    ", s.hiliteColour);
+                writePlain(p, fileTable::firstRow, fileTable::firstCol, ".  ROOT    ", st.hiliteColour);
         }
         mouseShow(p);
     }
@@ -152,26 +152,26 @@ void drawListFrame(Program& p) {
 }
 
 void drawPathBar(Program& p) {
-    const SettingsBlock& s = p.settings;
+    const SettingsBlock& st = p.settings;
     SavedCursor keep(p);
     mouseHide(p);
     p.screen.transparentSpaces = 1;
-    writeCodedAt(p, 0, 12, "            PATH:", s.markColour);
+    writeCodedAt(p, 0, 12, "            PATH:", st.markColour);
     uint8_t drive = readCurrentDrive(p);
     char head[4] = {char('A' + drive), ':', '\\', 0};
-    writePlain(p, 0, pathCol, head, s.markColour);
+    writePlain(p, 0, pathCol, head, st.markColour);
     char dir[64];
     readCurrentDirectory(p, dir);
     size_t length = std::strlen(dir);
     if (length <= pathRoom) {
-        writePlain(p, 0, pathCol + 3, dir, s.markColour);
+        writePlain(p, 0, pathCol + 3, dir, st.markColour);
     } else {
         // Too long for the row: its end, which names where the list is, behind "...".
-        writePlain(p, 0, pathCol + 3, "...", s.markColour);
-        writePlain(p, 0, pathCol + 6, dir + (length - (pathRoom - 3)), s.markColour);
+        writePlain(p, 0, pathCol + 3, "...", st.markColour);
+        writePlain(p, 0, pathCol + 6, dir + (length - (pathRoom - 3)), st.markColour);
     }
     p.screen.transparentSpaces = 0;
-    writeCodedAt(p, 0, 1, titleBarText, s.markColour);
+    writeCodedAt(p, 0, 1, titleBarText, st.markColour);
     mouseShow(p);
 }
 

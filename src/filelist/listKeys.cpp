@@ -30,20 +30,20 @@ constexpr Outcome newPass{false, 0};
 Outcome leaveWith(uint8_t code) { return {true, code}; }
 
 void beginPass(Program& p) {
-    const SettingsBlock& s = p.settings;
+    const SettingsBlock& st = p.settings;
     restoreListCursor(p);
     numLockOff(p);
     p.cmd.pageRangeRequest = 0;
     mouseShow(p);
     drawImitateField(p);
-    paintCell(p, s.cursorColour);
+    paintCell(p, st.cursorColour);
     if (p.fileList.infoDisplayOn) {
-        p.screen.textAttr = s.cursorColour;
+        p.screen.textAttr = st.cursorColour;
         showInfo(p);
         showFreeSpace(p);
     }
     mouseHide(p);
-    writePlain(p, 1, 38, "\xba", s.normalColour);  // the information display covers it
+    writePlain(p, 1, 38, "\xba", st.normalColour);  // the information display covers it
     mouseShow(p);
     restoreListCursor(p);
     setHardwareCursor(p);
@@ -77,11 +77,11 @@ enum class Hit { miss, moved, secondClick };
 
 // The cursor jumps to the entry under the pointer; an empty cell leaves it where it was.
 Hit fileListHit(Program& p) {
-    const SettingsBlock& s = p.settings;
+    const SettingsBlock& st = p.settings;
     uint8_t oldRow = p.fileList.listRow, oldCol = p.fileList.listCol;
     mouseHide(p);
     restoreListCursor(p);
-    paintCell(p, s.normalColour);
+    paintCell(p, st.normalColour);
     uint8_t row = 0, col = 0;
     pointerToCell(p, row, col);
     Hit hit = Hit::miss;
@@ -97,7 +97,7 @@ Hit fileListHit(Program& p) {
         }
     }
     restoreListCursor(p);
-    paintCell(p, s.cursorColour);
+    paintCell(p, st.cursorColour);
     mouseShow(p);
     return hit;
 }
@@ -140,16 +140,16 @@ Outcome characterKey(Program& p, uint8_t ch) {
     if (ch == 'Q') ch = esc;
     switch (ch) {
     case esc: return leaveWith(esc);
-    case 0x01: keyHelpScreen(p, KeyScreen::ctrlKeys); break;
-    case 0x02: toggleMouseButtons(p); break;
-    case 0x06: toggleFilter(p); break;
-    case 0x0E: toggleLineNumbers(p); break;
-    case 0x13: mouseSpeedPrompt(p); break;
-    case 0x10:
+    case key::chr::ctrl('A'): keyHelpScreen(p, KeyScreen::ctrlKeys); break;
+    case key::chr::ctrl('B'): toggleMouseButtons(p); break;
+    case key::chr::ctrl('F'): toggleFilter(p); break;
+    case key::chr::ctrl('N'): toggleLineNumbers(p); break;
+    case key::chr::ctrl('S'): mouseSpeedPrompt(p); break;
+    case key::chr::ctrl('P'):
         p.cmd.pageRangeMode = 1;
         p.cmd.pageRangeRequest = 1;
         break;
-    case 0x12: p.cmd.refreshRequested = 1; break;
+    case key::chr::ctrl('R'): p.cmd.refreshRequested = 1; break;
     case space:
         if (p.fileList.foundCount == 0) break;
         markAction(p);
@@ -174,7 +174,7 @@ void endKey(Program& p) {
 }
 
 Outcome extendedKey(Program& p, uint8_t scanCode) {
-    const SettingsBlock& s = p.settings;
+    const SettingsBlock& st = p.settings;
     switch (scanCode) {
     case key::scan::f(1):
     case key::scan::f(2):
@@ -196,7 +196,7 @@ Outcome extendedKey(Program& p, uint8_t scanCode) {
     case key::letterScan('F'): toggleCursorBlink(p); return newPass;
     case key::letterScan('I'):
         p.fileList.infoDisplayOn = p.fileList.infoDisplayOn ? 0 : 1;
-        if (!p.fileList.infoDisplayOn) clearRow(p, 1, 1, 78, s.listColour);
+        if (!p.fileList.infoDisplayOn) clearRow(p, 1, 1, 78, st.listColour);
         return newPass;
     case key::letterScan('M'): toggleAutoMark(p); return leaveWith(0);
     case key::letterScan('P'): previewFromList(p); return leaveWith(0);
@@ -216,7 +216,7 @@ Outcome extendedKey(Program& p, uint8_t scanCode) {
         return newPass;
     case key::scan::down: cellDown(p); return newPass;
     case key::scan::home:
-        paintCell(p, s.normalColour);
+        paintCell(p, st.normalColour);
         placeListCursor(p);
         return newPass;
     case key::scan::end: endKey(p); return newPass;

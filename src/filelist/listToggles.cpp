@@ -6,30 +6,30 @@
 namespace qm {
 
 void toggleSound(Program& p) {
-    p.settings.soundOff = flipOne(p.settings.soundOff);
+    p.settings.soundOff = flipOneIsOn(p.settings.soundOff);
     drawSoundIndicator(p);
 }
 
 void toggleAutoMark(Program& p) {
-    p.settings.autoMarkAdvance = flipOne(p.settings.autoMarkAdvance);
+    p.settings.autoMarkAdvance = flipOneIsOn(p.settings.autoMarkAdvance);
     drawAutoMarkIndicator(p);
 }
 
 void toggleImitate(Program& p) {
-    p.settings.imitateSkip = flipOne(p.settings.imitateSkip);
+    p.settings.imitateSkip = flipOneIsOn(p.settings.imitateSkip);
     drawImitateField(p);
 }
 
 // Any value but 0 shows and prints as "off", so any such value turns the header on.
-void toggleHeaderQuiet(Program& p) { p.settings.headerOff = flipAny(p.settings.headerOff); }
+void toggleHeaderQuiet(Program& p) { p.settings.headerOff = flipNonZeroIsOn(p.settings.headerOff); }
 
 void toggleBoxGraphics(Program& p) {
-    p.settings.userBoxGraphics = flipOne(p.settings.userBoxGraphics);
+    p.settings.userBoxGraphics = flipOneIsOn(p.settings.userBoxGraphics);
     drawBoxGraphicsLabel(p);
 }
 
 void toggleFilter(Program& p) {
-    p.settings.filterControls = flipAny(p.settings.filterControls);
+    p.settings.filterControls = flipNonZeroIsOn(p.settings.filterControls);
     drawFilterIndicator(p);
 }
 

@@ -2,6 +2,7 @@
 // the menu of that command, starts the job a menu asked for, and walks the menu ring when a
 // menu was left sideways.
 #include "filelist/cellIo.h"
+#include "filelist/driveServices.h"
 #include "filelist/fileList.h"
 #include "frame/frame.h"
 #include "fileops/fileOps.h"
@@ -18,8 +19,6 @@
 namespace qm {
 
 namespace {
-
-constexpr uint8_t directoryOnly = 0x10;  // an entry is a directory only with exactly this
 
 enum Menu : uint8_t {
     none = 0, view = menuNumber::view, print = menuNumber::print, file = menuNumber::file,
@@ -43,16 +42,10 @@ Menu menuForCode(uint8_t code) {
 }
 
 // The neighbour named by nextMenu when it is one of the two the menu may hop to.
-Menu hop(const Program& p, Menu left, Menu right) {
+Menu neighbourAsked(const Program& p, Menu left, Menu right) {
     if (p.cmd.nextMenu == left) return left;
     if (p.cmd.nextMenu == right) return right;
     return none;
-}
-
-bool isDirectory(Program& p, const char* name) {
-    uint16_t attributes = 0;
-    return name[0] && p.m.dos().getAttributes(name, attributes).ok() &&
-           attributes == directoryOnly;
 }
 
 // Runs one menu of the ring with its follow-up; returns the neighbour to open next, or none.
@@ -66,14 +59,14 @@ Menu runMenu(Program& p, Menu menu, bool& quitting) {
             runViewer(p);
             return none;
         }
-        return hop(p, print, quit);
+        return neighbourAsked(p, print, quit);
     case print:
         printMenu(p);
         if (c.jobRequest == 1) {
             c.jobRequest = 0;
             if (runPrintJob(p)) fullRedraw(p);
         }
-        return hop(p, view, file);
+        return neighbourAsked(p, view, file);
     case file: {
         c.moveChosen = 0;
         c.filesChanged = 0;
@@ -87,7 +80,7 @@ Menu runMenu(Program& p, Menu menu, bool& quitting) {
             deleteMarkedFiles(p);
             c.deleteChosen = 0;
         }
-        Menu next = hop(p, print, redirect);
+        Menu next = neighbourAsked(p, print, redirect);
         if (next) return next;
         if (c.filesChanged) fullRedraw(p);
         return none;
@@ -98,20 +91,20 @@ Menu runMenu(Program& p, Menu menu, bool& quitting) {
             c.jobRequest = 0;
             char name[13] = {};
             readCellName(p, name);
-            if (!isDirectory(p, name)) {
+            if (!isPlainDirectory(p, name)) {
                 redirectJob(p);
                 if (c.redirectRedraw) fullRedraw(p);
                 return none;
             }
             notTextFileNotice(p);
         }
-        return hop(p, file, drive);
+        return neighbourAsked(p, file, drive);
     case drive:
         c.driveChanged = 1;
         c.currentDrive = p.m.dos().currentDisk();
         driveMenu(p);
         if (c.driveChanged) fullRedraw(p);
-        return hop(p, redirect, dir);
+        return neighbourAsked(p, redirect, dir);
     case dir:
         readCellName(p, p.fileList.nameBuffer);
         c.dirChanged = 0;
@@ -120,24 +113,24 @@ Menu runMenu(Program& p, Menu menu, bool& quitting) {
             c.dirChanged = 0;
             fullRedraw(p);
         }
-        return hop(p, drive, set);
+        return neighbourAsked(p, drive, set);
     case set:
         setMenu(p);
         if (c.refreshRequested) {
             c.refreshRequested = 0;
             fullRedraw(p);
         }
-        return hop(p, dir, help);
+        return neighbourAsked(p, dir, help);
     case help:
         helpMenu(p);
-        return hop(p, set, quit);
+        return neighbourAsked(p, set, quit);
     case quit:
         quitDialog(p);
         if (c.quitAnswer == 'Y') {
             quitting = true;
             return none;
         }
-        return hop(p, view, help);
+        return neighbourAsked(p, view, help);
     case none:
         break;
     }
@@ -169,7 +162,7 @@ void commandLoop(Program& p) {
             p.screen.textAttr = p.settings.normalColour;
             showInfo(p);
             if (!p.fileList.infoDisplayOn) clearRow(p, 1, 1, 78, p.settings.listColour);
-            menu = isDirectory(p, p.fileList.nameBuffer) ? dir : view;
+            menu = isPlainDirectory(p, p.fileList.nameBuffer) ? dir : view;
         }
         bool quitting = false;
         while (menu != none) menu = runMenu(p, menu, quitting);

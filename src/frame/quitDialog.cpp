@@ -43,28 +43,28 @@ uint8_t clickAnswer(Program& p) {
 
 void quitDialog(Program& p) {
     ScreenState& s = p.screen;
-    const SettingsBlock& set = p.settings;
+    const SettingsBlock& st = p.settings;
     p.cmd.nextMenu = menuNumber::quit;
     uint8_t savedRow = s.cursorRow, savedCol = s.cursorCol;
 
     mouseHide(p);
     setDialogWindow(p);
-    s.textAttr = set.markColour;
+    s.textAttr = st.markColour;
     openWindow(p);
-    s.textAttr = set.normalColour;
+    s.textAttr = st.normalColour;
     drawFrame(p);
     // The tab: the window hangs open from the Quit cell of the bar.
     gotoCell(p, 4, 68);
     writeCoded(p, "\xbc          \xba");
 
-    s.textAttr = set.markColour;
+    s.textAttr = st.markColour;
     gotoCell(p, 5, 57);
     s.winLeft = 57;
     writeCoded(p, "  Quit Quillmate?\r\r       [Y]es\r\r       [N]o");
     setDialogWindow(p);  // paintRow paints inside the window's frame
 
     uint8_t currentRow = yesRow;
-    paintRow(p, currentRow, set.hiliteColour);
+    paintRow(p, currentRow, st.hiliteColour);
     p.menu.highlightRow = currentRow;
     mouseShow(p);
 

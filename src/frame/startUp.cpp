@@ -51,32 +51,32 @@ void startUp(Program& p) {
 
 void titleScreen(Program& p) {
     ScreenState& s = p.screen;
-    const SettingsBlock& set = p.settings;
+    const SettingsBlock& st = p.settings;
     s.transparentSpaces = 1;
     setWindow(p, 0, 0, 79, 24);
-    s.textAttr = set.normalColour;
+    s.textAttr = st.normalColour;
     clearWindow(p);
 
     // Three copies stack into a shadowed picture: blanks leave what lies below.
     if (s.videoSegment != 0xB000) {
         gotoCell(p, 2, 0);
         s.winLeft = 0;
-        s.textAttr = set.normalColour;
+        s.textAttr = st.normalColour;
         writeCoded(p, logoText());
     }
     gotoCell(p, 3, 1);
     s.winLeft = 1;
-    s.textAttr = set.markColour;
+    s.textAttr = st.markColour;
     writeCoded(p, logoText());
     gotoCell(p, 3, 2);
     s.winLeft = 2;
-    s.textAttr = set.hiliteColour;
+    s.textAttr = st.hiliteColour;
     writeShaded(p, logoText());
     s.transparentSpaces = 0;
 
     flushKeyboard(p);
     gotoCell(p, 23, 55);
-    s.textAttr = set.cursorColour;
+    s.textAttr = st.cursorColour;
     writeCoded(p, " Press a key \r");
 
     for (;;) {

@@ -23,11 +23,11 @@ Machine::Machine(MachineConfig config) : impl_(std::make_unique<Impl>()) {
     setBdaWord(bda::crtPort, s.config.mono ? monoCrt : colourCrt);
     setBdaWord(bda::keyboardHead, bda::keyboardRing);
     setBdaWord(bda::keyboardTail, bda::keyboardRing);
-    s.bda[0x49] = s.config.mono ? 7 : 3;  // video mode
-    setBdaWord(0x4A, 80);                 // columns
-    s.bda[0x84] = 24;                     // rows - 1
+    s.bda[bdaPrivate::videoMode] = s.config.mono ? 7 : 3;
+    setBdaWord(bdaPrivate::columns, 80);
+    s.bda[bdaPrivate::lastRow] = 24;
     setBdaWord(bdaPrivate::cursorShape, 0x0607);
-    setBdaWord(0x13, 640);                // memory size in KiB
+    setBdaWord(bdaPrivate::memorySize, 640);
 
     // The screen at power-on: blanks in light grey on black.
     uint8_t* v = impl_->video->data();
@@ -42,7 +42,6 @@ Machine::~Machine() {
 }
 
 uint8_t* Machine::videoMemory() { return impl_->video->data(); }
-uint16_t Machine::videoSegment() const { return impl_->config.mono ? 0xB000 : 0xB800; }
 uint8_t* Machine::biosDataArea() { return impl_->bda.data(); }
 
 uint16_t Machine::bdaWord(int offset) const {
@@ -122,7 +121,6 @@ const MachineClock& Machine::clock() const { return *impl_->config.clock; }
 PrinterPort& Machine::printerPort() { return *impl_->printer; }
 Mouse& Machine::mouse() { return *impl_->mouse; }
 Dos& Machine::dos() { return *impl_->dos; }
-uint64_t Machine::beepCount() const { return impl_->beeps; }
 
 uint16_t Machine::shownCell(int row, int col) const {
     if (row < 0 || row > 24 || col < 0 || col > 79) return 0;

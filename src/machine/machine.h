@@ -122,6 +122,24 @@ struct HostEntry {
 struct DosDate { uint16_t year; uint8_t month, day, weekday; };        // INT 21h 2Ah
 struct DosTime { uint8_t hour, minute, second, hundredths; };         // INT 21h 2Ch
 
+// The packed date and time words of a directory entry (INT 21h 4Eh, 57h): the date holds the
+// years since 1980 in bits 9-15, the month in 5-8 and the day in 0-4; the time the hour in
+// bits 11-15, the minute in 5-10 and the seconds halved in 0-4.
+namespace dosWord {
+constexpr uint16_t date(unsigned year, unsigned month, unsigned day) {
+    return uint16_t(((year - 1980) & 0x7F) << 9 | (month & 0x0F) << 5 | (day & 0x1F));
+}
+constexpr uint16_t time(unsigned hour, unsigned minute, unsigned second) {
+    return uint16_t((hour & 0x1F) << 11 | (minute & 0x3F) << 5 | (second / 2 & 0x1F));
+}
+constexpr unsigned year(uint16_t date) { return 1980 + (date >> 9); }
+constexpr unsigned month(uint16_t date) { return (date >> 5) & 0x0F; }
+constexpr unsigned day(uint16_t date) { return date & 0x1F; }
+constexpr unsigned hour(uint16_t time) { return time >> 11; }
+constexpr unsigned minute(uint16_t time) { return (time >> 5) & 0x3F; }
+constexpr unsigned second(uint16_t time) { return (time & 0x1F) * 2; }
+} // namespace dosWord
+
 // What DOS hands the INT 24h handler: AH bits and the error code of DI's low byte.
 struct CriticalError { uint8_t ah; uint8_t code; uint8_t drive; };
 // The handler's answer: 0 ignore, 1 retry, 2 abort, 3 fail.
@@ -142,11 +160,18 @@ namespace bda {
 constexpr int printerPort1 = 0x08;   // word: I/O address of the first parallel port
 constexpr int equipment = 0x10;      // word: bits 4,5 = 11 for an 80-column monochrome adapter
 constexpr int keyboardFlags = 0x17;  // word: shift and lock states, bit 5 = Num Lock
+constexpr uint8_t numLockFlag = 0x20, shiftFlags = 0x03;  // in keyboardFlags' low byte
 constexpr int keyboardHead = 0x1A;   // word: offset of the oldest key in the ring
 constexpr int keyboardTail = 0x1C;   // word: offset where the next key goes
 constexpr int keyboardRing = 0x1E;   // 16 words, 001Eh..003Dh
 constexpr int keyboardRingEnd = 0x3E;
 constexpr int crtPort = 0x63;        // word: CRT controller base port, 3D4h or 3B4h
+}
+// Bits of the INT 17h status byte (AH). The status register's own bits are lptStatus's.
+namespace biosPrinter {
+constexpr uint8_t timeOut = 0x01, ioError = 0x08, selected = 0x10, paperOut = 0x20, ack = 0x40,
+                  notBusy = 0x80;
+constexpr uint8_t failed = timeOut | ioError | paperOut;  // the byte did not go out
 }
 namespace attr {
 constexpr uint8_t readOnly = 0x01, hidden = 0x02, system = 0x04, volume = 0x08,
@@ -170,7 +195,6 @@ public:
     // Video memory of the installed adapter (B800h or B000h): 64 KiB so that any 16-bit
     // offset is safe; the screen is the first 4000 bytes, 80x25 (character, attribute) pairs.
     uint8_t* videoMemory();
-    uint16_t videoSegment() const;   // B800h or B000h
     uint8_t* biosDataArea();         // 256 bytes at 0040:0000
     uint16_t bdaWord(int offset) const;
     void setBdaWord(int offset, uint16_t value);  // the program emptying the key ring drops a paste
@@ -208,7 +232,6 @@ public:
     // up; emptying the ring (head set to tail by the program) drops what is left of them.
     void pasteKey(uint16_t word);
     void pasteKeypadKey(uint8_t scan);  // a keypad key among them, made what pushKeypadKey makes it
-    size_t pastePending() const;
     void dropPaste();  // what is left of a paste goes (the screen can no longer be seen)
 
     // -- BIOS printer, INT 17h -----------------------------------------------------------------
@@ -249,10 +272,10 @@ public:
 
     // Host side: the cell as shown, with the mouse pointer's masks applied.
     uint16_t shownCell(int row, int col) const;
-    uint64_t beepCount() const;
 
     struct Impl;
 private:
+    friend struct MachineProbe;  // the tests' view (tests/support/machineProbe.h)
     std::unique_ptr<Impl> impl_;
 };
 
@@ -284,9 +307,6 @@ public:
     virtual void pointerCell(int& row, int& col) const = 0;
     virtual uint16_t applyPointer(uint16_t cell) const = 0;
     virtual uint16_t buttons() const = 0;
-    // How many state polls (function 3) have reported `button` (0 left, 1 right, 2 middle) held:
-    // a loop that repeats while a button is held reads it once per repeat.
-    virtual uint64_t heldReads(int button) const = 0;
 };
 
 // DOS, INT 21h. Paths are NUL-terminated DOS paths ("C:\\DIR\\FILE.TXT", "..", "SUB\\X.TXT");

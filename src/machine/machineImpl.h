@@ -16,8 +16,12 @@ std::unique_ptr<Dos> makeDos(Machine& m);
 
 // BIOS data area offsets the machine keeps for itself.
 namespace bdaPrivate {
+constexpr int memorySize = 0x13;      // word: conventional memory in KiB
+constexpr int videoMode = 0x49;       // byte: 3 for 80x25 colour text, 7 for monochrome
+constexpr int columns = 0x4A;         // word: text columns
 constexpr int cursorPosition = 0x50;  // word: page 0 cursor, column low byte, row high byte
 constexpr int cursorShape = 0x60;     // word: end line low byte, start line high byte
+constexpr int lastRow = 0x84;         // byte: text rows less one
 }
 
 struct Machine::Impl {
@@ -33,6 +37,9 @@ struct Machine::Impl {
     uint8_t port61 = 0;
     uint32_t speakerEdges = 0;
     uint64_t beeps = 0;
+    // How many mouse state polls (INT 33h 03h) reported each button (left, right, middle)
+    // held: a loop that repeats while a button is held reads it once per repeat.
+    std::array<uint64_t, 3> heldReads{};
     std::deque<uint16_t> paste; // keys pasted, waiting for room in the ring
     // Keys, pastes, mouse moves and buttons the host gave, and their count when the program's
     // last wait for input returned: what came between may not have been polled yet.

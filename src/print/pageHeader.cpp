@@ -74,15 +74,15 @@ void sendTime(Program& p, uint8_t hour, uint8_t minute) {
 } // namespace
 
 void printHeader(Program& p) {
-    PrintState& s = p.print;
+    PrintState& ps = p.print;
     sendRule(p, 0xDA, 0xC2, 0xC4, 0xBF);
     sendFramed(p, "\xb3 Filename:     \xb3 ");
 
     // The name field: the name's first characters in upper case, control characters left
     // out, blanks to the field's width.
     uint8_t sent = 0;
-    for (uint8_t i = 0; i < nameChars && s.currentFileName[i] != 0; ++i) {
-        uint8_t ch = uint8_t(s.currentFileName[i]);
+    for (uint8_t i = 0; i < nameChars && ps.currentFileName[i] != 0; ++i) {
+        uint8_t ch = uint8_t(ps.currentFileName[i]);
         if (ch < 0x20) continue;
         if (ch >= 'a' && ch <= 'z') ch = uint8_t(ch - 0x20);
         sendPrinterByte(p, ch);
@@ -93,14 +93,14 @@ void printHeader(Program& p) {
     sendFramed(p, "\xb3\r\n");
     sendRule(p, 0xC3, 0xC5, 0xC2, 0xB4);
     sendFramed(p, "\xb3 Current date: \xb3 ");
-    sendDate(p, s.passYear, s.passMonth, s.passDay);
-    sendTime(p, s.passHour, s.passMinute);
+    sendDate(p, ps.passYear, ps.passMonth, ps.passDay);
+    sendTime(p, ps.passHour, ps.passMinute);
     sendFramed(p, "  \xb3 File:D/T \xb3 ");
     uint16_t fileTime = 0, fileDate = 0;
-    p.m.dos().getFileTime(s.inputHandle, fileTime, fileDate);
-    sendDate(p, uint16_t(1980 + (fileDate >> 9)), uint8_t((fileDate >> 5) & 0x0F),
-             uint8_t(fileDate & 0x1F));
-    sendTime(p, uint8_t(fileTime >> 11), uint8_t((fileTime >> 5) & 0x3F));
+    p.m.dos().getFileTime(ps.inputHandle, fileTime, fileDate);
+    sendDate(p, uint16_t(dosWord::year(fileDate)), uint8_t(dosWord::month(fileDate)),
+             uint8_t(dosWord::day(fileDate)));
+    sendTime(p, uint8_t(dosWord::hour(fileTime)), uint8_t(dosWord::minute(fileTime)));
     sendFramed(p, "\xb3\r\n");
     sendRule(p, 0xC0, 0xC1, 0xC1, 0xD9);
     sendPlain(p, "\r\n");

@@ -127,33 +127,33 @@ uint32_t countPages(Program& p, uint8_t mode) {
 
 void previewPageCounts(Program& p, PreviewFrom from) {
     PrintState& ps = p.print;
-    SettingsBlock& s = p.settings;
-    ScreenState& sc = p.screen;
-    uint8_t colour = from == PreviewFrom::printMenu ? s.hiliteColour : s.todayColour;
+    SettingsBlock& st = p.settings;
+    ScreenState& s = p.screen;
+    uint8_t colour = from == PreviewFrom::printMenu ? st.hiliteColour : st.todayColour;
     SavedCursor keep(p);
 
     mouseHide(p);
     setWindow(p, 0, 15, 79, 21);
-    sc.textAttr = colour;
+    s.textAttr = colour;
     openWindow(p);
     drawFrame(p);
     writePlain(p, 16, 1, ps.currentFileName, colour);
-    sc.winLeft = 1;
+    s.winLeft = 1;
     gotoCell(p, 16, 13);
     writeCoded(p, previewText);
     mouseShow(p);
     mousePresses(p);  // a press before the preview (the one that opened it) does not close it
 
     ps.previewAbort = 0;
-    uint8_t savedMode = s.printMode;
+    uint8_t savedMode = st.printMode;
     for (uint8_t mode = 1; mode <= 3; ++mode) {
-        s.printMode = mode;
-        sc.textAttr = colour;
+        st.printMode = mode;
+        s.textAttr = colour;
         countPages(p, mode);
         // From the list, Esc ends the whole preview; from the print menu only that count.
         if (from == PreviewFrom::fileList && ps.previewAbort) break;
     }
-    s.printMode = savedMode;
+    st.printMode = savedMode;
     if (!(from == PreviewFrom::fileList && ps.previewAbort)) waitToClose(p, from);
 
     closeWindow(p);

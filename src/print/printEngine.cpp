@@ -78,69 +78,69 @@ PassResult openFailure(Program& p) {
 // The due number of the line that begins now: sent as five digits and a blank, or, on a
 // suppressed page, only counted.
 void lineNumberDue(Program& p) {
-    PrintState& s = p.print;
-    if (!s.suppressOutput) {
-        sendPrinterNumber(p, s.lineNumber, printPage::lineNumberDigits);
+    PrintState& ps = p.print;
+    if (!ps.suppressOutput) {
+        sendPrinterNumber(p, ps.lineNumber, printPage::lineNumberDigits);
         sendPrinterByte(p, textByte::space);
     }
-    ++s.lineNumber;
+    ++ps.lineNumber;
 }
 
 // pageLine has just gone back to 0. True when the range's last page is done.
 bool pageEnd(Program& p) {
-    PrintState& s = p.print;
+    PrintState& ps = p.print;
     const SettingsBlock& st = p.settings;
-    bool wasSuppressed = s.suppressOutput;
-    if (s.pageNumber + 1 >= s.startPage) s.suppressOutput = 0;
-    if (p.cmd.pageRangeMode && s.lastPage <= s.pageNumber) s.rangeDone = 1;
-    ++s.pageNumber;
+    bool wasSuppressed = ps.suppressOutput;
+    if (ps.pageNumber + 1 >= ps.startPage) ps.suppressOutput = 0;
+    if (p.cmd.pageRangeMode && ps.lastPage <= ps.pageNumber) ps.rangeDone = 1;
+    ++ps.pageNumber;
     showPageNumber(p);
-    if (wasSuppressed && !s.suppressOutput) {
+    if (wasSuppressed && !ps.suppressOutput) {
         // The first printed page of a range: it goes on the sheet below the header that the
         // file's top put out, so no form feed.
-        if (st.headerOff == 0) s.pageLine = printPage::headerLinesAtRange;
-    } else if (st.imitateSkip == 1 && !s.suppressOutput) {
+        if (st.headerOff == 0) ps.pageLine = printPage::headerLinesAtRange;
+    } else if (st.imitateSkip == 1 && !ps.suppressOutput) {
         sendFormFeed(p);
     }
-    return s.rangeDone;
+    return ps.rangeDone;
 }
 
 // The byte reaches the sending step: sent (a CR at column 0 is withheld), counted, and the
 // line and page it completes are dealt with.
 ByteOutcome sendAndCount(Program& p, uint8_t b) {
-    PrintState& s = p.print;
-    if (!(b == textByte::cr && s.lineColumn == 0)) sendPrinterByte(p, b);
+    PrintState& ps = p.print;
+    if (!(b == textByte::cr && ps.lineColumn == 0)) sendPrinterByte(p, b);
     if (countLineByte(p, b) && countLine(p) && pageEnd(p)) return ByteOutcome::rangeEnded;
     if (b == textByte::lf && p.settings.lineNumbers == 1) lineNumberDue(p);
     return ByteOutcome::goOn;
 }
 
 ByteOutcome processByte(Program& p, uint8_t b) {
-    PrintState& s = p.print;
+    PrintState& ps = p.print;
     const SettingsBlock& st = p.settings;
     if (st.userBoxGraphics == 1) b = translateBoxChar(p, b);
     if (b == textByte::formFeed || filterDrops(p, b)) return ByteOutcome::goOn;
     if (st.printMode == 2 || st.printMode == 3) {
         if (b == textByte::lf) {
-            s.lineColumn = 0;
-            s.blankRun = lengthenBlankRun(s.blankRun);
-            if (blankLineDropped(st.printMode, s.blankRun)) return ByteOutcome::goOn;
+            ps.lineColumn = 0;
+            ps.blankRun = lengthenBlankRun(ps.blankRun);
+            if (blankLineDropped(st.printMode, ps.blankRun)) return ByteOutcome::goOn;
         }
-        if (endsBlankRun(b)) s.blankRun = 0;
+        if (endsBlankRun(b)) ps.blankRun = 0;
     }
     return sendAndCount(p, b);
 }
 
 // The last byte sent failed (main build; declined is the user's earlier No, not a failure).
-bool printerFailed(const PrintState& s) {
-    return s.printerError == PrinterError::outOfPaper || s.printerError == PrinterError::offLine;
+bool printerFailed(const PrintState& ps) {
+    return ps.printerError == PrinterError::outOfPaper || ps.printerError == PrinterError::offLine;
 }
 
 // After every input byte: a failed byte asks the user (main build), then a waiting Esc.
 // Answers that end the pass give its result.
 bool checksEndPass(Program& p, PassResult& result) {
-    PrintState& s = p.print;
-    if (p.build == Build::biosPrinter && printerFailed(s)) {
+    PrintState& ps = p.print;
+    if (p.build == Build::biosPrinter && printerFailed(ps)) {
         ErrorDialogAnswer answer = printerErrorDialog(p);
         closeInput(p);
         result = answer == ErrorDialogAnswer::resume ? PassResult::reprint
@@ -175,22 +175,22 @@ enum class RunOutcome { goOn, rangeEnded, passEnded };
 // pieces that end where the line wraps: the printer's state is looked at after every byte,
 // the keyboard after every piece (at most a line's width of bytes).
 RunOutcome printPlainRun(Program& p, const uint8_t* b, size_t n, PassResult& ended) {
-    PrintState& s = p.print;
+    PrintState& ps = p.print;
     const uint8_t mode = p.settings.printMode;
-    if ((mode == 2 || mode == 3) && s.blankRun != 0)
+    if ((mode == 2 || mode == 3) && ps.blankRun != 0)
         for (size_t i = 0; i < n; ++i)
             if (endsBlankRun(b[i])) {
-                s.blankRun = 0;
+                ps.blankRun = 0;
                 break;
             }
     for (size_t at = 0; at < n;) {
         // Up to and including the byte that wraps the line (the 81st).
-        const size_t piece = std::min<size_t>(n - at, printPage::lineWidth + 1u - s.lineColumn);
+        const size_t piece = std::min<size_t>(n - at, printPage::lineWidth + 1u - ps.lineColumn);
         const size_t sent = sendPrinterBytes(p, b + at, piece);
         at += sent;
-        s.lineColumn = uint8_t(s.lineColumn + sent);
-        if (s.lineColumn > printPage::lineWidth) {
-            s.lineColumn = 0;
+        ps.lineColumn = uint8_t(ps.lineColumn + sent);
+        if (ps.lineColumn > printPage::lineWidth) {
+            ps.lineColumn = 0;
             if (countLine(p) && pageEnd(p)) return RunOutcome::rangeEnded;
         }
         if (checksEndPass(p, ended)) return RunOutcome::passEnded;
@@ -216,42 +216,42 @@ void showNumber(Program& p, uint8_t row, uint8_t col, uint32_t value, uint8_t di
 }
 
 PassResult printFile(Program& p) {
-    PrintState& s = p.print;
+    PrintState& ps = p.print;
     const SettingsBlock& st = p.settings;
     Dos& dos = p.m.dos();
 
     flushKeyboard(p);
-    s.lineColumn = 0;
-    s.lineNumber = 1;
-    s.blankRun = 0;
-    s.rangeDone = 0;
-    DosResult opened = dos.open(s.currentFileName, 0);
+    ps.lineColumn = 0;
+    ps.lineNumber = 1;
+    ps.blankRun = 0;
+    ps.rangeDone = 0;
+    DosResult opened = dos.open(ps.currentFileName, 0);
     if (!opened.ok()) return openFailure(p);
-    s.inputHandle = opened.ax;
-    s.inputOpen = 1;
+    ps.inputHandle = opened.ax;
+    ps.inputOpen = 1;
     DosDate date = dos.getDate();
     DosTime time = dos.getTime();
-    s.passYear = date.year;
-    s.passMonth = date.month;
-    s.passDay = date.day;
-    s.passHour = time.hour;
-    s.passMinute = time.minute;
+    ps.passYear = date.year;
+    ps.passMonth = date.month;
+    ps.passDay = date.day;
+    ps.passHour = time.hour;
+    ps.passMinute = time.minute;
     drawProgressWindow(p);
 
-    s.pageLine = 0;
+    ps.pageLine = 0;
     if (st.headerOff == 0) {
         // The header reaches the paper also while the first pages of a range are suppressed.
-        uint8_t saved = s.suppressOutput;
-        s.suppressOutput = 0;
+        uint8_t saved = ps.suppressOutput;
+        ps.suppressOutput = 0;
         printHeader(p);
-        s.suppressOutput = saved;
-        s.pageLine = printPage::headerLinesAtStart;
+        ps.suppressOutput = saved;
+        ps.pageLine = printPage::headerLinesAtStart;
     }
     if (st.lineNumbers == 1) lineNumberDue(p);
 
     const PlainBytes plain = printedInBulk(p);
     for (;;) {
-        DosResult got = dos.read(s.inputHandle, p.fileBuffer, printPage::chunkSize);
+        DosResult got = dos.read(ps.inputHandle, p.fileBuffer, printPage::chunkSize);
         if (!got.ok()) return openFailure(p);
         const uint16_t count = got.ax;
         for (size_t i = 0; i < count; ++i) {

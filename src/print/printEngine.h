@@ -39,18 +39,18 @@ PassResult printFile(Program& p);
 // and answers whether it filled the page (pageLine is back at 0).
 // Inline: both run once per byte of a file.
 inline bool countLineByte(Program& p, uint8_t b) {
-    PrintState& s = p.print;
-    ++s.lineColumn;
-    if (b == textByte::lf || s.lineColumn > printPage::lineWidth) {
-        s.lineColumn = 0;
+    PrintState& ps = p.print;
+    ++ps.lineColumn;
+    if (b == textByte::lf || ps.lineColumn > printPage::lineWidth) {
+        ps.lineColumn = 0;
         return true;
     }
     return false;
 }
 inline bool countLine(Program& p) {
-    PrintState& s = p.print;
-    if (++s.pageLine < printPage::linesPerPage) return false;
-    s.pageLine = 0;
+    PrintState& ps = p.print;
+    if (++ps.pageLine < printPage::linesPerPage) return false;
+    ps.pageLine = 0;
     return true;
 }
 

@@ -138,13 +138,13 @@ bool runPrintJob(Program& p) {
 
 bool confirmPrintFile(Program& p) {
     PrintState& ps = p.print;
-    const SettingsBlock& s = p.settings;
+    const SettingsBlock& st = p.settings;
     uint8_t row = ps.jobRow, col = ps.jobCol;
     p.fileList.noMoreFiles = 1;
     openFramedBox(p, uint8_t(col - 1), uint8_t(row - 1), uint8_t(col + 13), uint8_t(row + 1),
-               s.hiliteColour);
+               st.hiliteColour);
     mouseHide(p);
-    writePlain(p, row, col, ps.currentFileName, s.hiliteColour);
+    writePlain(p, row, col, ps.currentFileName, st.hiliteColour);
     mouseShow(p);
     gotoCell(p, row, col);
     setHardwareCursor(p);
@@ -158,7 +158,7 @@ bool confirmPrintFile(Program& p) {
         // Any other key starts a name of its own, that key its first character.
         std::memset(ps.currentFileName, 0, sizeof ps.currentFileName);
         closeFramedBox(p);
-        openFramedBox(p, 1, uint8_t(row - 1), 69, uint8_t(row + 1), s.hiliteColour);
+        openFramedBox(p, 1, uint8_t(row - 1), 69, uint8_t(row + 1), st.hiliteColour);
         gotoCell(p, row, 2);
         setHardwareCursor(p);
         uint8_t buffer[2 + nameCapacity + 2] = {nameCapacity};
@@ -181,12 +181,12 @@ namespace {
 // asks again; so does a number below `atLeast`, without the beep.
 bool askPage(Program& p, uint8_t row, const char* label, uint16_t empty, uint16_t atLeast,
              uint16_t& page) {
-    const SettingsBlock& s = p.settings;
+    const SettingsBlock& st = p.settings;
     for (;;) {
         // The pointer stays hidden from the window's opening to its closing.
-        clearRow(p, row, 27, 46, s.hiliteColour);
-        writePlain(p, row, 27, label, s.hiliteColour);
-        p.screen.textAttr = s.hiliteColour;
+        clearRow(p, row, 27, 46, st.hiliteColour);
+        writePlain(p, row, 27, label, st.hiliteColour);
+        p.screen.textAttr = st.hiliteColour;
         gotoCell(p, row, uint8_t(27 + std::strlen(label)));
         setHardwareCursor(p);
         showCursor(p);

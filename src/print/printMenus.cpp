@@ -223,10 +223,7 @@ const PopupMenu redirectPopup{
 } // namespace
 
 void printMenu(Program& p) {
-    PrintState& ps = p.print;
-    readCellName(p, ps.currentFileName);
-    ps.previewRow = p.fileList.listRow;
-    ps.previewCol = p.fileList.listCol;
+    readCellName(p, p.print.currentFileName);
     p.cmd.jobRequest = 0;
     runPopup(p, printPopup);
 }
@@ -238,14 +235,14 @@ void redirectMenu(Program& p) {
 }
 
 void notTextFileNotice(Program& p) {
-    const SettingsBlock& s = p.settings;
+    const SettingsBlock& st = p.settings;
     mouseHide(p);
     setWindow(p, 20, 7, 53, 11);
-    p.screen.textAttr = s.hiliteColour;
+    p.screen.textAttr = st.hiliteColour;
     openWindow(p);
-    p.screen.textAttr = s.markColour;
+    p.screen.textAttr = st.markColour;
     drawFrame(p);
-    p.screen.textAttr = s.hiliteColour;
+    p.screen.textAttr = st.hiliteColour;
     gotoCell(p, 9, 22);
     writeCoded(p, "This is not a Valid Text File!");
     mouseShow(p);

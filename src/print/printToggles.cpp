@@ -30,10 +30,10 @@ void drawPitchLabel(Program& p, const PitchLabel& label, uint8_t setting) {
 
 // Selecting the pitch that is set clears it; selecting another sets it alone.
 void selectPitch(Program& p, uint8_t SettingsBlock::*chosen) {
-    SettingsBlock& s = p.settings;
-    uint8_t wasSet = s.*chosen == 1;
-    s.picaOn = s.nlqOn = s.compressOn = 0;
-    s.*chosen = wasSet ? 0 : 1;
+    SettingsBlock& st = p.settings;
+    uint8_t wasSet = st.*chosen == 1;
+    st.picaOn = st.nlqOn = st.compressOn = 0;
+    st.*chosen = wasSet ? 0 : 1;
     drawPitchLabels(p);
 }
 

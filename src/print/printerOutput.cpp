@@ -13,30 +13,18 @@
 
 namespace qm {
 
-namespace {
-
-// BIOS printer status bits that mean the byte did not go out: time-out, out of paper, I/O
-// error. Bit 7 set means "not busy", the normal state of a ready printer, so it is no failure.
-constexpr uint8_t biosFailed = 0x29;
-constexpr uint8_t biosPaperOut = 0x20;
-// Status register bits read by the readiness test.
-constexpr uint8_t regErrorLine = 0x08;  // low while the printer signals an error
-constexpr uint8_t regPaperEnd = 0x20;
-
-} // namespace
-
 void sendPrinterByte(Program& p, uint8_t byte) {
-    PrintState& s = p.print;
-    s.printerError = PrinterError::none;
-    if (s.suppressOutput) return;
-    if (!s.sendingCodes) s.jobPrinted = 1;
+    PrintState& ps = p.print;
+    ps.printerError = PrinterError::none;
+    if (ps.suppressOutput) return;
+    if (!ps.sendingCodes) ps.jobPrinted = 1;
     if (p.build == Build::dosPrinter) {
         p.m.dos().printerOutput(byte);
         return;
     }
     uint8_t status = p.m.printerOutput(0, byte);
-    if (status & biosFailed)
-        s.printerError = (status & biosPaperOut) ? PrinterError::outOfPaper : PrinterError::offLine;
+    if (status & biosPrinter::failed)
+        ps.printerError = (status & biosPrinter::paperOut) ? PrinterError::outOfPaper : PrinterError::offLine;
 }
 
 size_t sendPrinterBytes(Program& p, const uint8_t* bytes, size_t count) {
@@ -50,8 +38,8 @@ size_t sendPrinterBytes(Program& p, const uint8_t* bytes, size_t count) {
     if (!s.sendingCodes) s.jobPrinted = 1;
     uint8_t status = 0;
     const size_t sent = p.m.printerOutputRun(0, bytes, count, status);
-    if (status & biosFailed)
-        s.printerError = (status & biosPaperOut) ? PrinterError::outOfPaper : PrinterError::offLine;
+    if (status & biosPrinter::failed)
+        s.printerError = (status & biosPrinter::paperOut) ? PrinterError::outOfPaper : PrinterError::offLine;
     return sent;
 }
 
@@ -95,22 +83,22 @@ void sendStartCodes(Program& p) {
 void sendEndCode(Program& p) { sendCodeSlot(p, codeSlot::end); }
 
 void notePrintedFile(Program& p) {
-    PrintState& s = p.print;
-    if (s.jobFiles++ == 0) std::memcpy(s.jobFirstFile, s.currentFileName, sizeof s.jobFirstFile);
+    PrintState& ps = p.print;
+    if (ps.jobFiles++ == 0) std::memcpy(ps.jobFirstFile, ps.currentFileName, sizeof ps.jobFirstFile);
 }
 
 void endPrinterJob(Program& p) {
-    PrintState& s = p.print;
+    PrintState& ps = p.print;
     // The job's title: the file's host name where the machine knows it, and how many more.
     std::string title;
-    if (s.jobFiles > 0) {
+    if (ps.jobFiles > 0) {
         std::string host;
-        title = p.m.dos().hostName(s.jobFirstFile, host).ok() && !host.empty() ? host : s.jobFirstFile;
-        if (s.jobFiles > 1) title += " and " + std::to_string(s.jobFiles - 1) + " more";
+        title = p.m.dos().hostName(ps.jobFirstFile, host).ok() && !host.empty() ? host : ps.jobFirstFile;
+        if (ps.jobFiles > 1) title += " and " + std::to_string(ps.jobFiles - 1) + " more";
     }
-    p.m.printerJobEnded(!s.jobPrinted, title, !s.jobPrinted && s.printerNotReady != 0);
-    s.jobPrinted = 0;
-    s.jobFiles = 0;
+    p.m.printerJobEnded(!ps.jobPrinted, title, !ps.jobPrinted && ps.printerNotReady != 0);
+    ps.jobPrinted = 0;
+    ps.jobFiles = 0;
 }
 
 uint8_t testPrinterReady(Program& p) {
@@ -119,8 +107,8 @@ uint8_t testPrinterReady(Program& p) {
     if (port != 0) {
         uint8_t reg = p.m.in(uint16_t(port + 1));
         result = 0;
-        if (!(reg & regErrorLine)) result = 1;
-        if (reg & regPaperEnd) result = 2;
+        if (!(reg & lptStatus::error)) result = 1;  // the error line is low while it signals one
+        if (reg & lptStatus::paperEnd) result = 2;
     }
     p.print.printerNotReady = result;
     p.cmd.paperOutAtLastTest = result == 2;
@@ -156,7 +144,7 @@ uint8_t waitDialogKey(Program& p) { return upcase(charOf(waitTakeKey(p))); }
 // "Page number to start at: " until the answer is empty or a number; sets startPage and
 // suppressOutput.
 void askRestartPage(Program& p) {
-    PrintState& s = p.print;
+    PrintState& ps = p.print;
     for (;;) {
         freshDialogArea(p);
         gotoCell(p, 3, 1);
@@ -166,24 +154,15 @@ void askRestartPage(Program& p) {
         uint8_t buffer[2 + startPageDigits + 2] = {startPageDigits};
         lineInput(p, buffer);
         hideCursor(p);
-        bool escaped = buffer[1] == 0xFF;
-        unsigned count = 0;
-        while (buffer[2 + count] != 0x0D) ++count;
-        if (count == 0) {  // empty, also Esc before anything was typed: page 1
-            s.startPage = 1;
-            s.suppressOutput = 0;
+        if (buffer[2] == 0x0D) {  // empty, also Esc before anything was typed: page 1
+            ps.startPage = 1;
+            ps.suppressOutput = 0;
             return;
         }
-        bool valid = !escaped;
         unsigned page = 0;
-        for (unsigned i = 0; valid && i < count; ++i) {
-            uint8_t ch = buffer[2 + i];
-            if (ch < '0' || ch > '9') valid = false;
-            page = page * 10 + unsigned(ch - '0');
-        }
-        if (valid) {
-            s.startPage = uint16_t(page);
-            s.suppressOutput = s.startPage > 1;
+        if (lineInputNumber(buffer, page)) {  // Esc after typing is no number: asked again
+            ps.startPage = uint16_t(page);
+            ps.suppressOutput = ps.startPage > 1;
             return;
         }
         beep(p);
@@ -193,25 +172,25 @@ void askRestartPage(Program& p) {
 } // namespace
 
 ErrorDialogAnswer printerErrorDialog(Program& p) {
-    PrintState& s = p.print;
+    PrintState& ps = p.print;
     setWindow(p, 0, 1, 79, 5);
     p.screen.textAttr = p.settings.cursorColour;
     openWindow(p);
     drawFrame(p);
     gotoCell(p, 3, 2);
-    writeCoded(p, s.printerError == PrinterError::outOfPaper ? "Out of Paper! Continue?  (y/n)"
+    writeCoded(p, ps.printerError == PrinterError::outOfPaper ? "Out of Paper! Continue?  (y/n)"
                                                               : "OFF Line!     Continue?  (y/n)");
     beep(p);
     for (;;) {
         uint8_t answer = waitDialogKey(p);
         if (answer == 'Y') break;
         if (answer == 'N' || answer == key::chr::esc) {
-            s.printerError = PrinterError::declined;
+            ps.printerError = PrinterError::declined;
             closeWindow(p);
             return ErrorDialogAnswer::declined;
         }
     }
-    s.printerError = PrinterError::none;
+    ps.printerError = PrinterError::none;
     askRestartPage(p);
     freshDialogArea(p);
     gotoCell(p, 3, 1);

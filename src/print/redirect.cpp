@@ -81,9 +81,9 @@ void writeErrorBox(Program& p) {
 void diskFullBox(Program& p) {
     PrintState& ps = p.print;
     Dos& dos = p.m.dos();
-    const SettingsBlock& s = p.settings;
-    openFramedBox(p, 24, 8, 56, 10, s.markColour);
-    say(p, 9, 26, " DISK FULL! Save not complete.", s.markColour);
+    const SettingsBlock& st = p.settings;
+    openFramedBox(p, 24, 8, 56, 10, st.markColour);
+    say(p, 9, 26, " DISK FULL! Save not complete.", st.markColour);
     beep(p);
     uint32_t size = 0;
     DosResult opened = dos.open(ps.outputName, 0);
@@ -119,10 +119,10 @@ PlainBytes copiedInBulk(const Program& p) {
 // One chunk's bytes into the output area; returns how many stayed.
 uint16_t transformChunk(Program& p, const PlainBytes& plain, uint16_t count) {
     PrintState& ps = p.print;
-    const SettingsBlock& s = p.settings;
+    const SettingsBlock& st = p.settings;
     const uint8_t* in = p.fileBuffer;
     uint8_t* out = p.fileBuffer + outputAt;
-    const bool thinning = s.printMode == 2 || s.printMode == 3;
+    const bool thinning = st.printMode == 2 || st.printMode == 3;
     uint16_t kept = 0;
     for (uint16_t i = 0; i < count; ++i) {
         if (!ps.dropNextLf) {
@@ -146,13 +146,13 @@ uint16_t transformChunk(Program& p, const PlainBytes& plain, uint16_t count) {
             ps.dropNextLf = 0;
             if (b == textByte::lf) continue;
         }
-        if (s.userBoxGraphics == 1) b = translateBoxChar(p, b);
+        if (st.userBoxGraphics == 1) b = translateBoxChar(p, b);
         if (b == textByte::formFeed) continue;
-        if (s.printMode == 2 || s.printMode == 3) {
+        if (st.printMode == 2 || st.printMode == 3) {
             // Blank lines are counted by their CRs, so LF-only files lose none.
             if (b == textByte::cr) {
                 if (ps.blankRun < 0xFF) ++ps.blankRun;  // a long run stays long
-                if (blankLineDropped(s.printMode, ps.blankRun)) {
+                if (blankLineDropped(st.printMode, ps.blankRun)) {
                     ps.dropNextLf = 1;
                     continue;
                 }
@@ -228,7 +228,7 @@ bool createOutput(Program& p, uint16_t& handle) {
 // From the output name on: the checks, the question and the copy. The status box is open.
 void writeOutput(Program& p) {
     PrintState& ps = p.print;
-    const SettingsBlock& s = p.settings;
+    const SettingsBlock& st = p.settings;
     uint16_t attributes = 0;
     uint16_t output = 0;
     const bool existing = p.m.dos().getAttributes(ps.outputName, attributes).ok();
@@ -240,7 +240,7 @@ void writeOutput(Program& p) {
             acknowledge(p);
             return;
         }
-        say(p, 13, 9, " File Exist!  Overwrite? (y/n)", s.todayColour);
+        say(p, 13, 9, " File Exist!  Overwrite? (y/n)", st.todayColour);
         for (;;) {
             uint8_t answer = upcase(charOf(readKey(p)));
             if (answer == key::chr::esc || answer == 'N') return;
@@ -262,7 +262,7 @@ void writeOutput(Program& p) {
             writeErrorBox(p);
         return;
     }
-    say(p, 13, 9, " Saving file                  ", s.todayColour);
+    say(p, 13, 9, " Saving file                  ", st.todayColour);
     bool outputOpen = true;
     redirectCopy(p, output, outputOpen, existing);
     // The output is whole only once closed: a close that fails is a failed write.
@@ -274,22 +274,22 @@ void writeOutput(Program& p) {
 void redirectJob(Program& p) {
     PrintState& ps = p.print;
     CommandState& c = p.cmd;
-    const SettingsBlock& s = p.settings;
+    const SettingsBlock& st = p.settings;
     readCellName(p, ps.currentFileName);
     c.redirectRedraw = 0;
     uint16_t attributes = 0;
     if (!p.m.dos().getAttributes(ps.currentFileName, attributes).ok()) return;
 
     uint8_t savedRow = p.screen.cursorRow, savedCol = p.screen.cursorCol;
-    openFramedBox(p, 0, 9, 77, 12, s.hiliteColour);
+    openFramedBox(p, 0, 9, 77, 12, st.hiliteColour);
     {
         char title[30 + sizeof ps.currentFileName + 7];
         std::strcpy(title, " Enter Filename to Redirect: ");
         std::strcat(title, ps.currentFileName);
         std::strcat(title, " > to:");
-        say(p, 9, 2, title, s.hiliteColour);
+        say(p, 9, 2, title, st.hiliteColour);
     }
-    p.screen.textAttr = s.todayColour;
+    p.screen.textAttr = st.todayColour;
     gotoCell(p, 11, 1);
     setHardwareCursor(p);
     showCursor(p);
@@ -301,7 +301,7 @@ void redirectJob(Program& p) {
         flushKeyboard(p);
         c.redirectRedraw = 1;
     } else if (ps.outputName[0]) {
-        openFramedBox(p, 7, 12, 40, 14, s.todayColour);
+        openFramedBox(p, 7, 12, 40, 14, st.todayColour);
         writeOutput(p);
         closeFramedBox(p);
         c.redirectRedraw = 1;

@@ -25,7 +25,9 @@ struct FileListState {
     uint8_t endReached = 0;         // cellRight did not move
     uint8_t visibleWalk = 0;        // findNextMarked steps the visible cursor (copy and move)
     uint8_t walkEnded = 0;          // findNextMarked found no further marked cell
-    uint8_t markedFileFound = 0;    // for the print job: the walk found a marked file
+    // For the print job: the walk found a marked file. Part of the job's flags, cleared at its
+    // start; nothing reads it (the job goes by noMoreFiles).
+    uint8_t markedFileFound = 0;
     uint8_t noMoreFiles = 0;        // for the print job: the walk ended
 
     uint8_t logicalDrives = 5;      // DOS 0Eh's answer at the last drive selection

@@ -46,11 +46,9 @@ struct PrintState {
 
     // ---- the page-count preview ----
     uint8_t previewAbort = 0;       // Esc during a count
-    uint8_t previewRow = 5, previewCol = 1;  // list cursor remembered by the print menu
 
     // ---- the redirect job ----
     char outputName[71] = {};       // typed output name, at most 70 characters and a NUL
-    uint16_t outputHandle = 0;
     uint8_t dropNextLf = 0;         // the CR just dropped was the last byte of a chunk
 };
 

@@ -8,8 +8,8 @@ namespace qm {
 
 namespace {
 
-void setSlot(SettingsBlock& s, int slot, std::initializer_list<uint8_t> codes) {
-    uint8_t* at = s.printerCodeSlot(slot);
+void setSlot(SettingsBlock& st, int slot, std::initializer_list<uint8_t> codes) {
+    uint8_t* at = st.printerCodeSlot(slot);
     std::memset(at, 0xFF, size_t(SettingsBlock::slotSize[slot]));
     for (uint8_t code : codes) *at++ = code;
 }

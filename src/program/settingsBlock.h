@@ -47,10 +47,11 @@ struct SettingsBlock {
 // The offset of every field is pinned by the tests against the data file's layout.
 static_assert(sizeof(SettingsBlock) == 198);
 
-// The two ways a switch byte of the block flips. flipOne: 1 becomes 0, anything else 1 (a
-// stray value from an edited data file counts as off); flipAny: non-zero becomes 0, 0 becomes 1.
-inline uint8_t flipOne(uint8_t v) { return v == 1 ? 0 : 1; }
-inline uint8_t flipAny(uint8_t v) { return v != 0 ? 0 : 1; }
+// The two ways a switch byte of the block flips. flipOneIsOn: only 1 is on, so 1 becomes 0 and
+// anything else 1 (a stray value from an edited data file counts as off); flipNonZeroIsOn:
+// non-zero becomes 0, 0 becomes 1.
+inline uint8_t flipOneIsOn(uint8_t v) { return v == 1 ? 0 : 1; }
+inline uint8_t flipNonZeroIsOn(uint8_t v) { return v != 0 ? 0 : 1; }
 
 // The built-in defaults (program/settingsBlock.cpp).
 SettingsBlock defaultSettings();

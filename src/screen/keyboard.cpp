@@ -31,7 +31,7 @@ uint16_t waitKeyOrClick(Program& p) {
 
 uint8_t upcase(uint8_t ch) { return ch >= 'a' && ch <= 'z' ? uint8_t(ch - 0x20) : ch; }
 
-void numLockOff(Program& p) { p.m.biosDataArea()[bda::keyboardFlags] &= uint8_t(~0x20); }
+void numLockOff(Program& p) { p.m.biosDataArea()[bda::keyboardFlags] &= uint8_t(~bda::numLockFlag); }
 
 void saveKeyboardFlags(Program& p) {
     p.cmd.savedKeyboardFlags = p.m.bdaWord(bda::keyboardFlags);

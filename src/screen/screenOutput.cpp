@@ -190,8 +190,6 @@ void drawFrame(Program& p) {
     mouseShow(p);
 }
 
-uint16_t readCell(Program& p) { return p.m.videoReadCell(); }
-
 void gotoCell(Program& p, uint8_t row, uint8_t col) {
     p.screen.cursorRow = row;
     p.screen.cursorCol = col;

@@ -30,7 +30,6 @@ void scrollWindowDown(Program& p);
 bool openWindow(Program& p);                   // false: did not fit, nothing saved or cleared
 void closeWindow(Program& p);
 void drawFrame(Program& p);
-uint16_t readCell(Program& p);                 // BIOS 08h at the hardware cursor
 
 // Convenience used everywhere: set the logical cursor and writePos.
 void gotoCell(Program& p, uint8_t row, uint8_t col);

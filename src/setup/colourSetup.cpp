@@ -25,18 +25,18 @@ uint8_t stepBackground(uint8_t a) {
 }
 
 // What each of F1 to F10 steps. The order within a pair is not the same for all five.
-void stepColour(SettingsBlock& s, int functionKey) {
+void stepColour(SettingsBlock& st, int functionKey) {
     switch (functionKey) {
-    case 1: s.cursorColour = uint8_t(stepForeground(s.cursorColour) | (s.cursorColour & blink)); break;
-    case 2: s.cursorColour = uint8_t(stepBackground(s.cursorColour) | (s.cursorColour & blink)); break;
-    case 3: s.todayColour = stepBackground(s.todayColour); break;
-    case 4: s.todayColour = stepForeground(s.todayColour); break;
-    case 5: s.markColour = stepForeground(s.markColour); break;
-    case 6: s.markColour = stepBackground(s.markColour); break;
-    case 7: s.hiliteColour = stepBackground(s.hiliteColour); break;
-    case 8: s.hiliteColour = stepForeground(s.hiliteColour); break;
-    case 9: s.normalColour = stepBackground(s.normalColour); break;
-    case 10: s.normalColour = stepForeground(s.normalColour); break;
+    case 1: st.cursorColour = uint8_t(stepForeground(st.cursorColour) | (st.cursorColour & blink)); break;
+    case 2: st.cursorColour = uint8_t(stepBackground(st.cursorColour) | (st.cursorColour & blink)); break;
+    case 3: st.todayColour = stepBackground(st.todayColour); break;
+    case 4: st.todayColour = stepForeground(st.todayColour); break;
+    case 5: st.markColour = stepForeground(st.markColour); break;
+    case 6: st.markColour = stepBackground(st.markColour); break;
+    case 7: st.hiliteColour = stepBackground(st.hiliteColour); break;
+    case 8: st.hiliteColour = stepForeground(st.hiliteColour); break;
+    case 9: st.normalColour = stepBackground(st.normalColour); break;
+    case 10: st.normalColour = stepForeground(st.normalColour); break;
     default: break;
     }
 }
@@ -56,24 +56,24 @@ const Line normalLines[] = {
 };
 
 void drawSample(Program& p) {
-    const SettingsBlock& s = p.settings;
+    const SettingsBlock& st = p.settings;
     mouseHide(p);
-    clearRow(p, 0, 0, 79, s.markColour);
-    clearRow(p, 1, 0, 79, s.cursorColour);
+    clearRow(p, 0, 0, 79, st.markColour);
+    clearRow(p, 1, 0, 79, st.cursorColour);
     setWindow(p, 0, 2, 79, 22);
-    p.screen.textAttr = s.normalColour;
+    p.screen.textAttr = st.normalColour;
     clearWindow(p);
-    clearRow(p, 23, 0, 79, s.hiliteColour);
-    clearRow(p, 24, 0, 79, s.hiliteColour);
-    writePlain(p, 0, 0, "      USE  FKEYS SHOWN AT BOTTOM OF SCREEN TO CHANGE COLORS.", s.markColour);
-    writePlain(p, 1, 0, "             Cursor color  |  Alt-F to Toggle Blinking", s.cursorColour);
-    for (const Line& l : normalLines) writePlain(p, l.row, l.col, l.text, s.normalColour);
-    writePlain(p, 17, 7, " Today'sF.ile\xfe", s.todayColour);
+    clearRow(p, 23, 0, 79, st.hiliteColour);
+    clearRow(p, 24, 0, 79, st.hiliteColour);
+    writePlain(p, 0, 0, "      USE  FKEYS SHOWN AT BOTTOM OF SCREEN TO CHANGE COLORS.", st.markColour);
+    writePlain(p, 1, 0, "             Cursor color  |  Alt-F to Toggle Blinking", st.cursorColour);
+    for (const Line& l : normalLines) writePlain(p, l.row, l.col, l.text, st.normalColour);
+    writePlain(p, 17, 7, " Today'sF.ile\xfe", st.todayColour);
     writePlain(p, 18, 7, " Deleted_.fil\xb1", mark::deletedColour);
     writeCodedAt(p, 23, 0,
                  "     F1/F2 = Cursor    |     F3/F4  = TodayMark     |     F5/F6 = Mark\r"
                  "     F7/F8 = Hilite    |     F9/F10 = Normal text   |     [Esc] to return",
-                 s.hiliteColour);
+                 st.hiliteColour);
     mouseShow(p);
 }
 

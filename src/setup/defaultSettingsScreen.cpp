@@ -51,16 +51,16 @@ const int8_t sampleGrid[5][5] = {
     {2, 6, 10, 6, 3},
 };
 void drawSample(Program& p, uint8_t colour) {
-    const SettingsBlock& s = p.settings;
-    const bool user = s.userBoxGraphics == 1;
+    const SettingsBlock& st = p.settings;
+    const bool user = st.userBoxGraphics == 1;
     p.screen.textAttr = colour;
     for (int row = 0; row < 5; ++row) {
         gotoCell(p, uint8_t(sampleTop + row), sampleCol);
         for (int8_t entry : sampleGrid[row])
-            putCell(p, entry < 0 ? ' ' : user ? s.userBoxChars[entry] : boxClass::representative[entry]);
+            putCell(p, entry < 0 ? ' ' : user ? st.userBoxChars[entry] : boxClass::representative[entry]);
     }
     gotoCell(p, otherSampleRow, sampleCol);
-    for (int i = 0; i < 5; ++i) putCell(p, user ? s.userBoxChars[boxClass::other] : ' ');
+    for (int i = 0; i < 5; ++i) putCell(p, user ? st.userBoxChars[boxClass::other] : ' ');
 }
 
 const char* onOff(bool on) { return on ? " ON  " : " OFF "; }
@@ -80,31 +80,31 @@ void cautionNotice(Program& p) {
 }
 
 void refresh(Program& p, uint8_t colour) {
-    SettingsBlock& s = p.settings;
+    SettingsBlock& st = p.settings;
     drawStatusLine(p);
     mouseHide(p);
     drawSample(p, colour);
     static const char* const modes[] = {"PM1", "PM2", "PM3"};
-    writePlain(p, 9, 65, s.printMode >= 1 && s.printMode <= 3 ? modes[s.printMode - 1] : "   ",
+    writePlain(p, 9, 65, st.printMode >= 1 && st.printMode <= 3 ? modes[st.printMode - 1] : "   ",
                colour);
-    writePlain(p, 11, 64, onOff(s.headerOff == 0), colour);
-    writePlain(p, 13, 64, onOff(s.imitateSkip == 1), colour);
-    writePlain(p, 9, 20, s.userBoxGraphics == 1 ? "User Defined Graphics" : "IBM Box Graphics     ",
+    writePlain(p, 11, 64, onOff(st.headerOff == 0), colour);
+    writePlain(p, 13, 64, onOff(st.imitateSkip == 1), colour);
+    writePlain(p, 9, 20, st.userBoxGraphics == 1 ? "User Defined Graphics" : "IBM Box Graphics     ",
                colour);
-    writePlain(p, 15, 67, onOff(s.newCopyDate == copyDate::on || s.newCopyDate == copyDate::justOn),
+    writePlain(p, 15, 67, onOff(st.newCopyDate == copyDate::on || st.newCopyDate == copyDate::justOn),
                colour);
     mouseShow(p);
-    if (s.newCopyDate == copyDate::justOn) cautionNotice(p);
+    if (st.newCopyDate == copyDate::justOn) cautionNotice(p);
 }
 
 } // namespace
 
 void defaultSettingsScreen(Program& p) {
-    SettingsBlock& s = p.settings;
+    SettingsBlock& st = p.settings;
     SavedCursor keep(p);
     // The colour the Set menu opened with; a colour change shows only after the full redraw.
     const uint8_t colour = p.screen.barColour;
-    openFramedWindow(p, 1, 7, 72, 18, colour, s.hiliteColour);
+    openFramedWindow(p, 1, 7, 72, 18, colour, st.hiliteColour);
     mouseHide(p);
     for (const Label& l : labels) writeCodedAt(p, l.row, l.col, l.text, colour);
     mouseShow(p);
@@ -119,10 +119,10 @@ void defaultSettingsScreen(Program& p) {
         case 'P': stepPrintMode(p); break;
         // Here 1 becomes 0 and any other value 1: a stray value from an edited data file
         // becomes a plain off (it showed as off) rather than turning the header on.
-        case 'H': s.headerOff = flipOne(s.headerOff); break;
+        case 'H': st.headerOff = flipOneIsOn(st.headerOff); break;
         case 'I': toggleImitate(p); break;
         case 'B': toggleBoxGraphics(p); break;
-        case 'N': s.newCopyDate = s.newCopyDate == copyDate::off ? copyDate::justOn : copyDate::off; break;
+        case 'N': st.newCopyDate = st.newCopyDate == copyDate::off ? copyDate::justOn : copyDate::off; break;
         case 'E': userBoxEditor(p); break;
         case 'C': colourSetup(p); break;
         case 'S': printerCodesEditor(p); break;

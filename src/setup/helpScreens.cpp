@@ -86,9 +86,9 @@ const char mouseText[] =
 
 // How a directory, a file dated today and a file deleted in this run look in the list.
 void writeSamples(Program& p) {
-    const SettingsBlock& s = p.settings;
-    writePlain(p, 9, 40, "DIRECTORY \xba", s.hiliteColour);
-    writePlain(p, 17, 6, " Today'sF.ile\xfe", s.todayColour);
+    const SettingsBlock& st = p.settings;
+    writePlain(p, 9, 40, "DIRECTORY \xba", st.hiliteColour);
+    writePlain(p, 17, 6, " Today'sF.ile\xfe", st.todayColour);
     writePlain(p, 18, 6, " Deleted_.fil\xb1", mark::deletedColour);
 }
 
@@ -121,13 +121,13 @@ void mainHelpScreen(Program& p) {
 }
 
 void keyHelpScreen(Program& p, KeyScreen which) {
-    const SettingsBlock& s = p.settings;
+    const SettingsBlock& st = p.settings;
     SavedCursor keep(p);
     mouseHide(p);
     setWindow(p, 12, 10, which == KeyScreen::mouse ? 79 : 68, 23);
     p.screen.textAttr = p.screen.barColour;
     openWindow(p);
-    p.screen.textAttr = s.hiliteColour;
+    p.screen.textAttr = st.hiliteColour;
     drawFrame(p);
     const char* text = which == KeyScreen::altKeys    ? altText
                        : which == KeyScreen::ctrlKeys ? ctrlText

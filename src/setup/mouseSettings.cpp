@@ -58,13 +58,13 @@ void mouseSpeedPrompt(Program& p) {
 }
 
 void toggleMouseButtons(Program& p) {
-    p.settings.mouseReversed = flipAny(p.settings.mouseReversed);
+    p.settings.mouseReversed = flipNonZeroIsOn(p.settings.mouseReversed);
     showMessage(p, 25, 10, 55, 14, 12, 27,
                 p.settings.mouseReversed ? " MOUSE BUTTONS REVERSE" : "MOUSE BUTTONS SET NORMAL");
 }
 
 void toggleLineNumbers(Program& p) {
-    p.settings.lineNumbers = flipAny(p.settings.lineNumbers);
+    p.settings.lineNumbers = flipNonZeroIsOn(p.settings.lineNumbers);
     drawLineNumberIndicator(p);
     beep(p);
     showMessage(p, 40, 20, 64, 22, 21, 43,

@@ -91,11 +91,11 @@ void editSlot(Program& p, int slot, uint8_t row) {
 } // namespace
 
 void printerCodesEditor(Program& p) {
-    const SettingsBlock& s = p.settings;
+    const SettingsBlock& st = p.settings;
     SavedCursor keep(p);
-    openFramedWindow(p, 0, 6, 70, 19, s.normalColour, p.screen.barColour);
+    openFramedWindow(p, 0, 6, 70, 19, st.normalColour, p.screen.barColour);
     mouseHide(p);
-    writeCodedAt(p, 8, 3, editorText, s.normalColour);
+    writeCodedAt(p, 8, 3, editorText, st.normalColour);
     mouseShow(p);
     for (;;) {
         uint16_t key = 0;

@@ -59,8 +59,8 @@ uint16_t asciiKeyWord(uint8_t ch, unsigned mods) {
         if (ch >= 'a' && ch <= 'z') return key::altLetter(static_cast<char>(ch));
         if (ch >= 'A' && ch <= 'Z') return key::altLetter(static_cast<char>(ch));
         if (ch >= '0' && ch <= '9') return key::altDigit(static_cast<char>(ch));
-        if (ch == '-' || ch == '_') return 0x8200;  // Alt with the top row's last two keys
-        if (ch == '=' || ch == '+') return 0x8300;
+        if (ch == '-' || ch == '_') return key::altMinus;  // Alt with the top row's last two keys
+        if (ch == '=' || ch == '+') return key::altEquals;
         if (ch == ' ') return key::space;
         if (ch == 0x0D || ch == 0x0A) return key::altEnter;
         if (ch == 0x7F || ch == 0x08) return key::altBackspace;
@@ -71,11 +71,11 @@ uint16_t asciiKeyWord(uint8_t ch, unsigned mods) {
     switch (ch) {
     case 0x7F: case 0x08: return key::backspace;  // terminals differ in what Backspace sends
     case 0x0A: return key::ctrlLetter('J');
-    case 0x00: return 0x0300;                      // Ctrl+2 (Ctrl+@, Ctrl+Space)
-    case 0x1C: return 0x2B1C;                      // Ctrl+Backslash
-    case 0x1D: return 0x1B1D;                      // Ctrl+]
-    case 0x1E: return 0x071E;                      // Ctrl+6
-    case 0x1F: return 0x0C1F;                      // Ctrl+Minus
+    case 0x00: return key::ctrl2;                  // Ctrl+2 (Ctrl+@, Ctrl+Space)
+    case 0x1C: return key::ctrlBackslash;
+    case 0x1D: return key::ctrlRightBracket;
+    case 0x1E: return key::ctrl6;
+    case 0x1F: return key::ctrlMinus;
     default: break;
     }
     auto w = biosKeyFromChar(ch);

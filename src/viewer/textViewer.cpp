@@ -274,7 +274,7 @@ void keyCommand(Program& p, uint16_t key) {
     }
 }
 
-void commandLoop(Program& p) {
+void viewerLoop(Program& p) {
     ViewerState& v = p.viewer;
     MouseState& ms = p.mouse;
     while (!v.quitFlag) {
@@ -369,7 +369,7 @@ void runViewer(Program& p) {
             v.position = 0;
             v.lineCounter = 1;
             pageDisplay(p);
-            commandLoop(p);
+            viewerLoop(p);
         }
     }
     endViewer(p);

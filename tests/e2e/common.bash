@@ -5,6 +5,7 @@
 # script that cannot run here ends with `exit "$QM_SKIP"`, which ctest reports as skipped.
 
 set -u
+# shellcheck disable=SC2034  # read by the scripts that source this file
 QM_SKIP=77  # SKIP_RETURN_CODE of the e2e tests (tests/CMakeLists.txt)
 QM_BIN=${1:?usage: $0 path/to/quillmate}
 if ! command -v tmux >/dev/null 2>&1; then
@@ -59,6 +60,9 @@ qm_run() {
   qm_tmux send-keys -t qm Enter
 }
 
+# True when the host's root holds an AUTOEXEC.BAT in any case: a run with C: as the whole host
+# reads it.
+host_has_autoexec() { [ -n "$(find / -maxdepth 1 -iname autoexec.bat -print -quit 2>/dev/null)" ]; }
 qm_pid() { cat "$QM_TMP/pid" 2>/dev/null; }
 # The running program's PID: the one qm_start noted, else the program among the pane's
 # descendants (a run started another way, such as through ./dev run).
@@ -68,6 +72,7 @@ qm_program_pid() {
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then echo "$pid"; return; fi
   queue=$(qm_tmux display-message -p -t qm '#{pane_pid}' 2>/dev/null)
   while [ -n "$queue" ]; do
+    # shellcheck disable=SC2086  # the queue is split into its PIDs on purpose
     set -- $queue
     pid=$1; shift; queue=$*
     case $(cat "/proc/$pid/comm" 2>/dev/null) in quillmate*) echo "$pid"; return ;; esac
@@ -105,8 +110,8 @@ changed_from() {
 # arm64) with no time limit. A pause, a lone Esc's delay or a blocked write have one, or are
 # other calls.
 waiting() {
-  local nr fds count limit
-  read -r nr fds count limit _ <"/proc/$1/syscall" 2>/dev/null || return 1
+  local nr limit
+  read -r nr _ _ limit _ <"/proc/$1/syscall" 2>/dev/null || return 1
   [ "$limit" = 0x0 ] && { [ "$nr" = 271 ] || [ "$nr" = 73 ]; }
 }
 # wait_waiting [SECONDS]: until the program waits for input, so that a key sent now is read by
@@ -135,6 +140,7 @@ press() {
 }
 
 # send_bytes STRING: the bytes as if the terminal had sent them.
+# shellcheck disable=SC2046  # od's hex bytes go to send-keys -H one word each
 send_bytes() { qm_tmux send-keys -t qm -H $(printf '%s' "$1" | od -An -tx1); }
 # click COL ROW [BUTTON [HOLD]]: press and release on a cell (0-based), SGR reports; button 0
 # is the left one (the default), 2 the right one; held HOLD seconds (0.1), 0 for a quick tap
@@ -164,9 +170,11 @@ check_restored() {
   [ "$(pane_flag mouse_any_flag)" = 0 ] || fail "mouse reports still on"
   [ "$(pane_flag cursor_flag)" = 1 ] || fail "cursor still hidden"
   [ "$(pane_flag wrap_flag)" = 1 ] || fail "autowrap still off"
+  # shellcheck disable=SC2016  # typed into the pane's shell, which expands it
   qm_tmux send-keys -t qm -l 'echo STTY: $(stty -a | tr " ;" "\n\n" | grep -x -e echo -e icanon -e -echo -e -icanon)'
   qm_tmux send-keys -t qm Enter
   wait_for '^STTY: icanon echo$' 5 || fail "terminal not back in line mode (stty)"
+  # shellcheck disable=SC2016  # typed into the pane's shell, which expands it
   qm_tmux send-keys -t qm -l 'echo typed-$((6*7))'
   qm_tmux send-keys -t qm Enter
   wait_for '^typed-42$' 5 || fail "the shell does not take typed lines"

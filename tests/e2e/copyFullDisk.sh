@@ -33,12 +33,13 @@ for op in c m; do
   wait_for '\[C\]opy' 3 || fail "no File menu"
   qm_tmux send-keys -t qm $op
   wait_for 'Enter path to (copy to|move files to):' 3 || fail "no path prompt"
+  # shellcheck disable=SC1003  # a DOS path's backslash, meant as written
   qm_tmux send-keys -t qm -l 'D:\'
   qm_tmux send-keys -t qm Enter
   wait_for 'DISK FULL! Save not complete\.' 5 || fail "$op: no disk-full notice"
   cmp -s "$QM_TMP/A.ref" "$SMALL/A.BIN" || fail "$op: A.BIN was not copied whole"
   [ -e "$SMALL/B.BIN" ] && fail "$op: a part of B.BIN stayed on the disk"
-  [ "$(ls -A "$SMALL" | wc -l)" = 2 ] || fail "$op: something was left beside the files: $(ls -A "$SMALL")"
+  [ "$(find "$SMALL" -mindepth 1 -maxdepth 1 -printf x | wc -c)" = 2 ] || fail "$op: something was left beside the files: $(ls -A "$SMALL")"
   [ "$(stat -c %s "$QM_DRIVE/B.BIN")" = 10000 ] || fail "$op: the source of B.BIN was lost"
   if [ $op = m ]; then [ -e "$QM_DRIVE/A.BIN" ] && fail "the move left the source of A.BIN"; fi
   # The menu bar under the notice comes back once a key took it away.

@@ -37,6 +37,7 @@ qm_tmux send-keys -t qm f
 wait_for '\[C\]opy' 3 || fail "no File menu"
 qm_tmux send-keys -t qm c
 wait_for 'Enter path to copy to:' 3 || fail "no copy prompt"
+# shellcheck disable=SC1003  # a DOS path's backslash, meant as written
 qm_tmux send-keys -t qm -l 'c:\out\'
 qm_tmux send-keys -t qm Enter
 wait_for 'File Exist!  Overwrite\? \(y/n\)' 3 || fail "no overwrite question"

@@ -39,7 +39,7 @@ for op in c m; do
   wait_for '^QM_EXIT=143$' 10 || fail "$op: the program did not end on SIGTERM"
   check_restored
   # Nothing but whole files: no half-written one beside the target.
-  extra=$(ls -A "$QM_DRIVE/OUT" | grep -vx 'BIG.BIN')
+  extra=$(find "$QM_DRIVE/OUT" -mindepth 1 -maxdepth 1 ! -name BIG.BIN -printf '%f\n')
   [ -z "$extra" ] || fail "$op: left beside the target: $extra"
   [ ! -e "$QM_DRIVE/OUT/BIG.BIN" ] || whole "$QM_DRIVE/OUT/BIG.BIN" || fail "$op: a target that is not whole"
   if [ $op = c ]; then

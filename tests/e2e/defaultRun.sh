@@ -4,7 +4,7 @@
 # starts in the working directory's DOS path, aliases included.
 source "$(dirname "$0")/common.bash" "$1"
 
-if ls / | grep -qix 'autoexec.bat'; then
+if host_has_autoexec; then
   echo "skipped: this host has its own /AUTOEXEC.BAT"
   exit "$QM_SKIP"
 fi
@@ -17,6 +17,7 @@ qm_tmux send-keys -t qm Enter
 qm_run
 wait_for 'Press a key' 5 || fail "no title screen"
 qm_tmux send-keys -t qm Space
+# shellcheck disable=SC1003  # a regex's escaped backslash, meant as written
 wait_for 'PATH:C:\\' 5 || fail "no list after a key"
 row 0 | grep -q 'LONGNA~1' || fail "the start directory is not the working directory's DOS path"
 screen | grep -q 'NOTES.TXT' || fail "the working directory's file is not listed"

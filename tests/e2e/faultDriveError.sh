@@ -16,7 +16,7 @@ rm -rf "$work/c/WORK"
 keys C-r
 wait_for "Drive Error" 5
 wait_gone "Drive Error" 10
-[ -e "$work/pid" ] && kill -0 "$(cat "$work/pid")" 2>/dev/null || fail "the program ended after the drive error"
+{ [ -e "$work/pid" ] && kill -0 "$(cat "$work/pid")" 2>/dev/null; } || fail "the program ended after the drive error"
 
 mkdir -p "$work/c/WORK"
 echo "b" >"$work/c/WORK/BACK.TXT"

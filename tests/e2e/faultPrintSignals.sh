@@ -70,6 +70,7 @@ for sig in TERM HUP; do
     is_prefix "$QM_DRIVE/OUT.TXT" cat "$QM_DRIVE/LONG.TXT" ||
       fail "the redirected file is not a prefix of the output (SIG$sig)"
   fi
+  # shellcheck disable=SC2010  # the drive holds the 8.3 names the test made; ls leaves out the dot files
   ls "$QM_DRIVE" | grep -vxE 'LONG\.TXT|OUT\.TXT|[Qq][Uu][Ii][Ll]5\..*' && fail "a stray file after SIG$sig"
   echo "SIG$sig: printing and redirecting ended cleanly"
 done

@@ -92,6 +92,7 @@ grep -q "^quillmate-dosprint: the printer $QM_TMP/nobody.fifo failed: it could n
 # the job was not taken and where its bytes are; no lp is left behind.
 mkdir -p "$QM_TMP/bin"
 rm -f "$QM_DRIVE"/[Qq][Uu][Ii][Ll]5.*
+# shellcheck disable=SC2016  # the stub's own $1
 printf '#!/bin/sh\n[ "$1" = -r ] && echo "scheduler is running" || echo "printer q is idle."\n' > "$QM_TMP/bin/lpstat"
 printf '#!/bin/sh\necho "copies=1 media=na_letter_8.5x11in"\n' > "$QM_TMP/bin/lpoptions"
 printf '#!/bin/sh\necho $$ > %s/lp.pid\nexec sleep 1000\n' "$QM_TMP" > "$QM_TMP/bin/lp"

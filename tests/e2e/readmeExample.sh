@@ -17,7 +17,7 @@ build=$(dirname "$QM_BIN")
 cmp -s "$QM_TMP/usage" "$QM_TMP/help.out" || fail "./dev run --help printed more than the usage: $(cat "$QM_TMP/help.out")"
 [ ! -s "$QM_TMP/help.err" ] || fail "./dev run --help wrote to stderr: $(cat "$QM_TMP/help.err")"
 
-if ls / | grep -qix 'autoexec.bat'; then
+if host_has_autoexec; then
   echo "skipped the example: this host has its own /AUTOEXEC.BAT"
   exit "$QM_SKIP"
 fi
@@ -65,13 +65,14 @@ qm_tmux send-keys -t qm -l 'echo QM_EXIT=$?'
 qm_tmux send-keys -t qm Enter
 wait_for '^QM_EXIT=0$' 5 || fail "the program did not end with status 0"
 
+# shellcheck disable=SC2012  # the names are the test's own 8.3 names
 [ "$(cd "$QM_TMP/home/qm-try" && ls -A | tr '\n' ' ')" = "LETTER.TXT MENU.TXT " ] ||
   fail "the run left files in the listed directory: $(ls -A "$QM_TMP/home/qm-try")"
 [ -f "$QM_TMP/home/.config/quillmate/quil5.dat" ] || fail "no settings in ~/.config/quillmate"
 # One PDF holds the job, with both files' text (their ASCII parts, whatever the printer makes of
 # line ends and UTF-8).
 pdfs=("$QM_TMP/home/qm-printed"/*.pdf)
-[ ${#pdfs[@]} = 1 ] && [ -f "${pdfs[0]}" ] || fail "not one PDF in ~/qm-printed: $(ls -A "$QM_TMP/home/qm-printed")"
+{ [ ${#pdfs[@]} = 1 ] && [ -f "${pdfs[0]}" ]; } || fail "not one PDF in ~/qm-printed: $(ls -A "$QM_TMP/home/qm-printed")"
 text=$(pdftotext -layout "${pdfs[0]}" -)
 grep -q 'Dear printer,' <<<"$text" || fail "the letter is not in the PDF: $text"
 grep -q 'Caf' <<<"$text" || fail "MENU.TXT is not in the PDF: $text"

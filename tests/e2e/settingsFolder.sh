@@ -5,7 +5,7 @@
 # writes into the listed directory.
 source "$(dirname "$0")/common.bash" "$1"
 
-if ls / | grep -qix 'autoexec.bat'; then
+if host_has_autoexec; then
   echo "skipped: this host has its own /AUTOEXEC.BAT"
   exit "$QM_SKIP"
 fi
@@ -28,6 +28,7 @@ run_and_quit() {  # run_and_quit HOME
   qm_run
   wait_for 'Press a key' 5 || fail "no title screen"
   qm_tmux send-keys -t qm Space
+  # shellcheck disable=SC1003  # a regex's escaped backslash, meant as written
   wait_for 'PATH:C:\\' 5 || fail "no list"
   press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
   qm_tmux send-keys -t qm y

@@ -5,7 +5,7 @@
 # under the data file's name changes.
 source "$(dirname "$0")/common.bash" "$1"
 
-if ls / | grep -qix 'autoexec.bat'; then
+if host_has_autoexec; then
   echo "skipped: this host has its own /AUTOEXEC.BAT"
   exit 0
 fi
@@ -20,6 +20,7 @@ run_and_quit() {
   qm_run --no-mouse
   wait_for 'Press a key' 5 || fail "no title screen"
   qm_tmux send-keys -t qm Space
+  # shellcheck disable=SC1003  # a regex's escaped backslash, meant as written
   wait_for 'PATH:C:\\' 5 || fail "no list"
   press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
   qm_tmux send-keys -t qm y
@@ -34,7 +35,7 @@ said() {  # said REASON: the one line after the run
 
 run_and_quit
 said "is a folder"
-[ -d "$folder/quil5.dat" ] && [ -z "$(ls -A "$folder/quil5.dat")" ] || fail "the folder changed"
+{ [ -d "$folder/quil5.dat" ] && [ -z "$(ls -A "$folder/quil5.dat")" ]; } || fail "the folder changed"
 
 if [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1; then
   rmdir "$folder/quil5.dat"

@@ -29,8 +29,8 @@ check_printouts() {
   local pdfs prns
   pdfs=$(find "$pdf_dir" -name 'job-*.pdf' | wc -l)
   prns=$(find "$pdf_dir" -name 'job-*.prn' | wc -l)
-  [ "$pdfs" = 1 ] && [ "$prns" = 1 ] || fail "$1: $pdfs PDFs and $prns .prn files: $(ls -A "$pdf_dir")"
-  [ "$(ls -A "$pdf_dir" | wc -l)" = 2 ] || fail "$1: more left in the folder: $(ls -A "$pdf_dir")"
+  { [ "$pdfs" = 1 ] && [ "$prns" = 1 ]; } || fail "$1: $pdfs PDFs and $prns .prn files: $(ls -A "$pdf_dir")"
+  [ "$(find "$pdf_dir" -mindepth 1 -maxdepth 1 -printf x | wc -c)" = 2 ] || fail "$1: more left in the folder: $(ls -A "$pdf_dir")"
   pdfinfo "$pdf_dir"/job-*.pdf >/dev/null 2>&1 || fail "$1: the PDF is not whole"
   rm -f "$pdf_dir"/*
 }

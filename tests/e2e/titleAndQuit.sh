@@ -18,6 +18,7 @@ grep -Eq $'\e\\[(34;46|34m\e\\[46)m▓' <<<"$colours" || fail "no blue on cyan"
 grep -q $'\e\\[38;2' <<<"$colours" && fail "24-bit colours without COLORTERM"
 
 qm_tmux send-keys -t qm Enter
+# shellcheck disable=SC1003  # a regex's escaped backslash, meant as written
 wait_for 'PATH:C:\\' 5 || fail "no list frame after a key"
 row 0 | grep -q '^╔ QUILLMATE' || fail "frame not at the top-left"
 row 24 | grep -q 'Pmode: I ' || fail "no status line on row 24"

@@ -14,7 +14,8 @@ xvfb=$!
 exec 3>&-
 trap 'kill $xvfb 2>/dev/null; qm_cleanup' EXIT
 for ((i = 0; i < 100; i++)); do [ -s "$QM_TMP/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(cat "$QM_TMP/display")
+DISPLAY=:$(cat "$QM_TMP/display")
+export DISPLAY
 [ "$DISPLAY" != : ] || fail "the X server did not start"
 
 echo "a file" > "$QM_DRIVE/A.TXT"

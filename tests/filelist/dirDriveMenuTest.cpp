@@ -8,6 +8,7 @@
 
 #include "machine/bios/keyCodes.h"
 #include "support/listRun.h"
+#include "support/machineProbe.h"
 
 namespace qm::test {
 namespace {
@@ -128,7 +129,7 @@ TEST(DirMenu, APasteOfAThousandCharactersFillsThePrompt) {
     for (int i = 0; i < 1000; ++i) text += char('A' + i % 26);
     for (char c : text) t->machine().pasteKey(*biosKeyFromChar(uint8_t(c)));
     t->settle();
-    EXPECT_EQ(t->machine().pastePending(), 0u);
+    EXPECT_EQ(MachineProbe::pastePending(t->machine()), 0u);
     EXPECT_EQ(textAt(*t, 22, 1, 70), text.substr(0, 70));
     EXPECT_EQ(textAt(*t, 21, 1, 18), "  Enter new path: ") << "the prompt is still open";
     int row = 0, col = 0;

@@ -8,6 +8,7 @@
 #include "filelist/driveServices.h"
 #include "filelist/fileList.h"
 #include "support/listRun.h"
+#include "support/machineProbe.h"
 #include "support/programOnMachine.h"
 
 namespace qm::test {
@@ -35,7 +36,7 @@ TEST(DriveError, StartDriveListedInsteadUntilTheThirdError) {
             fullRedraw(p);
             a.errors = p.fileList.driveErrorCount;
             a.drive = readCurrentDrive(p);
-            a.beeps = p.m.beepCount();
+            a.beeps = MachineProbe::beepCount(p.m);
             char name[13];
             placeListCursor(p);
             readCellName(p, name);

@@ -7,6 +7,7 @@
 
 #include "machine/bios/keyCodes.h"
 #include "machine/machineFixture.h"
+#include "support/machineProbe.h"
 
 namespace qm::test {
 namespace {
@@ -93,16 +94,16 @@ TEST(KeyboardRing, APasteIsFedAsRoomFreesUpAndDroppedByAFlush) {
     MachineOnDirs d;
     Machine& m = *d.machine;
     for (int i = 0; i < 40; ++i) m.pasteKey(uint16_t(0x1E00 | i));
-    EXPECT_EQ(m.pastePending(), 25u) << "fifteen keys fill the ring";
+    EXPECT_EQ(MachineProbe::pastePending(m), 25u) << "fifteen keys fill the ring";
     EXPECT_TRUE(m.pushKey(0x011B)) << "a typed key joins the paste's end";
     for (int i = 0; i < 40; ++i) ASSERT_EQ(m.keyRead(), uint16_t(0x1E00 | i)) << i;
     EXPECT_EQ(m.keyRead(), 0x011B);
-    EXPECT_EQ(m.pastePending(), 0u);
+    EXPECT_EQ(MachineProbe::pastePending(m), 0u);
 
     for (int i = 0; i < 40; ++i) m.pasteKey(uint16_t(0x3000 | i));
     EXPECT_EQ(m.keyRead(), 0x3000);
     m.setBdaWord(bda::keyboardTail, m.bdaWord(bda::keyboardHead));  // flushKeyboard
-    EXPECT_EQ(m.pastePending(), 0u);
+    EXPECT_EQ(MachineProbe::pastePending(m), 0u);
     uint16_t word = 0;
     EXPECT_FALSE(m.keyPeek(word)) << "nothing of the paste is left";
     // Typed keys beyond the ring's fifteen are dropped again, as on a PC.

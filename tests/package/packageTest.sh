@@ -63,8 +63,8 @@ pid=$(pgrep -f "^$tmp/root/usr/bin/quillmate" | head -1)
 [ -n "$pid" ] || fail "the program is not running"
 # Waiting is blocked in ppoll (271 on x86-64, 73 on arm64) with no time limit: not a pause.
 waiting() {
-    local nr fds count limit
-    read -r nr fds count limit _ <"/proc/$1/syscall" 2>/dev/null || return 1
+    local nr limit
+    read -r nr _ _ limit _ <"/proc/$1/syscall" 2>/dev/null || return 1
     [ "$limit" = 0x0 ] && { [ "$nr" = 271 ] || [ "$nr" = 73 ]; }
 }
 for ((i = 0; i < 500; i++)); do waiting "$pid" && break; sleep 0.01; done

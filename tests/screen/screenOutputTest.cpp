@@ -354,7 +354,7 @@ TEST(RegionStack, NestedWindowsCloseLastInFirstOut) {
     EXPECT_EQ(t.rowText(3), std::string(80, 'a'));
 }
 
-TEST(ReadCell, ReadsCharacterAndAttributeAtTheHardwareCursor) {
+TEST(WriteCoded, LeavesTheCharacterInTextAttrWhereTheBiosReadsIt) {
     TestMachine t;
     uint16_t cell = 0;
     runOnProgram(t, [&](Program& p) {
@@ -363,7 +363,7 @@ TEST(ReadCell, ReadsCharacterAndAttributeAtTheHardwareCursor) {
         writeCoded(p, "Q");
         p.screen.cursorCol = 9;
         setHardwareCursor(p);
-        cell = readCell(p);
+        cell = p.m.videoReadCell();
     });
     EXPECT_EQ(cell, 0x2A00 | 'Q');
 }

@@ -46,7 +46,7 @@ inline std::pair<int, int> listCursor(const TestMachine& t) {
     return {-1, -1};
 }
 
-// Row 24 of the whole screen as text; the cells of one row range.
+// The text of `length` cells of one row of the whole screen, from column `col`.
 inline std::string textAt(const TestMachine& t, int row, int col, int length) {
     return t.rowText(row).substr(size_t(col), size_t(length));
 }

@@ -13,6 +13,7 @@
 #include "frame/frame.h"
 #include "machine/bios/keyCodes.h"
 #include "machine/devices/printerPort.h"
+#include "support/machineProbe.h"
 
 namespace qm::test {
 
@@ -209,14 +210,14 @@ void TestMachine::click(int row, int col, int button) {
 void TestMachine::holdButton(int button, unsigned repeats) {
     Mouse& mouse = machine_->mouse();
     const auto bit = uint16_t(1u << button);
-    const uint64_t start = mouse.heldReads(button);
+    const uint64_t start = MachineProbe::heldReads(*machine_, button);
     // A program that stops reading the mouse (waiting for a key) must not keep the test here.
     constexpr uint64_t stallLimit = 100000;
     uint64_t last = start, pollsSinceRead = 0;
     bool stalled = false;
     mouse.hostButtons(uint16_t(mouse.buttons() | bit));
     duringPolls([&](Machine& m) {
-        uint64_t reads = m.mouse().heldReads(button);
+        uint64_t reads = MachineProbe::heldReads(m, button);
         if (reads != last) {
             last = reads;
             pollsSinceRead = 0;
@@ -288,7 +289,7 @@ void TestMachine::printerFault(PrinterFault fault, uint64_t afterBytes) {
     capture_->faultAfter = afterBytes;
 }
 
-uint64_t TestMachine::beeps() const { return machine_->beepCount(); }
+uint64_t TestMachine::beeps() const { return MachineProbe::beepCount(*machine_); }
 uint64_t TestMachine::spinIterations() const { return spins_; }
 uint64_t TestMachine::idles() const { return idles_; }
 

@@ -18,6 +18,7 @@
 
 #include "machine/bios/keyCodes.h"
 #include "machine/machine.h"
+#include "support/machineProbe.h"
 #include "terminal/consoleHost.h"
 
 namespace qm {
@@ -114,9 +115,9 @@ TEST_F(ConsoleHostTest, KeysOfOneReadWaitOutsideTheRing) {
     for (int i = 0; i < 40; ++i) burst += static_cast<char>('a' + i % 26);
     type(burst + "\x1b[B");
     auto end = Clock::now() + patience;
-    while (machine_->pastePending() == 0 && Clock::now() < end) host_->idle(*machine_);
+    while (MachineProbe::pastePending(*machine_) == 0 && Clock::now() < end) host_->idle(*machine_);
     EXPECT_EQ(keysWaiting(), 15);
-    EXPECT_EQ(machine_->pastePending(), 26u);
+    EXPECT_EQ(MachineProbe::pastePending(*machine_), 26u);
     std::string got;
     for (size_t i = 0; i < burst.size(); ++i) got += static_cast<char>(machine_->keyRead() & 0xFF);
     EXPECT_EQ(got, burst);
@@ -124,10 +125,10 @@ TEST_F(ConsoleHostTest, KeysOfOneReadWaitOutsideTheRing) {
 
     type(burst);
     end = Clock::now() + patience;
-    while (machine_->pastePending() == 0 && Clock::now() < end) host_->idle(*machine_);
-    ASSERT_GT(machine_->pastePending(), 0u);
+    while (MachineProbe::pastePending(*machine_) == 0 && Clock::now() < end) host_->idle(*machine_);
+    ASSERT_GT(MachineProbe::pastePending(*machine_), 0u);
     machine_->setBdaWord(bda::keyboardTail, machine_->bdaWord(bda::keyboardHead));  // the program flushes
-    EXPECT_EQ(machine_->pastePending(), 0u);
+    EXPECT_EQ(MachineProbe::pastePending(*machine_), 0u);
     EXPECT_EQ(keysWaiting(), 0);
 }
 
@@ -242,13 +243,13 @@ TEST_F(ConsoleHostTest, ATerminalTooSmallRefusesInputWithABell) {
     while (mouse.buttons() != 1 && Clock::now() < end) host_->idle(*machine_);
     ASSERT_EQ(mouse.buttons(), 1);
     for (int i = 0; i < 30; ++i) machine_->pasteKey(key::space);  // more than the ring holds
-    ASSERT_GT(machine_->pastePending(), 0u);
+    ASSERT_GT(MachineProbe::pastePending(*machine_), 0u);
     output();
     resize(60, 20);
     ::raise(SIGWINCH);
     host_->idle(*machine_);
     EXPECT_EQ(mouse.buttons(), 0) << "the held button was not let go";
-    EXPECT_EQ(machine_->pastePending(), 0u) << "the paste's rest was not dropped";
+    EXPECT_EQ(MachineProbe::pastePending(*machine_), 0u) << "the paste's rest was not dropped";
     while (keysWaiting() > 0) machine_->keyRead();  // what reached the ring before
     ASSERT_NE(output().find("enlarge"), std::string::npos);
     type("q\x1b[200~yes\x1b[201~\x1b[<0;3;3m\x1b[<2;3;3M");
@@ -260,7 +261,7 @@ TEST_F(ConsoleHostTest, ATerminalTooSmallRefusesInputWithABell) {
     }
     EXPECT_NE(bells.find('\a'), std::string::npos) << "no bell";
     EXPECT_EQ(keysWaiting(), 0);
-    EXPECT_EQ(machine_->pastePending(), 0u);
+    EXPECT_EQ(MachineProbe::pastePending(*machine_), 0u);
     EXPECT_EQ(mouse.buttons(), 0);
 
     resize(80, 25);

@@ -20,6 +20,9 @@ constexpr uint16_t esc = 0x011B, enter = 0x1C0D, backspace = 0x0E08, tab = 0x0F0
 constexpr uint16_t shiftTab = 0x0F00, ctrlEnter = 0x1C0A, ctrlBackspace = 0x0E7F,
                    altEsc = 0x0100, altBackspace = 0x0E00, altEnter = 0x1C00, altTab = 0xA500,
                    ctrlTab = 0x9400;
+// Ctrl and Alt with the top row's and the brackets' punctuation, where the keyboard gives a word.
+constexpr uint16_t ctrl2 = 0x0300, ctrl6 = 0x071E, ctrlMinus = 0x0C1F, ctrlRightBracket = 0x1B1D,
+                   ctrlBackslash = 0x2B1C, altMinus = 0x8200, altEquals = 0x8300;
 
 // Editing and cursor keys.
 constexpr uint16_t home = 0x4700, up = 0x4800, pgUp = 0x4900, left = 0x4B00, right = 0x4D00,
@@ -42,6 +45,8 @@ constexpr uint16_t altF(int n) { return n <= 10 ? word(uint8_t(0x67 + n), 0) : w
 namespace chr {
 constexpr uint8_t esc = charOf(key::esc), enter = charOf(key::enter),
                   backspace = charOf(key::backspace), space = charOf(key::space);
+// Ctrl with a letter ('A'..'Z'): its control code, 1..26.
+constexpr uint8_t ctrl(char letter) { return uint8_t(letter & 0x1F); }
 }
 namespace scan {
 constexpr uint8_t home = scanOf(key::home), up = scanOf(key::up), pgUp = scanOf(key::pgUp),

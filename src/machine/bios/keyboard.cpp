@@ -8,7 +8,6 @@ namespace qm {
 
 namespace {
 constexpr size_t pasteLimit = 1 << 16;  // keys of a paste kept waiting; the rest is dropped
-constexpr uint8_t numLockFlag = 0x20, shiftFlags = 0x03;
 
 // Head and tail as the ring uses them; a pointer the program bent out of the ring counts as
 // an empty ring at its start rather than a path into other memory.
@@ -57,7 +56,7 @@ uint16_t keypadWord(Machine& m, uint8_t scan) {
     const char digit = key::keypadChar(scan);
     if (digit == 0) return 0;
     const uint8_t flags = m.biosDataArea()[bda::keyboardFlags];
-    const bool digits = ((flags & numLockFlag) != 0) != ((flags & shiftFlags) != 0);
+    const bool digits = ((flags & bda::numLockFlag) != 0) != ((flags & bda::shiftFlags) != 0);
     if (digits) return key::word(scan, uint8_t(digit));
     if (scan == key::keypadFive) return 0;
     return key::word(scan, 0);
@@ -89,8 +88,6 @@ void Machine::pasteKey(uint16_t word) {
 void Machine::pasteKeypadKey(uint8_t scan) {
     if (const uint16_t word = keypadWord(*this, scan)) pasteKey(word);
 }
-
-size_t Machine::pastePending() const { return impl_->paste.size(); }
 
 void Machine::dropPaste() { impl_->paste.clear(); }
 

@@ -31,7 +31,7 @@ public:
         m_.inputPolled();
         buttons = buttons_;
         for (size_t b = 0; b < 3; ++b)
-            if (buttons_ & (1u << b)) ++heldReads_[b];
+            if (buttons_ & (1u << b)) ++s_.heldReads[b];
         x = uint16_t(x_);
         y = uint16_t(y_);
     }
@@ -99,9 +99,6 @@ public:
         return uint16_t((cell & screenMask_) ^ cursorMask_);
     }
     uint16_t buttons() const override { return buttons_; }
-    uint64_t heldReads(int button) const override {
-        return button >= 0 && button < 3 ? heldReads_[size_t(button)] : 0;
-    }
 
 private:
     void resetState() {
@@ -127,7 +124,6 @@ private:
     int x_ = 320, y_ = 100;
     uint16_t buttons_ = 0;
     std::array<uint16_t, 3> presses_{};
-    std::array<uint64_t, 3> heldReads_{};
     std::array<int, 3> pressX_{}, pressY_{};
     uint16_t screenMask_ = 0x77FF, cursorMask_ = 0x7700;
 };

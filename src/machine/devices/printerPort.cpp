@@ -11,10 +11,6 @@ namespace qm {
 namespace {
 constexpr size_t deliverAt = 4096;          // hand over in blocks while a job runs
 constexpr size_t pendingLimit = 1 << 20;    // a target that takes nothing stalls the port
-constexpr uint8_t biosTimeOut = 0x01;
-constexpr uint8_t biosIoError = 0x08;
-constexpr uint8_t biosPaperOut = 0x20;
-constexpr uint8_t biosFailed = biosTimeOut | biosIoError | biosPaperOut;
 }
 
 PrinterPort::PrinterPort(std::unique_ptr<PrinterTarget> target) : target_(std::move(target)) {}
@@ -63,10 +59,10 @@ bool PrinterPort::take(uint8_t byte) {
 }
 
 uint8_t PrinterPort::biosOutput(uint8_t byte) {
-    if (!target_) return biosIoError | biosTimeOut;
+    if (!target_) return biosPrinter::ioError | biosPrinter::timeOut;
     bool taken = take(byte);
     uint8_t status = biosFromRegister(statusRegister());
-    return taken ? status : uint8_t(status | biosTimeOut);
+    return taken ? status : uint8_t(status | biosPrinter::timeOut);
 }
 
 size_t PrinterPort::biosOutputRun(const uint8_t* bytes, size_t count, uint8_t& status) {
@@ -74,7 +70,7 @@ size_t PrinterPort::biosOutputRun(const uint8_t* bytes, size_t count, uint8_t& s
     if (!target_ || !target_->statusSteady()) {
         while (done < count) {
             status = biosOutput(bytes[done++]);
-            if (status & biosFailed) break;
+            if (status & biosPrinter::failed) break;
         }
         return done;
     }
@@ -83,7 +79,7 @@ size_t PrinterPort::biosOutputRun(const uint8_t* bytes, size_t count, uint8_t& s
     while (done < count) {
         const uint8_t reg = statusRegister();
         if (!registerReady(reg)) {
-            status = uint8_t(biosFromRegister(reg) | biosTimeOut);
+            status = uint8_t(biosFromRegister(reg) | biosPrinter::timeOut);
             return done + 1;
         }
         const size_t room = deliverAt > pending_.size() ? deliverAt - pending_.size() : 1;
@@ -93,14 +89,9 @@ size_t PrinterPort::biosOutputRun(const uint8_t* bytes, size_t count, uint8_t& s
         done += n;
         if (pending_.size() >= deliverAt) deliver();
         status = biosFromRegister(statusRegister());
-        if (status & biosFailed) return done;
+        if (status & biosPrinter::failed) return done;
     }
     return done;
-}
-
-uint8_t PrinterPort::biosStatus() {
-    if (!target_) return biosIoError | biosTimeOut;
-    return biosFromRegister(statusRegister());
 }
 
 bool PrinterPort::deviceOutput(uint8_t byte) { return target_ && take(byte); }

@@ -27,8 +27,6 @@ public:
     // byte shows a failure (time-out, I/O error or paper out); the bytes gone through that
     // way (the failed one among them), `status` the last status byte.
     size_t biosOutputRun(const uint8_t* bytes, size_t count, uint8_t& status);
-    // INT 17h 02h: the BIOS status byte without sending.
-    uint8_t biosStatus();
     // The DOS printer device: true when the byte was taken, false when the printer cannot take
     // it (the caller raises a critical error).
     bool deviceOutput(uint8_t byte);
@@ -49,7 +47,9 @@ public:
 
     // The BIOS turns the status register into its status byte: the five high bits with
     // acknowledge and the active-low error line flipped. All well (DFh) gives 90h.
-    static uint8_t biosFromRegister(uint8_t reg) { return uint8_t((reg & 0xF8) ^ 0x48); }
+    static uint8_t biosFromRegister(uint8_t reg) {
+        return uint8_t((reg & 0xF8) ^ (lptStatus::ack | lptStatus::error));
+    }
     static bool registerReady(uint8_t reg);
 
 private:

@@ -10,26 +10,26 @@ void dosStamp(std::time_t t, uint16_t& time, uint16_t& date) {
     int year = tm.tm_year + 1900;
     if (year < 1980) {
         time = 0;
-        date = uint16_t(1 << 5 | 1);  // 1 January 1980, midnight
+        date = dosWord::date(1980, 1, 1);  // midnight
         return;
     }
     if (year > 2107) {
-        time = uint16_t(23 << 11 | 59 << 5 | 29);           // 23:59:58
-        date = uint16_t(127 << 9 | 12 << 5 | 31);           // 31 December 2107
+        time = dosWord::time(23, 59, 58);
+        date = dosWord::date(2107, 12, 31);
         return;
     }
-    time = uint16_t(tm.tm_hour << 11 | tm.tm_min << 5 | tm.tm_sec / 2);
-    date = uint16_t((year - 1980) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
+    time = dosWord::time(unsigned(tm.tm_hour), unsigned(tm.tm_min), unsigned(tm.tm_sec));
+    date = dosWord::date(unsigned(year), unsigned(tm.tm_mon + 1), unsigned(tm.tm_mday));
 }
 
 std::time_t hostTimeOf(uint16_t time, uint16_t date) {
     std::tm tm{};
-    tm.tm_year = 80 + (date >> 9);
-    tm.tm_mon = ((date >> 5) & 0x0F) - 1;
-    tm.tm_mday = date & 0x1F;
-    tm.tm_hour = time >> 11;
-    tm.tm_min = (time >> 5) & 0x3F;
-    tm.tm_sec = (time & 0x1F) * 2;
+    tm.tm_year = int(dosWord::year(date)) - 1900;
+    tm.tm_mon = int(dosWord::month(date)) - 1;
+    tm.tm_mday = int(dosWord::day(date));
+    tm.tm_hour = int(dosWord::hour(time));
+    tm.tm_min = int(dosWord::minute(time));
+    tm.tm_sec = int(dosWord::second(time));
     tm.tm_isdst = -1;
     return std::mktime(&tm);
 }
