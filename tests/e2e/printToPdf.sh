@@ -61,19 +61,27 @@ pdffonts "$QM_TMP/nofonts.pdf" | grep -q '^Courier ' || fail "without fonts the 
 pdftotext -layout "$QM_TMP/nofonts.pdf" - | grep -q 'Line 70 of the report' ||
   fail "without fonts the text is not there"
 
-# A copy of the program without the PDF writer beside it or in its library directory prints
-# the job all the same; the job's bytes are kept, and the last lines say why no PDF came.
+# A copy of the program without the PDF writer beside it or in its library directory, or with
+# a file there that is no such module, prints the job all the same; the job's bytes are kept,
+# and the last lines say why no PDF came.
 mkdir "$QM_TMP/alone"
 cp "$QM_BIN" "$QM_TMP/alone/quillmate"
 QM_BIN=$QM_TMP/alone/quillmate
-rm "$QM_TMP/pid"
-find "$QM_DRIVE" -maxdepth 1 -iname 'quil5.dat' -delete  # the cursor on REPORT.TXT again
-qm_tmux send-keys -t qm clear Enter
-print_report no
-said=$(qm_tmux capture-pane -p -J -t qm)
-grep -q 'the PDF of the job REPORT\.TXT could not be written (the PDF writer quillmate-pdf\.so is missing' \
-  <<<"$said" || fail "the last lines do not say that the PDF writer is missing"
-prn=$(grep -o '; its bytes are in .*\.prn' <<<"$said" | sed 's/^; its bytes are in //' | tail -1)
-[ -n "$prn" ] && cmp -s "$prn" "${pdf%.pdf}.prn" || fail "the job's bytes are not kept as they were printed"
-[ ! -e "${prn%.prn}.pdf" ] || fail "a PDF was made without the writer"
+for writer in missing broken; do
+  [ $writer = broken ] && echo "not a module" > "$QM_TMP/alone/quillmate-pdf.so"
+  rm "$QM_TMP/pid"
+  find "$QM_DRIVE" -maxdepth 1 -iname 'quil5.dat' -delete  # the cursor on REPORT.TXT again
+  qm_tmux send-keys -t qm clear Enter
+  print_report no
+  said=$(qm_tmux capture-pane -p -J -t qm)
+  case $writer in
+    missing) why='the PDF writer quillmate-pdf\.so is missing: it is neither beside the program' ;;
+    broken) why="the PDF writer $QM_TMP/alone/quillmate-pdf\.so could not be loaded \(.+\)" ;;
+  esac
+  grep -Eq "the PDF of the job REPORT\.TXT could not be written \($why" <<<"$said" ||
+    fail "the last lines do not say why no PDF came ($writer writer)"
+  prn=$(grep -o '; its bytes are in .*\.prn' <<<"$said" | sed 's/^; its bytes are in //' | tail -1)
+  [ -n "$prn" ] && cmp -s "$prn" "${pdf%.pdf}.prn" || fail "the job's bytes are not kept as they were printed"
+  [ ! -e "${prn%.prn}.pdf" ] || fail "a PDF was made without the writer"
+done
 echo "ok"
