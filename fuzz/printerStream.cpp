@@ -19,7 +19,7 @@
 
 #include "common/fuzzMachine.h"
 #include "dotmatrix/dotMatrixPrinter.h"
-#include "dotmatrix/pdfPages.h"
+#include "dotmatrix/pdf/pdfPages.h"
 
 using namespace qm;
 

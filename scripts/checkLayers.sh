@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a file under src/ includes a header of a higher layer. The layers and their folders
 # are src/layers.txt, from the bottom (the subsystems' folders are one layer: they may include
-# each other). The build holds the same order with a view of src/ per layer; this check names
-# every offending line at once and covers headers that no source includes.
+# each other); the virtual printer's PDF writer in dotmatrix/pdf is reached only through
+# dotmatrix/pdfWriter.h. The build holds the same order with a view of src/ per layer; this check
+# names every offending line at once and covers headers that no source includes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 declare -A rank=()
@@ -29,5 +30,11 @@ while IFS= read -r file; do
     done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z]+/' "$file" |
              sed -E 's/^([0-9]+):[^"]*"([a-z]+)\/.*/\1:\2/' || true)
 done < <(find src -name '*.cpp' -o -name '*.h' | sort)
+# The PDF writer (src/dotmatrix/pdf) is a module quillmate loads on its first PDF: everything
+# else reaches it through dotmatrix/pdfWriter.h alone.
+while IFS= read -r hit; do
+    echo "${hit%%:#*}: includes the PDF writer's own header (use dotmatrix/pdfWriter.h)"
+    status=1
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"dotmatrix/pdf/' src | grep -v '^src/dotmatrix/pdf/' || true)
 [ $status -eq 0 ] && echo "layers: every include goes to the same or a lower layer"
 exit $status

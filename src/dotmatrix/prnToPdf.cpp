@@ -7,10 +7,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "dotmatrix/dotMatrixPrinter.h"
-#include "dotmatrix/pdfPages.h"
+#include "dotmatrix/pdfWriter.h"
 #include "hostfiles/hostFiles.h"
 
 namespace qm {
@@ -62,21 +63,22 @@ int renderPrinterFile(const std::string& in, const std::string& out, std::string
     // Temporaries that a killed run left beside its output go before this one adds its own.
     hostfiles::removeStaleTemporaries(directoryOf(out));
     hostfiles::WholeFile whole;  // dropped unless the PDF is written whole
-    std::FILE* output = openOutput(out, f, whole, error);
+    PdfWriterFactory newWriter = pdfWriterFactory(error);
+    std::FILE* output = newWriter ? openOutput(out, f, whole, error) : nullptr;
     if (!output) {
         if (f != stdin) std::fclose(f);
         return -1;
     }
-    PdfPages pdf(output, options);
-    DotMatrixPrinter printer(pdf, options);
+    std::unique_ptr<PdfWriter> pdf(newWriter(output, options));
+    DotMatrixPrinter printer(*pdf, options);
     std::vector<uint8_t> buffer(1 << 16);
     size_t n;
     while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0) printer.feed(buffer.data(), n);
     const bool readFailed = std::ferror(f);
     if (f != stdin) std::fclose(f);
     int pages = printer.finish();
-    if (!pdf.close()) {
-        error = out + ": " + pdf.error();
+    if (!pdf->close()) {
+        error = out + ": " + pdf->error();
         return -1;
     }
     if (readFailed) {

@@ -7,20 +7,33 @@ source "$(dirname "$0")/common.bash" "$1"
 {
   for i in $(seq 1 70); do printf 'Line %d of the report\r\n' "$i"; done
 } > "$QM_DRIVE/REPORT.TXT"
+# Loaded: whether the running program has the PDF writer's libraries in memory.
+loaded() {
+  local maps
+  maps=$(cat "/proc/$(qm_program_pid)/maps") || fail "the program's memory map cannot be read"
+  grep -qE '/(quillmate-pdf\.so|libfontconfig\.so)' <<<"$maps"
+}
+# Prints REPORT.TXT with the settings as they come and quits; the PDF writer is loaded only
+# once the job is printed, when the writer is there ($1: yes or no).
+print_report() {
+  qm_start --no-mouse
+  wait_for 'Press a key' 5 || fail "no title screen"
+  qm_tmux send-keys -t qm Space
+  wait_for 'REPORT\.TXT' 5 || fail "no list with the file"
+  ! loaded || fail "the PDF writer is loaded before anything is printed"
+  press p '\[P\]rint ' || fail "p did not open the print menu"
+  qm_tmux send-keys -t qm p
+  # The box that asks to confirm the name is framed around the name, over the empty row below it.
+  for ((n = 0; n < 60; n++)); do row 6 | grep -q '[═─]' && break; sleep 0.05; done
+  row 6 | grep -q '[═─]' || fail "no box to confirm the file name"
+  qm_tmux send-keys -t qm Enter
+  press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
+  if [ "$1" = yes ]; then loaded || fail "the PDF writer was not loaded for the job"; fi
+  qm_tmux send-keys -t qm y
+  wait_for '^QM_EXIT=0$' 10 || fail "the program did not end"
+}
 qm_shell
-qm_start --no-mouse
-wait_for 'Press a key' 5 || fail "no title screen"
-qm_tmux send-keys -t qm Space
-wait_for 'REPORT\.TXT' 5 || fail "no list with the file"
-press p '\[P\]rint ' || fail "p did not open the print menu"
-qm_tmux send-keys -t qm p
-# The box that asks to confirm the name is framed around the name, over the empty row below it.
-for ((n = 0; n < 60; n++)); do row 6 | grep -q '[═─]' && break; sleep 0.05; done
-row 6 | grep -q '[═─]' || fail "no box to confirm the file name"
-qm_tmux send-keys -t qm Enter
-press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
-qm_tmux send-keys -t qm y
-wait_for '^QM_EXIT=0$' 10 || fail "the program did not end"
+print_report yes
 
 # Joined rows: a row filled to its last column joins the next, so the line is found anywhere.
 pdf=$(qm_tmux capture-pane -p -J -t qm | grep -o 'quillmate: printed output went to .*\.pdf ([0-9]* bytes)$' |
@@ -47,4 +60,28 @@ FONTCONFIG_FILE=$QM_TMP/nofonts.conf "$(dirname "$QM_BIN")/quillmate-prn2pdf" "$
 pdffonts "$QM_TMP/nofonts.pdf" | grep -q '^Courier ' || fail "without fonts the PDF does not name Courier"
 pdftotext -layout "$QM_TMP/nofonts.pdf" - | grep -q 'Line 70 of the report' ||
   fail "without fonts the text is not there"
+
+# A copy of the program without the PDF writer beside it or in its library directory, or with
+# a file there that is no such module, prints the job all the same; the job's bytes are kept,
+# and the last lines say why no PDF came.
+mkdir "$QM_TMP/alone"
+cp "$QM_BIN" "$QM_TMP/alone/quillmate"
+QM_BIN=$QM_TMP/alone/quillmate
+for writer in missing broken; do
+  [ $writer = broken ] && echo "not a module" > "$QM_TMP/alone/quillmate-pdf.so"
+  rm "$QM_TMP/pid"
+  find "$QM_DRIVE" -maxdepth 1 -iname 'quil5.dat' -delete  # the cursor on REPORT.TXT again
+  qm_tmux send-keys -t qm clear Enter
+  print_report no
+  said=$(qm_tmux capture-pane -p -J -t qm)
+  case $writer in
+    missing) why='the PDF writer quillmate-pdf\.so is missing: it is neither beside the program' ;;
+    broken) why="the PDF writer $QM_TMP/alone/quillmate-pdf\.so could not be loaded \(.+\)" ;;
+  esac
+  grep -Eq "the PDF of the job REPORT\.TXT could not be written \($why" <<<"$said" ||
+    fail "the last lines do not say why no PDF came ($writer writer)"
+  prn=$(grep -o '; its bytes are in .*\.prn' <<<"$said" | sed 's/^; its bytes are in //' | tail -1)
+  { [ -n "$prn" ] && cmp -s "$prn" "${pdf%.pdf}.prn"; } || fail "the job's bytes are not kept as they were printed"
+  [ ! -e "${prn%.prn}.pdf" ] || fail "a PDF was made without the writer"
+done
 echo "ok"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The Debian package: ./dev package builds it; its files are the three programs, the gzipped
-# man pages, the copyright and changelog under /usr; lintian finds no error and no warning in
-# it; it depends on run-time libraries only; unpacked into a temporary folder,
-# its quillmate starts in a terminal (tmux), shows the title screen and the list, and quits
-# with Esc, Y.
+# The Debian package: ./dev package builds it; its files are the three programs, the PDF writer
+# they load, the gzipped man pages, the copyright and changelog under /usr; lintian finds no
+# error and no warning in it; it depends on run-time libraries only; unpacked into a temporary
+# folder, its quillmate starts in a terminal (tmux), shows the title screen and the list, prints
+# the file under the cursor into a PDF with the writer from its own library directory, and
+# quits with Esc, Y.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -19,6 +20,8 @@ for f in ./usr/bin/quillmate ./usr/bin/quillmate-dosprint ./usr/bin/quillmate-pr
          ./usr/share/doc/quillmate/changelog.gz; do
     grep -qx -- "$f" <<<"$files" || fail "the package lacks $f"
 done
+grep -Eq '^\./usr/lib/[a-z0-9_]+-[a-z0-9_-]+/quillmate/quillmate-pdf\.so$' <<<"$files" ||
+    fail "the package lacks the PDF writer in /usr/lib/<triplet>/quillmate"
 stray=$(grep -v -e '^\./$' -e '^\./usr/' <<<"$files" || true)
 [ -z "$stray" ] || fail "files outside /usr: $stray"
 grep -q -e '/include/' -e '\.a$' -e 'test' <<<"$files" && fail "build or test files in the package"
@@ -69,8 +72,18 @@ waiting() {
 }
 for ((i = 0; i < 500; i++)); do waiting "$pid" && break; sleep 0.01; done
 waiting "$pid" || fail "the program did not come to wait for a key"
+tmux -L "$sock" send-keys -t qm p
+wait_for '\[P\]rint ' || fail "p did not open the print menu"
+tmux -L "$sock" send-keys -t qm p
+for ((i = 0; i < 100; i++)); do screen | sed -n 7p | grep -q '[═─]' && break; sleep 0.05; done
+screen | sed -n 7p | grep -q '[═─]' || fail "no box to confirm the file name"
+tmux -L "$sock" send-keys -t qm Enter
+for ((i = 0; i < 500; i++)); do waiting "$pid" && break; sleep 0.01; done
 tmux -L "$sock" send-keys -t qm Escape
 wait_for 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
 tmux -L "$sock" send-keys -t qm y
 wait_for '^QM_EXIT=0$' || fail "Y did not end the program with exit code 0"
-echo "ok: the unpacked package's quillmate started, showed its title screen and quit"
+pdf=$(tmux -L "$sock" capture-pane -p -J -t qm | grep -o 'printed output went to .*\.pdf ([0-9]* bytes)$' |
+  sed 's/^printed output went to //; s/ ([0-9]* bytes)$//' | tail -1)
+{ [ -n "$pdf" ] && [ -s "$pdf" ]; } || fail "the job made no PDF: $(tmux -L "$sock" capture-pane -p -J -t qm)"
+echo "ok: the unpacked package's quillmate started, showed its title screen, printed into $(basename "$pdf") and quit"

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "dotmatrix/dotMatrixPrinter.h"
-#include "dotmatrix/pdfPages.h"
+#include "dotmatrix/pdfWriter.h"
 #include "hostfiles/hostFiles.h"
 #include "machine/devices/printerTarget.h"
 
@@ -65,10 +65,13 @@ public:
                 continue;
             }
             raw_ = ::fdopen(fd, "wb");
+            // Without the writer the job's bytes are still kept; its end says why no PDF came.
+            PdfWriterFactory newWriter = pdfWriterFactory(writerMissing_);
+            if (!newWriter) return raw_ != nullptr;
             // The pages go into a file with no name yet, linked in as NAME.pdf when whole.
             hostfiles::Fd dirFd(hostfiles::openGuarded(dir, O_PATH | O_DIRECTORY));
             const bool made = dirFd && pdfFile_.create(dirFd.get(), name + ".pdf", 0666);
-            pdf_ = std::make_unique<PdfPages>(made ? pdfFile_.stream() : nullptr, options_);
+            pdf_.reset(newWriter(made ? pdfFile_.stream() : nullptr, options_));
             printer_ = std::make_unique<DotMatrixPrinter>(*pdf_, options_);
             return raw_ != nullptr;
         }
@@ -81,7 +84,7 @@ public:
     void write(const uint8_t* data, size_t size) {
         if (rawError_.empty() && (std::fwrite(data, 1, size, raw_) != size || std::fflush(raw_) != 0))
             rawError_ = std::strerror(errno);
-        printer_->feed(data, size);
+        if (printer_) printer_->feed(data, size);
     }
     void flush() {
         if (std::fflush(raw_) != 0 && rawError_.empty()) rawError_ = std::strerror(errno);
@@ -90,16 +93,20 @@ public:
     // is whole; `problem` is one sentence about what went wrong, empty when nothing did.
     bool close(const std::string& title, bool cut, std::string& problem) {
         title_ = title;
-        pages_ = printer_->finish();
-        if (!title.empty()) pdf_->info("Title", title);
-        if (cut)
-            pdf_->info("Subject", "Cut short at page " + std::to_string(pages_) +
-                                      ": the program was ended before the job was done");
-        bool ok = pdf_->close();
+        bool ok = false;
+        std::string pdfError = writerMissing_;
+        if (pdf_) {
+            pages_ = printer_->finish();
+            if (!title.empty()) pdf_->info("Title", title);
+            if (cut)
+                pdf_->info("Subject", "Cut short at page " + std::to_string(pages_) +
+                                          ": the program was ended before the job was done");
+            ok = pdf_->close();
+            if (!ok) pdfError = pdf_->error();
+        }
         if (std::fclose(raw_) != 0 && rawError_.empty()) rawError_ = std::strerror(errno);
         raw_ = nullptr;
         const std::string final = base_ + ".pdf";
-        std::string pdfError = ok ? std::string() : pdf_->error();
         if (ok && !pdfFile_.commit(false)) {
             pdfError = std::strerror(errno);
             ok = false;
@@ -135,7 +142,8 @@ private:
     hostfiles::WholeFile pdfFile_;
     std::FILE* raw_ = nullptr;
     std::string rawError_;
-    std::unique_ptr<PdfPages> pdf_;
+    std::string writerMissing_;  // why the PDF writer could not be had
+    std::unique_ptr<PdfWriter> pdf_;
     std::unique_ptr<DotMatrixPrinter> printer_;
     int pages_ = 0;
 };

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dotmatrix/pdfFile.h"
+#include "dotmatrix/pdf/pdfFile.h"
 
 namespace qm {
 

@@ -1,4 +1,4 @@
-#include "dotmatrix/objectOffsets.h"
+#include "dotmatrix/pdf/objectOffsets.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "dotmatrix/pdfFile.h"
+#include "dotmatrix/pdf/pdfFile.h"
 
 #include <libdeflate.h>
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "dotmatrix/objectOffsets.h"
+#include "dotmatrix/pdf/objectOffsets.h"
 
 struct libdeflate_compressor;
 

@@ -1,4 +1,4 @@
-#include "dotmatrix/printerFonts.h"
+#include "dotmatrix/pdf/printerFonts.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

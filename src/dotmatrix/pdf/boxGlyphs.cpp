@@ -1,4 +1,4 @@
-#include "dotmatrix/boxGlyphs.h"
+#include "dotmatrix/pdf/boxGlyphs.h"
 
 namespace qm {
 

@@ -7,11 +7,12 @@
 #include <string>
 
 #include "dotmatrix/dotMatrixPrinter.h"
+#include "dotmatrix/pdfWriter.h"
 #include "dotmatrix/printerOptions.h"
 
 namespace qm {
 
-class PdfPages final : public PageSink {
+class PdfPages final : public PdfWriter {
 public:
     explicit PdfPages(const std::string& path, const VirtualPrinterOptions& options = {});
     // Into a file its caller opened, closed when the pages are written.
@@ -21,11 +22,9 @@ public:
     PdfPages& operator=(const PdfPages&) = delete;
 
     void page(const PrintedPage& page) override;
-    // An entry of the document information ("Title", "Subject"), printable ASCII kept.
-    void info(const std::string& key, const std::string& text);
-    // Writes the file out; false (with the reason in error()) when it could not be written.
-    bool close();
-    const std::string& error() const { return error_; }
+    void info(const std::string& key, const std::string& text) override;
+    bool close() override;
+    const std::string& error() const override { return error_; }
 
     // Fanfold paper: 8.5 inches wide; the first column a quarter inch from the left edge.
     static constexpr double pageWidthPoints = 612;

@@ -1,4 +1,4 @@
-#include "dotmatrix/pdfPages.h"
+#include "dotmatrix/pdf/pdfPages.h"
 
 #include <algorithm>
 #include <array>
@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "base/cp437.h"
-#include "dotmatrix/boxGlyphs.h"
-#include "dotmatrix/pdfFile.h"
-#include "dotmatrix/printerFonts.h"
+#include "dotmatrix/pdf/boxGlyphs.h"
+#include "dotmatrix/pdf/pdfFile.h"
+#include "dotmatrix/pdf/printerFonts.h"
 
 namespace qm {
 
@@ -597,3 +597,7 @@ bool PdfPages::close() {
 }
 
 } // namespace qm
+
+qm::PdfWriter* quillmateNewPdfWriter(std::FILE* file, const qm::VirtualPrinterOptions& options) {
+    return new qm::PdfPages(file, options);
+}
