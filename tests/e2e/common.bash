@@ -139,6 +139,22 @@ press() {
   wait_for "$2" 5
 }
 
+# qm_past_title PATTERN: the title screen, a key once it waits, then a screen matching PATTERN.
+qm_past_title() {
+  wait_for 'Press a key' 5 || fail "no title screen"
+  press_key Space
+  wait_for "$1" 5 || fail "no list showing $1 after the title"
+}
+# qm_quit [STATUS]: Esc, then Y in the quit dialog; the program must end with STATUS (0). The
+# screen afterwards, its lines joined where the terminal wrapped them, is left in $said.
+qm_quit() {
+  press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
+  press_key y
+  wait_for "^QM_EXIT=${1:-0}\$" 10 || fail "the program did not end with status ${1:-0}"
+  # shellcheck disable=SC2034 # read by the scripts that call it
+  said=$(qm_tmux capture-pane -p -J -t qm)
+}
+
 # send_bytes STRING: the bytes as if the terminal had sent them.
 # shellcheck disable=SC2046  # od's hex bytes go to send-keys -H one word each
 send_bytes() { qm_tmux send-keys -t qm -H $(printf '%s' "$1" | od -An -tx1); }

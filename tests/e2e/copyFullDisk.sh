@@ -23,9 +23,7 @@ qm_shell
 
 for op in c m; do
   qm_start --drive "D=$SMALL"
-  wait_for 'Press a key' 5 || fail "no title screen"
-  qm_tmux send-keys -t qm Space
-  wait_for 'B\.BIN' 5 || fail "no list with the files"
+  qm_past_title 'B\.BIN'
   row 5 | grep -q 'A\.BIN.*B\.BIN' || fail "the list is not in the expected order"
   mark_cell 0
   mark_cell 1
@@ -45,9 +43,7 @@ for op in c m; do
   # The menu bar under the notice comes back once a key took it away.
   qm_tmux send-keys -t qm Space
   wait_for 'View.*Print.*File' 5 || fail "$op: the notice stayed"
-  press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
-  qm_tmux send-keys -t qm y
-  wait_for '^QM_EXIT=0$' 5 || fail "the program did not end"
+  qm_quit
   qm_tmux send-keys -t qm -l 'clear'
   qm_tmux send-keys -t qm Enter
   changed_from "$(screen)" screen >/dev/null

@@ -7,9 +7,7 @@ mkdir -p "$QM_DRIVE/OUT"
 for f in A B C D E; do echo "file $f" > "$QM_DRIVE/$f.TXT"; done
 qm_shell
 qm_start
-wait_for 'Press a key' 5 || fail "no title screen"
-qm_tmux send-keys -t qm Space
-wait_for 'E\.TXT' 5 || fail "no list with the files"
+qm_past_title 'E\.TXT'
 # The list: OUT, A.TXT ... E.TXT from row 5, column 1 on.
 row 5 | grep -q 'OUT.*A\.TXT.*B\.TXT.*C\.TXT.*D\.TXT.*E\.TXT' || fail "the list is not in the expected order"
 
@@ -81,8 +79,6 @@ wait_file ! -e "$QM_DRIVE/E.TXT" || fail "Alt-D did not delete E.TXT"
 sleep 0.2
 row 5 | grep -q 'E\.TXT' || fail "the deleted entry left the list at once"
 
-press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
-qm_tmux send-keys -t qm y
-wait_for '^QM_EXIT=0$' 5 || fail "the program did not end"
+qm_quit
 check_restored
 echo "ok"

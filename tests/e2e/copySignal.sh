@@ -16,9 +16,7 @@ for op in c m; do
   qm_tmux send-keys -t qm -l 'clear'
   qm_tmux send-keys -t qm Enter
   qm_start
-  wait_for 'Press a key' 5 || fail "no title screen"
-  qm_tmux send-keys -t qm Space
-  wait_for 'BIG\.BIN' 5 || fail "no list with the file"
+  qm_past_title 'BIG\.BIN'
   qm_tmux send-keys -t qm Right
   sleep 0.1
   qm_tmux send-keys -t qm Space

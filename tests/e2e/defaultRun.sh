@@ -21,9 +21,7 @@ qm_tmux send-keys -t qm Space
 wait_for 'PATH:C:\\' 5 || fail "no list after a key"
 row 0 | grep -q 'LONGNA~1' || fail "the start directory is not the working directory's DOS path"
 screen | grep -q 'NOTES.TXT' || fail "the working directory's file is not listed"
-press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
-qm_tmux send-keys -t qm y
-wait_for '^QM_EXIT=0$' 5 || fail "the program did not end"
+qm_quit
 
 data=$QM_TMP/home/.config/quillmate/quil5.dat
 [ -f "$data" ] || fail "no settings in ~/.config/quillmate"

@@ -27,9 +27,7 @@ for sig in TERM HUP; do
   # The printer takes the bytes 64 KiB at a time with a pause between, so the job is still
   # running when the signal comes, however fast the program prints.
   qm_start --no-mouse --printer "'|split -b 65536 --filter=\"cat >> $out; sleep 0.05\"'"
-  wait_for 'Press a key' 5 || fail "no title screen"
-  qm_tmux send-keys -t qm Space
-  wait_for 'LONG\.TXT' 5 || fail "no list with the file"
+  qm_past_title 'LONG\.TXT'
   before=$(settings)
   press p '\[P\]rint' || fail "P did not open the print menu"
   qm_tmux send-keys -t qm h
@@ -52,9 +50,7 @@ for sig in TERM HUP; do
   # A redirect of the same file in print mode 1.
   qm_tmux send-keys -t qm clear Enter
   qm_start --no-mouse --printer "$out"
-  wait_for 'Press a key' 5 || fail "no title screen"
-  qm_tmux send-keys -t qm Space
-  wait_for 'LONG\.TXT' 5 || fail "no list with the file"
+  qm_past_title 'LONG\.TXT'
   before=$(settings)
   press r 'edirect to an ASCII file' || fail "R did not open the Redirect menu"
   qm_tmux send-keys -t qm r

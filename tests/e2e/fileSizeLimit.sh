@@ -33,9 +33,7 @@ cp "$old" "$QM_TMP/before"
 run_and_quit() {
   qm_tmux send-keys -t qm -l "clear; $1 $QM_BIN --drive C=$QM_DRIVE; echo QM_EXIT=\$?"
   qm_tmux send-keys -t qm Enter
-  wait_for 'Press a key' 5 || fail "no title screen"
-  qm_tmux send-keys -t qm Space
-  wait_for 'Pmode: I ' 5 || fail "no list after a key"
+  qm_past_title 'Pmode: I '
   qm_tmux send-keys -t qm M-s
   press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
   qm_tmux send-keys -t qm y

@@ -14,9 +14,7 @@ there=$(printf 'PATH:C:\\%s' "$deep" | sed 's/\\/\\\\/g')  # the path bar, as a 
 
 qm_shell
 qm_start --no-mouse
-wait_for 'Press a key' 5 || fail "no title screen"
-qm_tmux send-keys -t qm Space
-wait_for 'Pmode: I ' 5 || fail "no list after a key"
+qm_past_title 'Pmode: I '
 before=$(screen_colours)
 qm_tmux send-keys -t qm End  # the last name is a file: D and D then ask for a path
 changed_from "$before" screen_colours || fail "End did not move the cursor"
@@ -43,8 +41,6 @@ changed_from "$before" row 1 || fail "Alt-I after the burst was not taken"
 screen | grep -Eq 'Enter letter of Drive|Enter new path:' && fail "more of the burst acted: a menu opened again"
 row 0 | grep -Eq "$there" || fail "the list left the directory: $(row 0)"
 
-press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
-qm_tmux send-keys -t qm y
-wait_for '^QM_EXIT=0$' 5 || fail "the program did not end"
+qm_quit
 check_restored
 echo "ok"

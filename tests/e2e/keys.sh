@@ -8,9 +8,7 @@ source "$(dirname "$0")/common.bash" "$1"
 for i in $(seq -w 1 150); do echo "file $i" > "$QM_DRIVE/F$i.TXT"; done
 qm_shell
 qm_start --no-mouse
-wait_for 'Press a key' 5 || fail "no title screen"
-qm_tmux send-keys -t qm Space
-wait_for 'Pmode: I ' 5 || fail "no list after a key"
+qm_past_title 'Pmode: I '
 
 # F2 and F3 pick print modes II and III, F1 mode I again.
 qm_tmux send-keys -t qm F2
@@ -82,8 +80,6 @@ qm_tmux send-keys -t qm Escape
 for ((n = 0; n < 60; n++)); do screen | grep -q 'Enter new path:' || break; sleep 0.05; done
 screen | grep -q 'Enter new path:' && fail "Esc did not leave the prompt"
 
-press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
-qm_tmux send-keys -t qm y
-wait_for '^QM_EXIT=0$' 5 || fail "the program did not end"
+qm_quit
 check_restored
 echo "ok"

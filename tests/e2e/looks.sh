@@ -31,9 +31,7 @@ grep -q $'\e\\[4m' <<<"$colours" || fail "nothing underlined on the monochrome d
 grep -Eq $'\e\\[(47|30;47)m' <<<"$colours" || fail "no reverse video on the monochrome display"
 grep -Eq $'\e\\[97m' <<<"$colours" || fail "nothing intense on the monochrome display"
 grep -Eq $'\e\\[(3[1-6]|4[1-6]|9[1-6])m' <<<"$colours" && fail "colours on the monochrome display"
-press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
-qm_tmux send-keys -t qm y
-wait_for '^QM_EXIT=0$' 5 || fail "the program did not end"
+qm_quit
 [ -f "$QM_DRIVE/quil5.mon" ] || fail "no monochrome data file quil5.mon in the start directory"
 [ -f "$QM_DRIVE/quil5.dat" ] && fail "the colour data file written by a monochrome run"
 check_restored

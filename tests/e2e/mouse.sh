@@ -11,9 +11,7 @@ x10() {  # x10 BUTTON COL ROW (1-based cells)
 
 qm_shell
 qm_start
-wait_for 'Press a key' 5 || fail "no title screen"
-qm_tmux send-keys -t qm Space
-wait_for 'Pmode: I ' 5 || fail "no list after a key"
+qm_past_title 'Pmode: I '
 [ "$(pane_flag mouse_any_flag)" = 1 ] || fail "mouse reports with motion not switched on"
 [ "$(pane_flag mouse_sgr_flag)" = 1 ] || fail "SGR mouse reports not switched on"
 
@@ -38,9 +36,7 @@ send_bytes "$(x10 3 "$no_col" "$no_row")"
 for ((n = 0; n < 60; n++)); do screen | grep -q 'Quit Quillmate' || break; sleep 0.05; done
 screen | grep -q 'Quit Quillmate' && fail "a click on No did not close the quit dialog"
 
-press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
-qm_tmux send-keys -t qm y
-wait_for '^QM_EXIT=0$' 5 || fail "the program did not end"
+qm_quit
 check_restored
 [ "$(pane_flag mouse_sgr_flag)" = 0 ] || fail "SGR mouse reports still on"
 echo "ok"

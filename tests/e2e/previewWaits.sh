@@ -7,9 +7,7 @@ source "$(dirname "$0")/common.bash" "$1"
 qm_shell
 : > "$QM_DRIVE/A.TXT"
 qm_start --no-mouse
-wait_for 'Press a key' 5 || fail "no title screen"
-qm_tmux send-keys -t qm Space
-wait_for 'A\.TXT' 5 || fail "no list with the file"
+qm_past_title 'A\.TXT'
 
 # use CONTENT-COMMAND: A.TXT gets the command's output and the list is read again.
 use() {

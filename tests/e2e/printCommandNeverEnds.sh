@@ -7,9 +7,7 @@ source "$(dirname "$0")/common.bash" "$1"
 printf 'a short file\r\n' > "$QM_DRIVE/SHORT.TXT"
 qm_shell
 qm_start --no-mouse --printer "'|echo \$\$ > $QM_TMP/command.pid; exec sleep 1000'"
-wait_for 'Press a key' 5 || fail "no title screen"
-qm_tmux send-keys -t qm Space
-wait_for 'SHORT\.TXT' 5 || fail "no list with the file"
+qm_past_title 'SHORT\.TXT'
 press p '\[P\]rint' || fail "P did not open the print menu"
 qm_tmux send-keys -t qm p
 for ((n = 0; n < 60; n++)); do row 6 | grep -q '[═─]' && break; sleep 0.05; done

@@ -15,9 +15,7 @@ SCRIPT
 chmod +x "$QM_TMP/late"
 qm_shell
 qm_start --no-mouse --printer "'|$QM_TMP/late'"
-wait_for 'Press a key' 5 || fail "no title screen"
-qm_tmux send-keys -t qm Space
-wait_for 'LONG\.TXT' 5 || fail "no list with the file"
+qm_past_title 'LONG\.TXT'
 press p '\[P\]rint' || fail "P did not open the print menu"
 qm_tmux send-keys -t qm h
 wait_for 'Header: OFF' 5 || fail "H did not switch the header off"
@@ -35,9 +33,7 @@ qm_tmux send-keys -t qm Space
 # The reprint runs to its end, or the printer is off line again.
 for ((n = 0; n < 100; n++)); do screen | grep -q 'OFF Line!' && break; screen | grep -q 'Printing' || break; sleep 0.05; done
 screen | grep -q 'OFF Line!' && fail "the printer is off line again"
-press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
-qm_tmux send-keys -t qm y
-wait_for '^QM_EXIT=0$' 10 || fail "the program did not end"
+qm_quit
 [ "$(wc -l < "$QM_TMP/runs")" = 1 ] || fail "$(wc -l < "$QM_TMP/runs") runs of the command for one job"
 tail -c 2 "$QM_TMP/out" | od -An -tx1 | grep -q '1b 40' || fail "the run did not get the End code"
 check_restored

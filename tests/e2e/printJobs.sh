@@ -10,9 +10,7 @@ for ((i = 0; i < 30; i++)); do printf 'line %d\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r
 out=$QM_TMP/out.prn
 qm_shell
 qm_start --no-mouse --printer "$out"
-wait_for 'Press a key' 5 || fail "no title screen"
-qm_tmux send-keys -t qm Space
-wait_for 'A\.TXT' 5 || fail "no list with the file"
+qm_past_title 'A\.TXT'
 
 # Redirect in each mode: F1, F2, F3 in the list choose it; R, R asks for the output name.
 expected() {  # MODE: what that mode keeps of A.TXT
@@ -48,9 +46,7 @@ qm_tmux send-keys -t qm Space
 for ((n = 0; n < 40; n++)); do screen | grep -q 'In print mode' || break; sleep 0.05; done
 screen | grep -q 'In print mode' && fail "a key did not close the preview"
 
-press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
-qm_tmux send-keys -t qm y
-wait_for '^QM_EXIT=0$' 5 || fail "the program did not end"
+qm_quit
 check_restored
 
 # A long job stopped with Esc: the dialog, then Esc again ends the job with the End code. The
@@ -84,9 +80,7 @@ screen | grep -q 'Abort ALL' && fail "Esc did not answer the dialog"
 wait_waiting || fail "the program did not come back to the list after the job"
 screen | grep -q 'Printing\.\.' && fail "the job goes on after Esc, Esc"
 
-press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
-qm_tmux send-keys -t qm y
-wait_for '^QM_EXIT=0$' 10 || fail "the program did not end"
+qm_quit
 printed=$(stat -c %s "$slow")
 [ "$printed" -lt "$size" ] || fail "the whole file was printed although the job was stopped"
 [ "$(tail -c 3 "$slow" | od -An -tx1 | tr -d ' \n')" = "0c1b40" ] ||

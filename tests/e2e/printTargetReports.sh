@@ -45,10 +45,7 @@ printf 'a short file\r\n' > "$QM_DRIVE/SHORT.TXT"
 qm_tmux send-keys -t qm clear Enter
 QM_BIN=$(dirname "$QM_BIN")/quillmate-dosprint qm_start --no-mouse --printer "'|true'"
 print_file SHORT
-press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
-qm_tmux send-keys -t qm y
-wait_for '^QM_EXIT=0$' 10 || fail "the program did not end"
-said=$(qm_tmux capture-pane -p -J -t qm)
+qm_quit
 grep -Eq "^quillmate-dosprint: printed output \([0-9]+ bytes\) reached no printer$" <<<"$said" ||
   fail "the last line does not say that the output reached no printer"
 grep -q "^quillmate-dosprint: the printer command '|true' failed: .*it ended without reading [0-9]* bytes$" <<<"$said" ||
@@ -63,10 +60,7 @@ qm_tmux send-keys -t qm Enter
 print_file SHORT
 wait_for 'OFF Line!     Continue\?  \(y/n\)' 5 || fail "the printer is not off line"
 qm_tmux send-keys -t qm n
-press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
-qm_tmux send-keys -t qm y
-wait_for '^QM_EXIT=0$' 10 || fail "the program did not end"
-said=$(qm_tmux capture-pane -p -J -t qm)
+qm_quit
 grep -Eq "^quillmate: printed output \([0-9]+ bytes\) reached no printer$" <<<"$said" ||
   fail "the last line does not say that the output reached no printer"
 grep -q "^quillmate: the printouts' directory /proc/quillmate cannot be written: " <<<"$said" ||
@@ -78,10 +72,7 @@ mkfifo "$QM_TMP/nobody.fifo"
 qm_tmux send-keys -t qm clear Enter
 QM_BIN=$(dirname "$QM_BIN")/quillmate-dosprint qm_start --no-mouse --printer "$QM_TMP/nobody.fifo"
 print_file SHORT
-press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
-qm_tmux send-keys -t qm y
-wait_for '^QM_EXIT=0$' 10 || fail "the program did not end"
-said=$(qm_tmux capture-pane -p -J -t qm)
+qm_quit
 grep -q "^quillmate-dosprint: no printed output reached the printer$" <<<"$said" ||
   fail "the last line does not say that nothing reached the printer"
 grep -q "^quillmate-dosprint: the printer $QM_TMP/nobody.fifo failed: it could not be opened: No such device or address$" <<<"$said" ||

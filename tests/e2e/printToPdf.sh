@@ -17,9 +17,7 @@ loaded() {
 # once the job is printed, when the writer is there ($1: yes or no).
 print_report() {
   qm_start --no-mouse
-  wait_for 'Press a key' 5 || fail "no title screen"
-  qm_tmux send-keys -t qm Space
-  wait_for 'REPORT\.TXT' 5 || fail "no list with the file"
+  qm_past_title 'REPORT\.TXT'
   ! loaded || fail "the PDF writer is loaded before anything is printed"
   press p '\[P\]rint ' || fail "p did not open the print menu"
   qm_tmux send-keys -t qm p

@@ -12,12 +12,8 @@ qm_shell
 
 # A run without printing: no line about printed output, no output file.
 qm_start --no-mouse --printer "$out"
-wait_for 'Press a key' 5 || fail "no title screen"
-qm_tmux send-keys -t qm Space
-wait_for 'HELLO.TXT' 5 || fail "no list with the file"
-press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
-qm_tmux send-keys -t qm y
-wait_for '^QM_EXIT=0$' 5 || fail "the program did not end"
+qm_past_title 'HELLO.TXT'
+qm_quit
 screen | grep -q 'printed output went' && fail "a line about printed output after a run that printed nothing"
 [ -s "$out" ] && fail "printed output although nothing was printed"
 
@@ -25,9 +21,7 @@ screen | grep -q 'printed output went' && fail "a line about printed output afte
 rm -f "$QM_DRIVE"/[Qq][Uu][Ii][Ll]5.*
 qm_tmux send-keys -t qm clear Enter
 qm_start --no-mouse --printer "$out"
-wait_for 'Press a key' 5 || fail "no title screen"
-qm_tmux send-keys -t qm Space
-wait_for 'HELLO.TXT' 5 || fail "no list with the file"
+qm_past_title 'HELLO.TXT'
 # Space marks the entry under the cursor; the list drops keys typed while it is busy, so
 # each key waits for the row to change.
 send_and_wait() { local before; before=$(row 5); qm_tmux send-keys -t qm "$1"; changed_from "$before" row 5; }
@@ -39,9 +33,7 @@ press p '\[P\]rint' || fail "P did not open the print menu"
 qm_tmux send-keys -t qm p
 for ((n = 0; n < 100; n++)); do grep -q 'second file' "$out" 2>/dev/null && break; sleep 0.05; done
 grep -q 'second file' "$out" || fail "the second file's text is not in the printed output"
-press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
-qm_tmux send-keys -t qm y
-wait_for '^QM_EXIT=0$' 5 || fail "the program did not end"
+qm_quit
 wait_for "^quillmate: printed output went to $out [(]$(stat -c %s "$out") bytes[)]\$" 2 || fail "no line saying where printed output went"
 
 text=$(tr -d '\r\f' < "$out" | LC_ALL=C tr -c '[:print:]\n' '.')

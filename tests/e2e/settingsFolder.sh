@@ -30,9 +30,7 @@ run_and_quit() {  # run_and_quit HOME
   qm_tmux send-keys -t qm Space
   # shellcheck disable=SC1003  # a regex's escaped backslash, meant as written
   wait_for 'PATH:C:\\' 5 || fail "no list"
-  press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
-  qm_tmux send-keys -t qm y
-  wait_for '^QM_EXIT=0$' 5 || fail "the program did not end"
+  qm_quit
   [ "$(pane_flag window_bell_flag)" = 0 ] || fail "HOME=$1: the run beeped"
   [ "$(ls -A "$work")" = notes.txt ] || fail "HOME=$1: the run wrote into the listed directory: $(ls -A "$work")"
 }

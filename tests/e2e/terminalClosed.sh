@@ -14,9 +14,7 @@ settings() { find "$QM_TMP" -iname 'quil5.*' -exec cksum {} + 2>/dev/null | sort
 
 start_job() {
   qm_start --no-mouse --printer "pdf:$pdf_dir"
-  wait_for 'Press a key' 5 || fail "no title screen"
-  qm_tmux send-keys -t qm Space
-  wait_for 'LONG\.TXT' 5 || fail "no list with the file"
+  qm_past_title 'LONG\.TXT'
   press p '\[P\]rint' || fail "P did not open the print menu"
   qm_tmux send-keys -t qm p
   wait_for 'LONG\.TXT' 5 || fail "no confirmation box"

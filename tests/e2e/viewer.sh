@@ -7,9 +7,7 @@ source "$(dirname "$0")/common.bash" "$1"
 for i in $(seq -w 1 100); do echo "Line $i of the notes"; done > "$QM_DRIVE/NOTES.TXT"
 qm_shell
 qm_start
-wait_for 'Press a key' 5 || fail "no title screen"
-qm_tmux send-keys -t qm Space
-wait_for 'NOTES\.TXT' 5 || fail "no list with the file"
+qm_past_title 'NOTES\.TXT'
 list=$(screen)
 
 qm_tmux send-keys -t qm v
@@ -51,8 +49,6 @@ click 40 24 2
 wait_for 'NOTES\.TXT' 3 || fail "the right button did not leave the viewer"
 [ "$(screen)" = "$list" ] || fail "the list did not come back as it was after the right button"
 
-press Escape 'Quit Quillmate\?' || fail "Esc did not open the quit dialog"
-qm_tmux send-keys -t qm y
-wait_for '^QM_EXIT=0$' 5 || fail "the program did not end"
+qm_quit
 check_restored
 echo "ok"
