@@ -311,7 +311,7 @@ TEST(DosFind, ALongSearchHandsOutWhatIsThereThoughItReadsAhead) {
     EXPECT_TRUE(std::is_sorted(withDirs.begin(), withDirs.end()));
 }
 
-// The details read on other threads while a large directory's names are sorted: each entry's
+// The details read on other threads for a large listing, in its order: each entry's
 // own, hidden and directory attributes included, for the search that made the listing and for
 // the next one while they serve; a listing taken again after that reads them again, and a
 // search for some names only does not read the whole directory's.

@@ -1,10 +1,10 @@
 // Find first and next (4Eh, 4Fh). Find first takes the directory's names into a snapshot,
 // sorted by DOS name with "." and ".." first in subdirectories, and picks those that match;
 // find next hands out the next one. An entry's attributes, size and date are read as it is
-// handed out or a moment before (on other threads while a large directory's names are sorted,
-// dosListingDetails.cpp, or ahead of a long search, dosFindAhead.cpp), relative to the
-// directory opened for the search, so a search over a directory of 100,000 files costs one
-// readdir pass and one stat per entry returned; a directory that has not changed since its
+// handed out or a moment before (on other threads just ahead of a search that takes a large
+// directory's every name, dosListingDetails.cpp, or ahead of a long search, dosFindAhead.cpp),
+// relative to the directory opened for the search, so a search over a directory of 100,000
+// files costs one readdir pass and one stat per entry returned; a directory that has not changed since its
 // last listing is not even read again. The find record's reserved bytes carry the search's
 // number, so each record continues its own search.
 #include <dirent.h>
@@ -145,28 +145,34 @@ uint16_t HostDos::listingOf(const std::string& hostDir, int dirFd, struct stat& 
     auto l = std::make_shared<Listing>();
     DirRead read;
     if (uint16_t e = readDirectory(hostDir, dirFd, read)) return e;
-    // The details are read on other threads while the names are given and sorted here; both
-    // take the names from the one reading.
     auto packed = std::make_shared<const std::string>(std::move(read.packed));
-    if (needs.everyName && read.types.size() > worthReadingAhead)
-        l->details = std::make_unique<ListingDetails>(m_.clock(), dirFd, packed, read.types.size(), needs.readOnlyMount);
-    names.name(std::move(packed), &read.entries);
+    names.name(packed, &read.entries);
     l->hostDir = hostDir;
     l->stamp = read.stamp;
     l->namesVersion = names.version();
     l->names = &names;
     l->entries.reserve(read.entries.size());
-    for (size_t i = 0; i < read.entries.size(); ++i) {
+    const char* hostNames = packed->data();
+    for (size_t i = 0, at = 0; i < read.entries.size(); at += std::strlen(hostNames + at) + 1, ++i) {
         if (read.entries[i] == dosnames::NameTable::noEntry) continue;
         Listing::Entry e;
         setName(e.dosName, names.dosAt(read.entries[i]));
         e.type = read.types[i];
-        e.dotName = names.hostAt(read.entries[i])[0] == '.';
+        e.dotName = hostNames[at] == '.';
         e.host = read.entries[i];
-        e.order = uint32_t(i);
+        e.readAt = uint32_t(at);
         l->entries.push_back(e);
     }
     sortByDosName(l->entries.data(), l->entries.data() + l->entries.size(), 0);
+    // The details are read on other threads in the order of the listing, just ahead of the
+    // search that walks it, from the names of this reading (the name table may change
+    // meanwhile).
+    if (needs.everyName && l->entries.size() > worthReadingAhead) {
+        const Listing::Entry* entries = l->entries.data();
+        l->details = std::make_unique<ListingDetails>(
+            m_.clock(), dirFd, [packed, entries](size_t i) { return packed->data() + entries[i].readAt; },
+            l->entries.size(), needs.readOnlyMount);
+    }
     out = l;
     // A listing of a directory still changing is not kept: the next change might not show.
     if (l->stamp.settled) {

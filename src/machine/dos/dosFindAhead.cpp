@@ -27,12 +27,7 @@ constexpr unsigned maxReaders = 8;
 
 bool HostDos::detailsOf(Search& s, size_t at, EntryDetails& d) {
     const Listing& l = *s.listing;
-    if (l.details) {
-        constexpr size_t prefetchAhead = 8;
-        if (at + prefetchAhead < s.picks.size() && s.picks[at + prefetchAhead] < l.entries.size())
-            l.details->prefetch(l.entries[s.picks[at + prefetchAhead]].order);
-        if (l.details->get(l.entries[s.picks[at]].order, d)) return d.present;
-    }
+    if (l.details && l.details->get(s.picks[at], d)) return d.present;
     if (at >= readAlone) {
         bool inBatch = at >= s.aheadFrom && at < s.aheadFrom + s.ahead.size();
         if (!inBatch || m_.clock().monotonicNs() - s.aheadAt > freshForNs) readAhead(s, at);

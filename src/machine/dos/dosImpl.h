@@ -187,7 +187,7 @@ private:
             unsigned char type;  // the directory entry's type (DT_REG, DT_DIR, ...)
             bool dotName;        // the host name starts with a dot: the entry is hidden
             uint32_t host;       // entry of the name table
-            uint32_t order;      // its place in the order the directory was read
+            uint32_t readAt;     // where its host name starts in the reading the listing was made of
         };
         std::string hostDir;
         DirStamp stamp;
@@ -197,8 +197,8 @@ private:
         const dosnames::NameTable* names = nullptr;
         std::vector<Entry> entries;
         const char* hostName(const Entry& e) const { return names->hostAt(e.host); }
-        // The entries' details as read while the listing was made, when it was read for a
-        // search that takes every name (dosListingDetails.h); once they are stale, a search
+        // The entries' details, read in the listing's order from the moment it was made, when
+        // it was made for a search that takes every name (dosListingDetails.h); once they are stale, a search
         // reads what it hands out in batches (dosFindAhead.cpp). A change the program makes
         // to a file drops them (filesChanged), hence mutable.
         mutable std::unique_ptr<ListingDetails> details;

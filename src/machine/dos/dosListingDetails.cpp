@@ -1,7 +1,8 @@
-// Reading a fresh listing's details on a few threads. The entries go in chunks of read order;
-// each chunk is taken by one reader (or by a search that wants it before any reader came to
-// it), and a search waiting for a chunk sleeps until it is done. When every chunk is done the
-// names are let go (the directory's name table may go on holding them).
+// Reading a fresh listing's details on a few threads. The entries go in chunks of the listing's
+// order, which is the order a search hands them out; the readers take the chunks from the first
+// on, each chunk by one reader (or by a search that wants it before any reader came to it), so
+// they keep just ahead of the search, and a search waiting for a chunk sleeps until it is done.
+// When every chunk is done the names are let go.
 #include "machine/dos/dosListingDetails.h"
 
 #include <fcntl.h>
@@ -9,7 +10,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstring>
 #include <system_error>
 
 #include "machine/dos/dosImpl.h"
@@ -31,20 +31,17 @@ bool readEntryDetails(int dirFd, const char* hostName, bool readOnlyMount, Entry
     return true;
 }
 
-ListingDetails::ListingDetails(const MachineClock& clock, int dirFd, std::shared_ptr<const std::string> packed, size_t count,
-                               bool readOnlyMount)
-    : clock_(clock), started_(clock.monotonicNs()), readOnlyMount_(readOnlyMount), packed_(std::move(packed)) {
+ListingDetails::ListingDetails(const MachineClock& clock, int dirFd, std::function<const char*(size_t)> hostName,
+                               size_t count, bool readOnlyMount)
+    : clock_(clock), started_(clock.monotonicNs()), readOnlyMount_(readOnlyMount), hostName_(std::move(hostName)) {
     dir_ = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
-    // Where each chunk's names start; a reader walks from there name by name.
-    size_t names = 0;
-    for (size_t at = 0; names < count && at < packed_->size(); at += std::strlen(packed_->data() + at) + 1, ++names)
-        if (names % chunkSize == 0) chunkStarts_.push_back(uint32_t(at));
-    details_.resize(names);  // fewer than `count` only if `packed` holds fewer
-    chunkCount_ = chunkStarts_.size();
+    details_.resize(count);
+    chunkCount_ = (count + chunkSize - 1) / chunkSize;
     chunks_ = std::make_unique<Chunk[]>(chunkCount_);
     if (dir_ < 0) {
         // Nothing to read relative to: every chunk counts as stale, the searches read alone.
         for (size_t c = 0; c < chunkCount_; ++c) chunks_[c].state = done;
+        chunksDone_ = chunkCount_;
         letGoOfNamesIfDone();
         return;
     }
@@ -63,40 +60,42 @@ ListingDetails::~ListingDetails() {
     if (dir_ >= 0) ::close(dir_);
 }
 
-void ListingDetails::readChunk(size_t c) {
+void ListingDetails::readChunk(size_t c, int dirFd) {
     Chunk& chunk = chunks_[c];
     chunk.at = clock_.monotonicNs();  // before the reads: the chunk is no newer
     size_t from = c * chunkSize, to = std::min(details_.size(), from + chunkSize);
-    const char* name = packed_->data() + chunkStarts_[c];
-    for (size_t i = from; i < to; ++i, name += std::strlen(name) + 1)
-        readEntryDetails(dir_, name, readOnlyMount_, details_[i]);
+    for (size_t i = from; i < to; ++i) readEntryDetails(dirFd, hostName_(i), readOnlyMount_, details_[i]);
     std::lock_guard<std::mutex> lock(mutex_);
     chunk.state.store(done, std::memory_order_release);
+    ++chunksDone_;
     letGoOfNamesIfDone();
     doneOne_.notify_all();
 }
 
 void ListingDetails::letGoOfNamesIfDone() {
-    if (!packed_) return;
-    if (!std::all_of(chunks_.get(), chunks_.get() + chunkCount_, [](const Chunk& k) { return k.state == done; })) return;
-    packed_.reset();
-    std::vector<uint32_t>().swap(chunkStarts_);
+    if (hostName_ && chunksDone_ == chunkCount_) hostName_ = nullptr;
 }
 
 void ListingDetails::reader() {
+    // A descriptor of the reader's own: each look-up relative to a descriptor takes a reference
+    // to its open file while the process has threads, and readers sharing one would all count
+    // on the same memory.
+    int own = ::openat(dir_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = own >= 0 ? own : dir_;
     while (!stop_) {
         size_t c = cursor_.fetch_add(1);
         if (c >= chunkCount_) break;
         uint8_t expected = unclaimed;
-        if (chunks_[c].state.compare_exchange_strong(expected, claimed)) readChunk(c);
+        if (chunks_[c].state.compare_exchange_strong(expected, claimed)) readChunk(c, dirFd);
     }
+    if (own >= 0) ::close(own);
 }
 
 void ListingDetails::awaitChunk(size_t c) {
     Chunk& chunk = chunks_[c];
     uint8_t state = chunk.state.load(std::memory_order_acquire);
     if (state == unclaimed && chunk.state.compare_exchange_strong(state, claimed)) {
-        readChunk(c);
+        readChunk(c, dir_);
     } else if (state != done) {
         std::unique_lock<std::mutex> lock(mutex_);
         doneOne_.wait(lock, [&] { return chunk.state.load(std::memory_order_acquire) == done; });
@@ -107,12 +106,12 @@ void ListingDetails::finishReading() {
     for (size_t c = 0; c < chunkCount_; ++c) awaitChunk(c);
 }
 
-bool ListingDetails::get(uint32_t order, EntryDetails& d) {
-    if (order >= details_.size()) return false;
-    Chunk& chunk = chunks_[order / chunkSize];
-    awaitChunk(order / chunkSize);
+bool ListingDetails::get(size_t position, EntryDetails& d) {
+    if (position >= details_.size()) return false;
+    Chunk& chunk = chunks_[position / chunkSize];
+    awaitChunk(position / chunkSize);
     if (dir_ < 0 || clock_.monotonicNs() - chunk.at > freshForNs) return false;
-    d = details_[order];
+    d = details_[position];
     return true;
 }
 

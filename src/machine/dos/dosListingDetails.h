@@ -1,19 +1,21 @@
 #pragma once
-// The details (attributes, size, date) of every entry of a directory just read, read on a few
-// threads while the main thread names and sorts the names. A search over a large directory
-// that hands out all its entries (one for "*.*" with the directory attribute walks every one)
-// then finds them ready instead of paying one stat after the other. Details serve only for a
-// moment after they were read (freshForNs, on the machine's monotonic clock), so nothing
-// handed out is older than that.
+// The details (attributes, size, date) of every entry of a directory just listed, read on a
+// few threads in the order a search hands the entries out, just ahead of it. A search over a
+// large directory that hands out all its entries (one for "*.*" with the directory attribute
+// walks every one) then finds them ready instead of paying one stat after the other. Details
+// serve only for a moment after they were read (freshForNs, on the machine's monotonic clock),
+// so nothing handed out is older than that; read in any other order (the order the directory
+// was read, say, while its names are sorted), a large directory's first details would be stale
+// before the search came to them.
 #include <sys/types.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -40,26 +42,20 @@ bool readEntryDetails(int dirFd, const char* hostName, bool readOnlyMount, Entry
 
 class ListingDetails {
 public:
-    // Starts reading the entries whose host names `packed` holds, each followed by a NUL, in
-    // the order they were read; `dirFd` is duplicated, so the caller may close its own. The
-    // details are stamped with `clock`'s monotonic time. The names are shared with the caller
-    // (the directory's name table may keep them as its own); this holds them until every
-    // entry is read.
-    ListingDetails(const MachineClock& clock, int dirFd, std::shared_ptr<const std::string> packed, size_t count,
+    // Starts reading `count` entries, the one at each position named by `hostName` (called on
+    // the readers' threads while this lives, and let go once every entry is read); `dirFd` is
+    // duplicated, so the caller may close its own. The details are stamped with `clock`'s
+    // monotonic time.
+    ListingDetails(const MachineClock& clock, int dirFd, std::function<const char*(size_t)> hostName, size_t count,
                    bool readOnlyMount);
     ~ListingDetails();  // stops the readers and waits for them
     ListingDetails(const ListingDetails&) = delete;
     ListingDetails& operator=(const ListingDetails&) = delete;
 
-    // The details of the entry read `order`-th, waiting for them while they are being read
-    // (or reading them here when no reader took them yet). False when they are older than
+    // The details of the entry at `position`, waiting for them while they are being read (or
+    // reading them here when no reader took them yet). False when they are older than
     // freshForNs: the caller reads the entry itself.
-    bool get(uint32_t order, EntryDetails& d);
-    // Asks for the details of the entry read `order`-th to be fetched into the cache: a search
-    // hands them out in name order, which is no order in memory.
-    void prefetch(uint32_t order) const {
-        if (order < details_.size()) __builtin_prefetch(&details_[order]);
-    }
+    bool get(size_t position, EntryDetails& d);
     // Waits until every entry is read (reading here what no reader took yet).
     void finishReading();
     // Since the reading began.
@@ -72,7 +68,7 @@ private:
         std::atomic<uint8_t> state{unclaimed};
         long long at = 0;  // when its reading began, on the monotonic clock
     };
-    void readChunk(size_t c);
+    void readChunk(size_t c, int dirFd);
     void awaitChunk(size_t c);  // read here, or waited for
     void letGoOfNamesIfDone();  // under mutex_
     void reader();
@@ -81,11 +77,11 @@ private:
     long long started_ = 0;
     int dir_ = -1;
     bool readOnlyMount_;
-    std::shared_ptr<const std::string> packed_;
-    std::vector<uint32_t> chunkStarts_;  // offset in packed_ of each chunk's first name
+    std::function<const char*(size_t)> hostName_;
     std::vector<EntryDetails> details_;
     std::unique_ptr<Chunk[]> chunks_;
     size_t chunkCount_ = 0;
+    size_t chunksDone_ = 0;  // under mutex_
     std::atomic<size_t> cursor_{0};  // the readers' next chunk to try
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
