@@ -118,7 +118,7 @@ void ConsoleHost::send(const std::string& bytes) {
                 ::poll(&pf, 1, 100);
                 continue;
             }
-            haltSignal_ = SIGHUP;  // the terminal is gone
+            hungUp();  // the terminal is gone
             break;
         }
         p += w;
@@ -187,6 +187,13 @@ void ConsoleHost::paintIfDue(Machine& m) {
     if (Clock::now() - lastPaint_ >= paintInterval) paint(m);
 }
 
+// The terminal is gone (a read or a write failed, or it reported a hang-up): the run ends as on
+// SIGHUP, and the SIGHUP that the kernel and the shell send may still be on its way.
+void ConsoleHost::hungUp() {
+    haltSignal_ = SIGHUP;
+    terminalModes::noteHangUp();
+}
+
 void ConsoleHost::checkHalt() {
     if (haltSignal_ == 0) haltSignal_ = terminalModes::haltSignal();
     if (haltSignal_ != 0) throw MachineHalt{};
@@ -202,7 +209,7 @@ void ConsoleHost::readInput(Machine& m) {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN) haltSignal_ = SIGHUP;  // EIO: the terminal hung up
+        if (n < 0 && errno != EAGAIN) hungUp();  // EIO: the terminal hung up
         break;
     }
     deliver(m);
@@ -259,7 +266,7 @@ void ConsoleHost::pump(Machine& m, microseconds timeout) {
     ts.tv_nsec = static_cast<long>(timeout.count() % 1000000) * 1000;
     int ready = ::ppoll(fds, 2, timeout < microseconds(0) ? nullptr : &ts, nullptr);
     if (ready < 0) {
-        if (errno != EINTR) haltSignal_ = SIGHUP;
+        if (errno != EINTR) hungUp();
         checkHalt();
         return;
     }
@@ -273,7 +280,7 @@ void ConsoleHost::pump(Machine& m, microseconds timeout) {
         }
     }
     if (fds[0].revents & POLLIN) readInput(m);
-    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) haltSignal_ = SIGHUP;
+    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) hungUp();
     if (decoder_.expireIfDue(events_)) deliver(m);
     checkHalt();
 }

@@ -59,6 +59,7 @@ private:
     // the terminal is too small, input is refused (deliver) and held buttons let go.
     void checkSize(Machine* machine = nullptr);
     void send(const std::string& bytes);
+    void hungUp();
 
     ConsoleOptions options_;
     ScreenPainter painter_;

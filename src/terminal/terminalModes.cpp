@@ -106,6 +106,7 @@ sig_atomic_t monotonicSeconds() {
 }
 
 volatile sig_atomic_t haltSecond = 0;  // when the first ending signal came
+volatile sig_atomic_t hangUpSeen = 0;  // the console found the terminal gone
 
 void onEnding(int sig) {
     if (haltSig != 0) {
@@ -247,6 +248,7 @@ int installSignals() {
         ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
     haltSig = 0;
+    hangUpSeen = 0;
     resized = 0;
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
@@ -274,7 +276,7 @@ void removeSignals() {
     ::sigaction(SIGWINCH, &oldActions[SIGWINCH], nullptr);
     ::sigaction(SIGTSTP, &oldActions[SIGTSTP], nullptr);
     for (int s : endingSignals) ::sigaction(s, &oldActions[s], nullptr);
-    if (haltSig == SIGHUP) {
+    if (haltSig == SIGHUP || hangUpSeen) {
         // The terminal hung up: the SIGHUP that the shell passes on may come only now, while
         // the run finishes its last job. It ends nothing more (a handler, unlike SIG_IGN, is
         // not handed on to the commands started from here).
@@ -295,6 +297,8 @@ void removeSignals() {
 }
 
 int haltSignal() { return haltSig; }
+
+void noteHangUp() { hangUpSeen = 1; }
 
 bool takeResize() {
     if (!resized) return false;

@@ -29,6 +29,9 @@ void leave();
 // but for a SIGHUP within a second of a first SIGHUP: a closing terminal sends two together.
 int installSignals();
 void removeSignals();
+// The console found the terminal gone before any SIGHUP came: the SIGHUP still to come ends
+// nothing more, as one after a first SIGHUP does not.
+void noteHangUp();
 
 // The ending signal received (0: none) and whether the window size changed since last asked.
 int haltSignal();
