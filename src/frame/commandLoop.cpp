@@ -61,11 +61,7 @@ Menu runMenu(Program& p, Menu menu, bool& quitting) {
         }
         return neighbourAsked(p, print, quit);
     case print:
-        printMenu(p);
-        if (c.jobRequest == 1) {
-            c.jobRequest = 0;
-            if (runPrintJob(p)) fullRedraw(p);
-        }
+        if (printMenu(p) == JobChoice::startJob && runPrintJob(p)) fullRedraw(p);
         return neighbourAsked(p, view, file);
     case file: {
         c.moveChosen = 0;
@@ -86,9 +82,7 @@ Menu runMenu(Program& p, Menu menu, bool& quitting) {
         return none;
     }
     case redirect:
-        redirectMenu(p);
-        if (c.jobRequest == 3) {
-            c.jobRequest = 0;
+        if (redirectMenu(p) == JobChoice::startJob) {
             char name[13] = {};
             readCellName(p, name);
             if (!isPlainDirectory(p, name)) {

@@ -89,7 +89,7 @@ void formFeedSentBox(Program& p) {
 
 bool printAct(Program& p, uint8_t item) {
     switch (item) {
-    case 1: p.cmd.jobRequest = 1; return true;
+    case 1: return true;  // the job, which the command loop starts
     case 2:
         toggleImitate(p);
         showImitateChoice(p);
@@ -188,7 +188,7 @@ constexpr uint8_t printMode = 10, box = 12;
 
 bool redirectAct(Program& p, uint8_t item) {
     switch (item) {
-    case 1: p.cmd.jobRequest = 3; return true;
+    case 1: return true;  // the job, which the command loop starts
     case 2: stepPrintMode(p); return false;
     case 3:
         toggleBoxGraphics(p);
@@ -222,16 +222,14 @@ const PopupMenu redirectPopup{
 
 } // namespace
 
-void printMenu(Program& p) {
+JobChoice printMenu(Program& p) {
     readCellName(p, p.print.currentFileName);
-    p.cmd.jobRequest = 0;
-    runPopup(p, printPopup);
+    return runPopup(p, printPopup) == 1 ? JobChoice::startJob : JobChoice::none;
 }
 
-void redirectMenu(Program& p) {
+JobChoice redirectMenu(Program& p) {
     readCellName(p, p.print.currentFileName);
-    p.cmd.jobRequest = 0;
-    runPopup(p, redirectPopup);
+    return runPopup(p, redirectPopup) == 1 ? JobChoice::startJob : JobChoice::none;
 }
 
 void notTextFileNotice(Program& p) {

@@ -18,7 +18,6 @@ struct CommandState {
     uint8_t filesChanged = 0;
     uint8_t dirChanged = 0;
     uint8_t driveChanged = 0;
-    uint8_t jobRequest = 0;         // 1 print, 3 redirect
     uint8_t pageRangeRequest = 0;
     uint8_t pageRangeMode = 0;
     uint8_t copyMoveChosen = 0;

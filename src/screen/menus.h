@@ -1,7 +1,7 @@
 #pragma once
 // The menu bar's ring of nine pop-up menus and the behaviour they share. Each menu returns
-// when it closes and leaves its result in the command state (nextMenu, refreshRequested and
-// the owning job's request). The menus themselves belong to their subsystems: View to the
+// what was chosen when it closes; the neighbour it was left towards stays in the command
+// state's nextMenu, which the ring walk reads. The menus themselves belong to their subsystems: View to the
 // viewer, Print and Redirect to print, File to fileops, Drive and Dir to the file list, Set
 // and Help to setup, the quit dialog (9) to the frame.
 #include <cstdint>
@@ -75,7 +75,8 @@ constexpr uint8_t keyTaken = 0xFE;
 void openPopup(Program& p, const PopupMenu& menu, uint8_t& savedRow, uint8_t& savedCol);
 // Restores the screen under the window, the cursor and the list's pointer area.
 void closePopup(Program& p, uint8_t savedRow, uint8_t savedCol);
-// The whole life of a common pop-up, from opening to closing.
-void runPopup(Program& p, const PopupMenu& menu);
+// The whole life of a common pop-up, from opening to closing: the item whose action closed it,
+// or 0 when it closed without one (Esc, the abort item, the right button, a hop).
+uint8_t runPopup(Program& p, const PopupMenu& menu);
 
 } // namespace qm
