@@ -54,7 +54,7 @@ bool askTargetPath(Program& p) {
     drawFrame(p);
     setWindow(p, 11, 15, 76, 17);
     gotoCell(p, 15, 11);
-    writeCoded(p, p.cmd.moveChosen ? "Enter path to move files to:" : "Enter path to copy to:\r");
+    writeCoded(p, p.fileOps.moving ? "Enter path to move files to:" : "Enter path to copy to:\r");
     setHardwareCursor(p);
     showCursor(p);
     std::memset(f.targetInput, 0, sizeof f.targetInput);

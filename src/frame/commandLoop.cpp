@@ -64,18 +64,13 @@ Menu runMenu(Program& p, Menu menu, bool& quitting) {
         if (printMenu(p) == JobChoice::startJob && runPrintJob(p)) fullRedraw(p);
         return neighbourAsked(p, view, file);
     case file: {
-        c.moveChosen = 0;
         c.filesChanged = 0;
-        fileMenu(p);
-        if (c.copyMoveChosen) {
-            c.copyMoveChosen = 0;
-            copyMoveFiles(p);
+        FileChoice choice = fileMenu(p);
+        if (choice == FileChoice::copy || choice == FileChoice::move) {
+            copyMoveFiles(p, choice == FileChoice::move ? CopyKind::move : CopyKind::copy);
             if (c.copyDiskFull) diskFullNotice(p);
         }
-        if (c.deleteChosen) {
-            deleteMarkedFiles(p);
-            c.deleteChosen = 0;
-        }
+        if (choice == FileChoice::remove) deleteMarkedFiles(p);
         Menu next = neighbourAsked(p, print, redirect);
         if (next) return next;
         if (c.filesChanged) fullRedraw(p);

@@ -20,9 +20,6 @@ struct CommandState {
     uint8_t driveChanged = 0;
     uint8_t pageRangeRequest = 0;
     uint8_t pageRangeMode = 0;
-    uint8_t copyMoveChosen = 0;
-    uint8_t moveChosen = 0;
-    uint8_t deleteChosen = 0;
     uint8_t copyDiskFull = 0;
     uint8_t redirectRedraw = 0;
     uint8_t quitAnswer = 0;
