@@ -126,7 +126,6 @@ bool dirAct(Program& p, uint8_t item) {
         uint8_t left = p.screen.winLeft, top = p.screen.winTop, right = p.screen.winRight,
                 bottom = p.screen.winBottom;
         directoryChange(p);
-        p.cmd.dirChanged = 1;
         setWindow(p, left, top, right, bottom);
         gotoCell(p, row, col);
     }
@@ -140,6 +139,8 @@ const PopupMenu dirPopup{
 
 } // namespace
 
-void dirMenu(Program& p) { runPopup(p, dirPopup); }
+ListChange dirMenu(Program& p) {
+    return runPopup(p, dirPopup) == 1 ? ListChange::changed : ListChange::none;
+}
 
 } // namespace qm

@@ -3,6 +3,7 @@
 // and the selection of a drive by Enter or by its letter.
 #include "filelist/cellIo.h"
 #include "filelist/driveServices.h"
+#include "filelist/fileList.h"
 #include "program/program.h"
 #include "machine/machine.h"
 #include "screen/input.h"
@@ -114,7 +115,7 @@ enum class Step { stay, close, chosen };
 
 } // namespace
 
-void driveMenu(Program& p) {
+ListChange driveMenu(Program& p) {
     ScreenState& s = p.screen;
     const SettingsBlock& st = p.settings;
     MouseState& ms = p.mouse;
@@ -201,11 +202,10 @@ void driveMenu(Program& p) {
                 moveHighlight(p, list, false);
         }
     }
-    if (step == Step::chosen)
-        selectChosen(p, list, chosen, driveAtOpening);
-    else
-        p.cmd.driveChanged = 0;  // left without a choice: nothing to redraw
+    if (step == Step::chosen) selectChosen(p, list, chosen, driveAtOpening);
     closePopup(p, savedRow, savedCol);
+    // Left without a choice: nothing to redraw.
+    return step == Step::chosen ? ListChange::changed : ListChange::none;
 }
 
 } // namespace qm

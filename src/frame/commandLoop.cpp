@@ -89,19 +89,12 @@ Menu runMenu(Program& p, Menu menu, bool& quitting) {
         }
         return neighbourAsked(p, file, drive);
     case drive:
-        c.driveChanged = 1;
         c.currentDrive = p.m.dos().currentDisk();
-        driveMenu(p);
-        if (c.driveChanged) fullRedraw(p);
+        if (driveMenu(p) == ListChange::changed) fullRedraw(p);
         return neighbourAsked(p, redirect, dir);
     case dir:
         readCellName(p, p.fileList.nameBuffer);
-        c.dirChanged = 0;
-        dirMenu(p);
-        if (c.dirChanged) {
-            c.dirChanged = 0;
-            fullRedraw(p);
-        }
+        if (dirMenu(p) == ListChange::changed) fullRedraw(p);
         return neighbourAsked(p, drive, set);
     case set:
         setMenu(p);
@@ -114,8 +107,7 @@ Menu runMenu(Program& p, Menu menu, bool& quitting) {
         helpMenu(p);
         return neighbourAsked(p, set, quit);
     case quit:
-        quitDialog(p);
-        if (c.quitAnswer == 'Y') {
+        if (quitDialog(p) == QuitAnswer::yes) {
             quitting = true;
             return none;
         }

@@ -16,13 +16,10 @@ struct CommandState {
     uint8_t refreshRequested = 0;
     uint8_t rescanRequested = 0;
     uint8_t filesChanged = 0;
-    uint8_t dirChanged = 0;
-    uint8_t driveChanged = 0;
     uint8_t pageRangeRequest = 0;
     uint8_t pageRangeMode = 0;
     uint8_t copyDiskFull = 0;
     uint8_t redirectRedraw = 0;
-    uint8_t quitAnswer = 0;
     uint8_t paperOutAtLastTest = 0; // the last printer-ready test found the paper out
 };
 
