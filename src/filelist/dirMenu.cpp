@@ -133,9 +133,12 @@ bool dirAct(Program& p, uint8_t item) {
 }
 
 const PopupMenu dirPopup{
-    menuNumber::dir, 45, 4, 70, 10, 48, "\xbc     \xc8",
-    6, 48, "[D] change Dir\r\r[Esc] Abort", 6, 2,
-    360, 560, 48, 64, "D ", dirAct, nullptr, false};
+    .number = menuNumber::dir, .left = 45, .top = 4, .right = 70, .bottom = 10,
+    .tabCol = 48, .tab = "\xbc     \xc8",
+    .textRow = 6, .textCol = 48, .text = "[D] change Dir\r\r[Esc] Abort",
+    .firstItemRow = 6, .itemCount = 2,
+    .areaLeft = 360, .areaRight = 560, .areaTop = 48, .areaBottom = 64,
+    .letters = "D ", .act = dirAct};
 
 } // namespace
 

@@ -126,9 +126,11 @@ ListChange driveMenu(Program& p) {
     uint8_t bottom = uint8_t(list.count + 7 > 24 ? 24 : list.count + 7);
 
     static const char tab[] = "\xbc         \xc8";
-    PopupMenu window{menuNumber::drive, left, 4, right, bottom, 38, tab,
-                     5, 33, "Enter letter of Drive\r\r", firstLetterRow, 1,
-                     256, 440, 48, 48, nullptr, nullptr, nullptr, false};
+    PopupMenu window{.number = menuNumber::drive, .left = left, .top = 4, .right = right,
+                     .bottom = bottom, .tabCol = 38, .tab = tab,
+                     .textRow = 5, .textCol = 33, .text = "Enter letter of Drive\r\r",
+                     .firstItemRow = firstLetterRow, .itemCount = 1,
+                     .areaLeft = 256, .areaRight = 440, .areaTop = 48, .areaBottom = 48};
     uint8_t savedRow = 0, savedCol = 0;
     openPopup(p, window, savedRow, savedCol);
     if (ms.mousePresent) {

@@ -11,10 +11,14 @@ namespace {
 bool fileAct(Program&, uint8_t) { return true; }
 
 const PopupMenu filePopup{
-    menuNumber::file, 15, 4, 45, 15, 16, "\xbc      \xc8",
-    7, 16,
-    "  [C]opy   mark files\r\r  [M]ove   mark files\r\r  [D]elete mark files\r\r  [Esc]    Abort",
-    7, 4, 120, 360, 56, 104, "CMD ", fileAct, nullptr, false};
+    .number = menuNumber::file, .left = 15, .top = 4, .right = 45, .bottom = 15,
+    .tabCol = 16, .tab = "\xbc      \xc8",
+    .textRow = 7, .textCol = 16,
+    .text = "  [C]opy   mark files\r\r  [M]ove   mark files\r\r  [D]elete mark files\r\r"
+            "  [Esc]    Abort",
+    .firstItemRow = 7, .itemCount = 4,
+    .areaLeft = 120, .areaRight = 360, .areaTop = 56, .areaBottom = 104,
+    .letters = "CMD ", .act = fileAct};
 
 } // namespace
 

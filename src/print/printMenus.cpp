@@ -169,16 +169,20 @@ void printShowState(Program& p, bool opening) {
 }
 
 const PopupMenu printPopup{
-    menuNumber::print, 8, 4, 49, 23, 8, "\xba       \xc8",
-    5, 10,
+    .number = menuNumber::print, .left = 8, .top = 4, .right = 49, .bottom = 23,
+    .tabCol = 8, .tab = "\xba       \xc8",
+    .textRow = 5, .textCol = 10,
+    .text =
     "   pic\x01" "A         \x01Nlq        \x01" "Compress \r"
     "\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9"
     "\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\r\r"
     "  [P]rint \r\r  [I]mitate Skip/Formfeed\r\r  [H]eader toggle \r\r"
     "  [F1] [F2] [F3]    Changes Pmode\r\r  [Alt-P] Preview # of Printed Pages\r\r"
     "  [F]ormfeed \r\r  [B]ox\r\r  [Esc]     Abort",
-    8, 8, 64, 392, 40, 176, "PIH  FB ", printAct, printClick, false,
-    printKey, printShowState};
+    .firstItemRow = 8, .itemCount = 8,
+    .areaLeft = 64, .areaRight = 392, .areaTop = 40, .areaBottom = 176,
+    .letters = "PIH  FB ", .act = printAct, .click = printClick,
+    .ownKey = printKey, .showState = printShowState};
 
 // ---- Redirect (4) ----------------------------------------------------------------------------
 
@@ -213,12 +217,14 @@ void redirectShowState(Program& p, bool) {
 }
 
 const PopupMenu redirectPopup{
-    menuNumber::redirect, 20, 4, 57, 16, 23, "\xbc              \xc8",
-    6, 21,
-    "\r\r  [R]edirect to an ASCII file\r\r  [F1] [F2] [F3]   Changes Pmode\r\r  [B]\r\r"
-    "  [Esc]            Abort\r",
-    8, 4, 160, 456, 64, 112, "R B ", redirectAct, nullptr, false,
-    redirectKey, redirectShowState};
+    .number = menuNumber::redirect, .left = 20, .top = 4, .right = 57, .bottom = 16,
+    .tabCol = 23, .tab = "\xbc              \xc8",
+    .textRow = 6, .textCol = 21,
+    .text = "\r\r  [R]edirect to an ASCII file\r\r  [F1] [F2] [F3]   Changes Pmode\r\r  [B]\r\r"
+            "  [Esc]            Abort\r",
+    .firstItemRow = 8, .itemCount = 4,
+    .areaLeft = 160, .areaRight = 456, .areaTop = 64, .areaBottom = 112,
+    .letters = "R B ", .act = redirectAct, .ownKey = redirectKey, .showState = redirectShowState};
 
 } // namespace
 

@@ -1,9 +1,9 @@
 #pragma once
 // The menu bar's ring of nine pop-up menus and the behaviour they share. Each menu returns
 // what was chosen when it closes; the neighbour it was left towards stays in the command
-// state's nextMenu, which the ring walk reads. The menus themselves belong to their subsystems: View to the
-// viewer, Print and Redirect to print, File to fileops, Drive and Dir to the file list, Set
-// and Help to setup, the quit dialog (9) to the frame.
+// state's nextMenu, which the ring walk reads. The menus themselves belong to their
+// subsystems: View to the viewer, Print and Redirect to print, File to fileops, Drive and Dir
+// to the file list, Set and Help to setup, the quit dialog (9) to the frame.
 #include <cstdint>
 
 namespace qm {
@@ -52,14 +52,14 @@ struct PopupMenu {
     const char* text;
     uint8_t firstItemRow, itemCount;         // items on every second row
     uint16_t areaLeft, areaRight, areaTop, areaBottom;  // pointer area, pixels
-    const char* letters;                     // the bracketed letter of each item, ' ' for none
+    const char* letters = nullptr;           // the bracketed letter of each item, ' ' for none
     // Acts on an item; true when the menu closes. The last item of every menu closes without
     // being asked.
-    bool (*act)(Program& p, uint8_t item);
+    bool (*act)(Program& p, uint8_t item) = nullptr;
     // A menu that tests the mouse itself: the item to act on for a left click (after its
     // release), 0 for nothing; it may set nextMenu and answer `closeMenu`.
-    uint8_t (*click)(Program& p);
-    bool qCloses;                            // Q closes as Esc does
+    uint8_t (*click)(Program& p) = nullptr;
+    bool qCloses = false;                    // Q closes as Esc does
     // A menu with keys of its own beyond its items' letters: asked first for every key;
     // answers `keyTaken`, `closeMenu`, or 0 to leave the key to the common handling.
     uint8_t (*ownKey)(Program& p, uint16_t key) = nullptr;

@@ -21,9 +21,12 @@ uint8_t viewClick(Program& p) {
 }
 
 const PopupMenu viewPopup{
-    menuNumber::view, 0, 4, 17, 10, 0, "\xba       \xc8",
-    6, 2, "[V]iew file\r\r[Esc]  Abort\r", 6, 2,
-    0, 136, 48, 64, "V ", viewAct, viewClick, false};
+    .number = menuNumber::view, .left = 0, .top = 4, .right = 17, .bottom = 10,
+    .tabCol = 0, .tab = "\xba       \xc8",
+    .textRow = 6, .textCol = 2, .text = "[V]iew file\r\r[Esc]  Abort\r",
+    .firstItemRow = 6, .itemCount = 2,
+    .areaLeft = 0, .areaRight = 136, .areaTop = 48, .areaBottom = 64,
+    .letters = "V ", .act = viewAct, .click = viewClick};
 
 } // namespace
 
