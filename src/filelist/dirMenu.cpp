@@ -89,7 +89,7 @@ void askForPath(Program& p) {
         uint8_t buffer[2 + pathCapacity + 2] = {pathCapacity};
         lineInput(p, buffer);  // the waiting key is its first
         uint8_t result = buffer[1];
-        if (result == 0xFF) {
+        if (result == lineInputEscaped) {
             flushKeyboard(p);  // Esc: keys typed after it go with it
         } else if (result == 0) {
             beep(p);
