@@ -54,8 +54,7 @@ Menu runMenu(Program& p, Menu menu, bool& quitting) {
     CommandState& c = p.cmd;
     switch (menu) {
     case view:
-        viewMenu(p);
-        if (c.nextMenu == menuNumber::viewer) {
+        if (viewMenu(p) == ViewChoice::viewer) {
             runViewer(p);
             return none;
         }

@@ -12,7 +12,7 @@ struct CommandState {
     uint8_t dataDrive = 0;
     char dataPath[66] = {};         // from AUTOEXEC.BAT, up to 65 characters + NUL
     uint16_t savedKeyboardFlags = 0;
-    uint8_t nextMenu = 0;           // 1..9 the bar's items, 10 = the viewer
+    uint8_t nextMenu = 0;           // 1..9: the menu open or the neighbour it was left towards
     uint8_t refreshRequested = 0;
     uint8_t rescanRequested = 0;
     uint8_t filesChanged = 0;

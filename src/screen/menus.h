@@ -14,7 +14,6 @@ struct Program;
 namespace menuNumber {
 constexpr uint8_t view = 1, print = 2, file = 3, redirect = 4, drive = 5, dir = 6, set = 7,
                   help = 8, quit = 9;
-constexpr uint8_t viewer = 10;  // nextMenu from the View menu: open the viewer
 constexpr uint8_t leftOf(uint8_t n) { return n == 1 ? 9 : uint8_t(n - 1); }
 constexpr uint8_t rightOf(uint8_t n) { return n == 9 ? 1 : uint8_t(n + 1); }
 }

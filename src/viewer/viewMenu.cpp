@@ -1,4 +1,4 @@
-// The View menu: its one item asks the command loop for the text viewer.
+// The View menu: its one item answers the command loop with the text viewer.
 #include "viewer/viewer.h"
 #include "program/program.h"
 #include "screen/menus.h"
@@ -7,12 +7,9 @@ namespace qm {
 
 namespace {
 
-// ---- View (1): item 1 asks the command loop for the viewer. Its mouse test is its own. ----
+// ---- View (1): item 1 closes the menu for the viewer. Its mouse test is its own. ----
 
-bool viewAct(Program& p, uint8_t item) {
-    if (item == 1) p.cmd.nextMenu = menuNumber::viewer;
-    return true;
-}
+bool viewAct(Program&, uint8_t) { return true; }
 
 uint8_t viewClick(Program& p) {
     if (hop(p, menuNumber::view, edgeSide(p))) return closeMenu;
@@ -30,6 +27,8 @@ const PopupMenu viewPopup{
 
 } // namespace
 
-void viewMenu(Program& p) { runPopup(p, viewPopup); }
+ViewChoice viewMenu(Program& p) {
+    return runPopup(p, viewPopup) == 1 ? ViewChoice::viewer : ViewChoice::none;
+}
 
 } // namespace qm
