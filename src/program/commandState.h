@@ -1,6 +1,6 @@
 #pragma once
-// The command loop's state: start drive and directory, the data directory, the flags that menus
-// leave for the loop, and the menu-hop code.
+// The command loop's state: start drive and directory, the data directory, the flags the list
+// keys and the jobs leave for the loop, and the menu-hop code.
 #include <cstdint>
 
 namespace qm {
