@@ -89,7 +89,7 @@ void askForPath(Program& p) {
         uint8_t buffer[2 + pathCapacity + 2] = {pathCapacity};
         lineInput(p, buffer);  // the waiting key is its first
         uint8_t result = buffer[1];
-        if (result == 0xFF) {
+        if (result == lineInputEscaped) {
             flushKeyboard(p);  // Esc: keys typed after it go with it
         } else if (result == 0) {
             beep(p);
@@ -126,7 +126,6 @@ bool dirAct(Program& p, uint8_t item) {
         uint8_t left = p.screen.winLeft, top = p.screen.winTop, right = p.screen.winRight,
                 bottom = p.screen.winBottom;
         directoryChange(p);
-        p.cmd.dirChanged = 1;
         setWindow(p, left, top, right, bottom);
         gotoCell(p, row, col);
     }
@@ -134,12 +133,17 @@ bool dirAct(Program& p, uint8_t item) {
 }
 
 const PopupMenu dirPopup{
-    menuNumber::dir, 45, 4, 70, 10, 48, "\xbc     \xc8",
-    6, 48, "[D] change Dir\r\r[Esc] Abort", 6, 2,
-    360, 560, 48, 64, "D ", dirAct, nullptr, false};
+    .number = menuNumber::dir, .left = 45, .top = 4, .right = 70, .bottom = 10,
+    .tabCol = 48, .tab = "\xbc     \xc8",
+    .textRow = 6, .textCol = 48, .text = "[D] change Dir\r\r[Esc] Abort",
+    .firstItemRow = 6, .itemCount = 2,
+    .areaLeft = 360, .areaRight = 560, .areaTop = 48, .areaBottom = 64,
+    .letters = "D ", .act = dirAct};
 
 } // namespace
 
-void dirMenu(Program& p) { runPopup(p, dirPopup); }
+ListChange dirMenu(Program& p) {
+    return runPopup(p, dirPopup) == 1 ? ListChange::changed : ListChange::none;
+}
 
 } // namespace qm

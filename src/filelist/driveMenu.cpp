@@ -3,6 +3,7 @@
 // and the selection of a drive by Enter or by its letter.
 #include "filelist/cellIo.h"
 #include "filelist/driveServices.h"
+#include "filelist/fileList.h"
 #include "program/program.h"
 #include "machine/machine.h"
 #include "screen/input.h"
@@ -114,7 +115,7 @@ enum class Step { stay, close, chosen };
 
 } // namespace
 
-void driveMenu(Program& p) {
+ListChange driveMenu(Program& p) {
     ScreenState& s = p.screen;
     const SettingsBlock& st = p.settings;
     MouseState& ms = p.mouse;
@@ -125,9 +126,11 @@ void driveMenu(Program& p) {
     uint8_t bottom = uint8_t(list.count + 7 > 24 ? 24 : list.count + 7);
 
     static const char tab[] = "\xbc         \xc8";
-    PopupMenu window{menuNumber::drive, left, 4, right, bottom, 38, tab,
-                     5, 33, "Enter letter of Drive\r\r", firstLetterRow, 1,
-                     256, 440, 48, 48, nullptr, nullptr, nullptr, false};
+    PopupMenu window{.number = menuNumber::drive, .left = left, .top = 4, .right = right,
+                     .bottom = bottom, .tabCol = 38, .tab = tab,
+                     .textRow = 5, .textCol = 33, .text = "Enter letter of Drive\r\r",
+                     .firstItemRow = firstLetterRow, .itemCount = 1,
+                     .areaLeft = 256, .areaRight = 440, .areaTop = 48, .areaBottom = 48};
     uint8_t savedRow = 0, savedCol = 0;
     openPopup(p, window, savedRow, savedCol);
     if (ms.mousePresent) {
@@ -201,11 +204,10 @@ void driveMenu(Program& p) {
                 moveHighlight(p, list, false);
         }
     }
-    if (step == Step::chosen)
-        selectChosen(p, list, chosen, driveAtOpening);
-    else
-        p.cmd.driveChanged = 0;  // left without a choice: nothing to redraw
+    if (step == Step::chosen) selectChosen(p, list, chosen, driveAtOpening);
     closePopup(p, savedRow, savedCol);
+    // Left without a choice: nothing to redraw.
+    return step == Step::chosen ? ListChange::changed : ListChange::none;
 }
 
 } // namespace qm

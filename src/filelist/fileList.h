@@ -48,8 +48,10 @@ void cellDown(Program& p);
 bool findNextMarked(Program& p, char* secondBuffer);
 
 // ---- the Drive and Dir menus of the menu ring (driveMenu.cpp, dirMenu.cpp) --------------------
-void driveMenu(Program& p);     // 5
-void dirMenu(Program& p);       // 6
+// What a menu did to the list: nothing, or a change of drive or directory (a redraw).
+enum class ListChange : uint8_t { none, changed };
+ListChange driveMenu(Program& p);     // 5
+ListChange dirMenu(Program& p);       // 6
 
 // ---- frame and information display (listFrame.cpp, infoLine.cpp) -----------------------------
 void drawListFrame(Program& p);

@@ -73,7 +73,7 @@ uint8_t overwriteQuestion(Program& p) {
 
 void noRoomMessage(Program& p) {
     openMessageWindow(p);
-    writeCoded(p, p.cmd.moveChosen ? "No room to move file!" : "No room! File not copied.");
+    writeCoded(p, p.fileOps.moving ? "No room to move file!" : "No room! File not copied.");
     beep(p);
     busyPause(p, messagePause);
     closeWindow(p);

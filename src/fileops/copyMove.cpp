@@ -37,7 +37,7 @@ void showProgress(Program& p) {
     p.screen.textAttr = p.settings.hiliteColour;
     clearWindow(p);
     gotoCell(p, 2, 3);
-    writeCoded(p, p.cmd.moveChosen ? "Moving  to: " : "Copying to: ");
+    writeCoded(p, p.fileOps.moving ? "Moving  to: " : "Copying to: ");
     writeCoded(p, p.fileOps.targetPath);
 }
 
@@ -108,14 +108,14 @@ Outcome copyData(Program& p, const Dos::FileState& source) {
     }
     if (p.settings.newCopyDate != 1) dos.setFileTime(f.targetHandle, f.fileTime, f.fileDate);
     // A move gives the source up only for a copy that is on the disk and closed without error.
-    DosResult committed = c.moveChosen ? dos.commit(f.targetHandle) : DosResult{};
+    DosResult committed = f.moving ? dos.commit(f.targetHandle) : DosResult{};
     DosResult closed = dos.close(f.targetHandle);
     dos.close(f.sourceHandle);
     if (!committed.ok() || !closed.ok()) {
         writeErrorMessage(p, committed.ok() ? closed.ax : committed.ax);
         return Outcome::end;
     }
-    if (c.moveChosen) {
+    if (f.moving) {
         c.filesChanged = 1;
         // A source that changed while it was copied (another program wrote to it, or put
         // another file in its place) is not what the copy holds: both stay.
@@ -160,7 +160,7 @@ Outcome copyEntry(Program& p) {
     // A move within one host file system renames the file: nothing to copy, no room needed,
     // its date, permissions and links stay. Where it cannot (another file system, a read-only
     // source), the move is a copy and a delete.
-    if (p.cmd.moveChosen && dos.moveFile(p.fileList.nameBuffer, f.targetPath).ok()) {
+    if (f.moving && dos.moveFile(p.fileList.nameBuffer, f.targetPath).ok()) {
         dos.close(f.sourceHandle);
         p.cmd.filesChanged = 1;
         p.cmd.copyDiskFull = 0;  // it tells of the last file handled
@@ -187,7 +187,7 @@ Outcome copyEntry(Program& p) {
     p.cmd.copyDiskFull = 0;  // it tells of the last file handled
     // The source's permission bits: a copy takes them less the creation mask, and over an old
     // file keeps the old file's (as cp does); a moved file keeps them exactly.
-    if (p.cmd.moveChosen || !exists) dos.takeModeOf(f.sourceHandle, f.targetHandle, p.cmd.moveChosen);
+    if (f.moving || !exists) dos.takeModeOf(f.sourceHandle, f.targetHandle, f.moving);
     return copyData(p, source);
 }
 
@@ -214,9 +214,10 @@ void endRun(Program& p, uint8_t row, uint8_t col) {
 
 } // namespace
 
-void copyMoveFiles(Program& p) {
+void copyMoveFiles(Program& p, CopyKind kind) {
     FileListState& fl = p.fileList;
     FileOpsState& f = p.fileOps;
+    f.moving = kind == CopyKind::move;
     p.cmd.copyDiskFull = 0;
     if (!askTargetPath(p)) return;
 

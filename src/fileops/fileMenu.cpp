@@ -1,4 +1,4 @@
-// The File menu: copy, move or delete of the marked files, as requests for the command loop.
+// The File menu: copy, move or delete of the marked files, as its answer to the command loop.
 #include "fileops/fileOps.h"
 #include "program/program.h"
 #include "screen/menus.h"
@@ -7,30 +7,28 @@ namespace qm {
 
 namespace {
 
-// ---- File (3): copy, move or delete of the marked files, as requests for the loop. ----
-
-bool fileAct(Program& p, uint8_t item) {
-    CommandState& c = p.cmd;
-    switch (item) {
-    case 1: c.copyMoveChosen = 1; break;
-    case 2:
-        c.copyMoveChosen = 1;
-        c.moveChosen = 1;
-        break;
-    case 3: c.deleteChosen = 1; break;
-    default: break;
-    }
-    return true;
-}
+// Every item closes the menu; which one was chosen is the menu's answer.
+bool fileAct(Program&, uint8_t) { return true; }
 
 const PopupMenu filePopup{
-    menuNumber::file, 15, 4, 45, 15, 16, "\xbc      \xc8",
-    7, 16,
-    "  [C]opy   mark files\r\r  [M]ove   mark files\r\r  [D]elete mark files\r\r  [Esc]    Abort",
-    7, 4, 120, 360, 56, 104, "CMD ", fileAct, nullptr, false};
+    .number = menuNumber::file, .left = 15, .top = 4, .right = 45, .bottom = 15,
+    .tabCol = 16, .tab = "\xbc      \xc8",
+    .textRow = 7, .textCol = 16,
+    .text = "  [C]opy   mark files\r\r  [M]ove   mark files\r\r  [D]elete mark files\r\r"
+            "  [Esc]    Abort",
+    .firstItemRow = 7, .itemCount = 4,
+    .areaLeft = 120, .areaRight = 360, .areaTop = 56, .areaBottom = 104,
+    .letters = "CMD ", .act = fileAct};
 
 } // namespace
 
-void fileMenu(Program& p) { runPopup(p, filePopup); }
+FileChoice fileMenu(Program& p) {
+    switch (runPopup(p, filePopup)) {
+    case 1: return FileChoice::copy;
+    case 2: return FileChoice::move;
+    case 3: return FileChoice::remove;
+    default: return FileChoice::none;
+    }
+}
 
 } // namespace qm

@@ -54,14 +54,14 @@ bool askTargetPath(Program& p) {
     drawFrame(p);
     setWindow(p, 11, 15, 76, 17);
     gotoCell(p, 15, 11);
-    writeCoded(p, p.cmd.moveChosen ? "Enter path to move files to:" : "Enter path to copy to:\r");
+    writeCoded(p, p.fileOps.moving ? "Enter path to move files to:" : "Enter path to copy to:\r");
     setHardwareCursor(p);
     showCursor(p);
     std::memset(f.targetInput, 0, sizeof f.targetInput);
     f.targetInput[0] = FileOpsState::targetCapacity;
     lineInput(p, f.targetInput);
     hideCursor(p);
-    bool typed = f.targetInput[1] != 0xFF;
+    bool typed = f.targetInput[1] != lineInputEscaped;
     if (typed) normaliseTarget(p);
     closeWindow(p);
     return typed;
@@ -69,7 +69,7 @@ bool askTargetPath(Program& p) {
 
 void normaliseTarget(Program& p) {
     FileOpsState& f = p.fileOps;
-    const uint8_t count = f.targetInput[1] == 0xFF ? 0 : f.targetInput[1];
+    const uint8_t count = f.targetInput[1] == lineInputEscaped ? 0 : f.targetInput[1];
     const char* typed = reinterpret_cast<const char*>(f.targetInput + 2);
     std::string path(typed, count);
     f.targetDrive = p.m.dos().currentDisk();

@@ -54,41 +54,29 @@ Menu runMenu(Program& p, Menu menu, bool& quitting) {
     CommandState& c = p.cmd;
     switch (menu) {
     case view:
-        viewMenu(p);
-        if (c.nextMenu == menuNumber::viewer) {
+        if (viewMenu(p) == ViewChoice::viewer) {
             runViewer(p);
             return none;
         }
         return neighbourAsked(p, print, quit);
     case print:
-        printMenu(p);
-        if (c.jobRequest == 1) {
-            c.jobRequest = 0;
-            if (runPrintJob(p)) fullRedraw(p);
-        }
+        if (printMenu(p) == JobChoice::startJob && runPrintJob(p)) fullRedraw(p);
         return neighbourAsked(p, view, file);
     case file: {
-        c.moveChosen = 0;
         c.filesChanged = 0;
-        fileMenu(p);
-        if (c.copyMoveChosen) {
-            c.copyMoveChosen = 0;
-            copyMoveFiles(p);
+        FileChoice choice = fileMenu(p);
+        if (choice == FileChoice::copy || choice == FileChoice::move) {
+            copyMoveFiles(p, choice == FileChoice::move ? CopyKind::move : CopyKind::copy);
             if (c.copyDiskFull) diskFullNotice(p);
         }
-        if (c.deleteChosen) {
-            deleteMarkedFiles(p);
-            c.deleteChosen = 0;
-        }
+        if (choice == FileChoice::remove) deleteMarkedFiles(p);
         Menu next = neighbourAsked(p, print, redirect);
         if (next) return next;
         if (c.filesChanged) fullRedraw(p);
         return none;
     }
     case redirect:
-        redirectMenu(p);
-        if (c.jobRequest == 3) {
-            c.jobRequest = 0;
+        if (redirectMenu(p) == JobChoice::startJob) {
             char name[13] = {};
             readCellName(p, name);
             if (!isPlainDirectory(p, name)) {
@@ -100,19 +88,12 @@ Menu runMenu(Program& p, Menu menu, bool& quitting) {
         }
         return neighbourAsked(p, file, drive);
     case drive:
-        c.driveChanged = 1;
         c.currentDrive = p.m.dos().currentDisk();
-        driveMenu(p);
-        if (c.driveChanged) fullRedraw(p);
+        if (driveMenu(p) == ListChange::changed) fullRedraw(p);
         return neighbourAsked(p, redirect, dir);
     case dir:
         readCellName(p, p.fileList.nameBuffer);
-        c.dirChanged = 0;
-        dirMenu(p);
-        if (c.dirChanged) {
-            c.dirChanged = 0;
-            fullRedraw(p);
-        }
+        if (dirMenu(p) == ListChange::changed) fullRedraw(p);
         return neighbourAsked(p, drive, set);
     case set:
         setMenu(p);
@@ -125,8 +106,7 @@ Menu runMenu(Program& p, Menu menu, bool& quitting) {
         helpMenu(p);
         return neighbourAsked(p, set, quit);
     case quit:
-        quitDialog(p);
-        if (c.quitAnswer == 'Y') {
+        if (quitDialog(p) == QuitAnswer::yes) {
             quitting = true;
             return none;
         }

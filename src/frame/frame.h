@@ -17,7 +17,9 @@ int runProgram(Machine& machine, Build build, std::string* settingsNotSaved = nu
 void startUp(Program& p);        // machine, settings and start directory, up to the title screen
 void titleScreen(Program& p);
 void commandLoop(Program& p);    // returns when the quit dialog was answered Yes
-void quitDialog(Program& p);     // leaves quitAnswer and nextMenu
+// The quit dialog's answer; a hop out of it leaves the neighbour in nextMenu.
+enum class QuitAnswer : uint8_t { no, yes };
+QuitAnswer quitDialog(Program& p);
 void diskFullNotice(Program& p);
 void shutDown(Program& p);
 

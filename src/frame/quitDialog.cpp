@@ -41,7 +41,7 @@ uint8_t clickAnswer(Program& p) {
 
 } // namespace
 
-void quitDialog(Program& p) {
+QuitAnswer quitDialog(Program& p) {
     ScreenState& s = p.screen;
     const SettingsBlock& st = p.settings;
     p.cmd.nextMenu = menuNumber::quit;
@@ -99,12 +99,12 @@ void quitDialog(Program& p) {
         }
     }
 
-    p.cmd.quitAnswer = answer;
     closeWindow(p);
     s.cursorRow = savedRow;
     s.cursorCol = savedCol;
     cellOffset(p);
     mouseListArea(p);
+    return answer == 'Y' ? QuitAnswer::yes : QuitAnswer::no;
 }
 
 } // namespace qm

@@ -12,8 +12,10 @@ struct Program;
 enum class EscapeAnswer : uint8_t { continuePrinting, thisFile, abortAll };
 EscapeAnswer escapeCheck(Program& p);  // after every input byte of a pass
 
-void printMenu(Program& p);     // 2 in the menu ring
-void redirectMenu(Program& p);  // 4 in the menu ring
+// What the Print and Redirect menus were closed with: their job, or nothing to do.
+enum class JobChoice : uint8_t { none, startJob };
+JobChoice printMenu(Program& p);     // 2 in the menu ring
+JobChoice redirectMenu(Program& p);  // 4 in the menu ring
 
 // The print job for the marked files of the page or the file under the cursor, also in
 // page-range mode. True when a file could not be opened and the list must be rebuilt

@@ -163,7 +163,7 @@ bool confirmPrintFile(Program& p) {
         setHardwareCursor(p);
         uint8_t buffer[2 + nameCapacity + 2] = {nameCapacity};
         lineInput(p, buffer);
-        if (buffer[1] != 0xFF) {
+        if (buffer[1] != lineInputEscaped) {
             std::memcpy(ps.currentFileName, buffer + 2, buffer[1]);
             ps.currentFileName[buffer[1]] = 0;
             accepted = true;
@@ -193,7 +193,7 @@ bool askPage(Program& p, uint8_t row, const char* label, uint16_t empty, uint16_
         uint8_t buffer[2 + pageDigits + 2] = {pageDigits};
         lineInput(p, buffer);
         hideCursor(p);
-        if (buffer[1] == 0xFF) {
+        if (buffer[1] == lineInputEscaped) {
             p.cmd.pageRangeRequest = 0xFF;
             return false;
         }

@@ -89,7 +89,7 @@ void formFeedSentBox(Program& p) {
 
 bool printAct(Program& p, uint8_t item) {
     switch (item) {
-    case 1: p.cmd.jobRequest = 1; return true;
+    case 1: return true;  // the job, which the command loop starts
     case 2:
         toggleImitate(p);
         showImitateChoice(p);
@@ -169,16 +169,20 @@ void printShowState(Program& p, bool opening) {
 }
 
 const PopupMenu printPopup{
-    menuNumber::print, 8, 4, 49, 23, 8, "\xba       \xc8",
-    5, 10,
+    .number = menuNumber::print, .left = 8, .top = 4, .right = 49, .bottom = 23,
+    .tabCol = 8, .tab = "\xba       \xc8",
+    .textRow = 5, .textCol = 10,
+    .text =
     "   pic\x01" "A         \x01Nlq        \x01" "Compress \r"
     "\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9"
     "\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\r\r"
     "  [P]rint \r\r  [I]mitate Skip/Formfeed\r\r  [H]eader toggle \r\r"
     "  [F1] [F2] [F3]    Changes Pmode\r\r  [Alt-P] Preview # of Printed Pages\r\r"
     "  [F]ormfeed \r\r  [B]ox\r\r  [Esc]     Abort",
-    8, 8, 64, 392, 40, 176, "PIH  FB ", printAct, printClick, false,
-    printKey, printShowState};
+    .firstItemRow = 8, .itemCount = 8,
+    .areaLeft = 64, .areaRight = 392, .areaTop = 40, .areaBottom = 176,
+    .letters = "PIH  FB ", .act = printAct, .click = printClick,
+    .ownKey = printKey, .showState = printShowState};
 
 // ---- Redirect (4) ----------------------------------------------------------------------------
 
@@ -188,7 +192,7 @@ constexpr uint8_t printMode = 10, box = 12;
 
 bool redirectAct(Program& p, uint8_t item) {
     switch (item) {
-    case 1: p.cmd.jobRequest = 3; return true;
+    case 1: return true;  // the job, which the command loop starts
     case 2: stepPrintMode(p); return false;
     case 3:
         toggleBoxGraphics(p);
@@ -213,25 +217,25 @@ void redirectShowState(Program& p, bool) {
 }
 
 const PopupMenu redirectPopup{
-    menuNumber::redirect, 20, 4, 57, 16, 23, "\xbc              \xc8",
-    6, 21,
-    "\r\r  [R]edirect to an ASCII file\r\r  [F1] [F2] [F3]   Changes Pmode\r\r  [B]\r\r"
-    "  [Esc]            Abort\r",
-    8, 4, 160, 456, 64, 112, "R B ", redirectAct, nullptr, false,
-    redirectKey, redirectShowState};
+    .number = menuNumber::redirect, .left = 20, .top = 4, .right = 57, .bottom = 16,
+    .tabCol = 23, .tab = "\xbc              \xc8",
+    .textRow = 6, .textCol = 21,
+    .text = "\r\r  [R]edirect to an ASCII file\r\r  [F1] [F2] [F3]   Changes Pmode\r\r  [B]\r\r"
+            "  [Esc]            Abort\r",
+    .firstItemRow = 8, .itemCount = 4,
+    .areaLeft = 160, .areaRight = 456, .areaTop = 64, .areaBottom = 112,
+    .letters = "R B ", .act = redirectAct, .ownKey = redirectKey, .showState = redirectShowState};
 
 } // namespace
 
-void printMenu(Program& p) {
+JobChoice printMenu(Program& p) {
     readCellName(p, p.print.currentFileName);
-    p.cmd.jobRequest = 0;
-    runPopup(p, printPopup);
+    return runPopup(p, printPopup) == 1 ? JobChoice::startJob : JobChoice::none;
 }
 
-void redirectMenu(Program& p) {
+JobChoice redirectMenu(Program& p) {
     readCellName(p, p.print.currentFileName);
-    p.cmd.jobRequest = 0;
-    runPopup(p, redirectPopup);
+    return runPopup(p, redirectPopup) == 1 ? JobChoice::startJob : JobChoice::none;
 }
 
 void notTextFileNotice(Program& p) {

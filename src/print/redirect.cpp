@@ -63,7 +63,7 @@ bool isOwnInput(Program& p, const char* typed) {
 bool readOutputName(Program& p) {
     uint8_t buffer[2 + nameCapacity + 2] = {nameCapacity};
     lineInput(p, buffer);
-    if (buffer[1] == 0xFF) return false;
+    if (buffer[1] == lineInputEscaped) return false;
     std::memcpy(p.print.outputName, buffer + 2, buffer[1]);
     p.print.outputName[buffer[1]] = 0;
     return true;

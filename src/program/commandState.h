@@ -1,6 +1,6 @@
 #pragma once
-// The command loop's state: start drive and directory, the data directory, the flags that menus
-// leave for the loop, and the menu-hop code.
+// The command loop's state: start drive and directory, the data directory, the flags the list
+// keys and the jobs leave for the loop, and the menu-hop code.
 #include <cstdint>
 
 namespace qm {
@@ -12,21 +12,14 @@ struct CommandState {
     uint8_t dataDrive = 0;
     char dataPath[66] = {};         // from AUTOEXEC.BAT, up to 65 characters + NUL
     uint16_t savedKeyboardFlags = 0;
-    uint8_t nextMenu = 0;           // 1..9 the bar's items, 10 = the viewer
+    uint8_t nextMenu = 0;           // 1..9: the menu open or the neighbour it was left towards
     uint8_t refreshRequested = 0;
     uint8_t rescanRequested = 0;
     uint8_t filesChanged = 0;
-    uint8_t dirChanged = 0;
-    uint8_t driveChanged = 0;
-    uint8_t jobRequest = 0;         // 1 print, 3 redirect
     uint8_t pageRangeRequest = 0;
     uint8_t pageRangeMode = 0;
-    uint8_t copyMoveChosen = 0;
-    uint8_t moveChosen = 0;
-    uint8_t deleteChosen = 0;
     uint8_t copyDiskFull = 0;
     uint8_t redirectRedraw = 0;
-    uint8_t quitAnswer = 0;
     uint8_t paperOutAtLastTest = 0; // the last printer-ready test found the paper out
 };
 

@@ -18,6 +18,7 @@ struct FileOpsState {
     uint16_t fileTime = 0, fileDate = 0;
     uint16_t bytesRead = 0;
     uint16_t deletedCount = 0;
+    bool moving = false;            // the copy job moves: its texts and its end of each file
 };
 
 } // namespace qm

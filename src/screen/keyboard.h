@@ -21,8 +21,10 @@ void scrollPause(Program& p);
 void numLockOff(Program& p);
 void saveKeyboardFlags(Program& p);
 void restoreKeyboardFlags(Program& p);
-// buffer: [0] capacity, [1] result, [2..] text, 0Dh, 00h.
+// buffer: [0] capacity, [1] result (the count typed, or lineInputEscaped), [2..] text, 0Dh,
+// 00h.
 void lineInput(Program& p, uint8_t* buffer);
+constexpr uint8_t lineInputEscaped = 0xFF;  // the result after Esc
 // The typed text of a line-input buffer read as a decimal number. False when the line is
 // empty or holds anything but the digits 0 to 9.
 bool lineInputNumber(const uint8_t* buffer, unsigned& value);

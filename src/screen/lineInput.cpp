@@ -50,14 +50,14 @@ void lineInput(Program& p, uint8_t* buffer) {
     }
     buffer[2 + count] = 0x0D;
     buffer[3 + count] = 0x00;
-    uint8_t result = escaped ? 0xFF : uint8_t(count);
+    uint8_t result = escaped ? lineInputEscaped : uint8_t(count);
     buffer[1] = result;
     p.input.lineInputResult = result;
 }
 
 bool lineInputNumber(const uint8_t* buffer, unsigned& value) {
     unsigned count = buffer[1];
-    if (count == 0 || count == 0xFF) return false;
+    if (count == 0 || count == lineInputEscaped) return false;
     value = 0;
     for (unsigned i = 0; i < count; ++i) {
         uint8_t ch = buffer[2 + i];

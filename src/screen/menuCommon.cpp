@@ -44,63 +44,67 @@ void backInMenu(Program& p, const PopupMenu& m) {
         setPointerArea(p, m);
 }
 
-// True when the menu closes.
-bool actOn(Program& p, const PopupMenu& m, uint8_t item) {
-    if (item == 0) return false;
-    if (item >= m.itemCount) return true;  // "[Esc] Abort" and its kin
-    if (!m.act) return false;
-    if (m.act(p, item)) return true;
+// What one key or click did to the menu: nothing that closes it (stays), closed it without an
+// item's action (Esc, the abort item, a hop), or closed it by the action of an item.
+constexpr uint8_t stays = 0;
+
+uint8_t closedUnless(bool closes) { return closes ? closeMenu : stays; }
+
+uint8_t actOn(Program& p, const PopupMenu& m, uint8_t item) {
+    if (item == 0) return stays;
+    if (item >= m.itemCount) return closeMenu;  // "[Esc] Abort" and its kin
+    if (!m.act) return stays;
+    if (m.act(p, item)) return item;
     backInMenu(p, m);
-    return false;
+    return stays;
 }
 
-// A left click, taken after its release. True when the menu closes.
-bool leftClick(Program& p, const PopupMenu& m) {
+// A left click, taken after its release.
+uint8_t leftClick(Program& p, const PopupMenu& m) {
     mouseWaitRelease(p);
     if (m.click) {
         uint8_t item = m.click(p);
-        if (item == closeMenu) return true;
+        if (item == closeMenu) return closeMenu;
         return actOn(p, m, item);
     }
     switch (menuHitTest(p)) {
-    case MenuHit::leftEdge: return hop(p, m.number, Side::left);
-    case MenuHit::rightEdge: return hop(p, m.number, Side::right);
+    case MenuHit::leftEdge: return closedUnless(hop(p, m.number, Side::left));
+    case MenuHit::rightEdge: return closedUnless(hop(p, m.number, Side::right));
     case MenuHit::item: return actOn(p, m, p.menu.selectedItem);
     case MenuHit::miss: break;
     }
-    return false;
+    return stays;
 }
 
-// A key; true when the menu closes.
-bool keyAction(Program& p, const PopupMenu& m, uint16_t key) {
+uint8_t keyAction(Program& p, const PopupMenu& m, uint16_t key) {
     if (m.ownKey) {
         uint8_t answer = m.ownKey(p, key);
-        if (answer == closeMenu) return true;
+        if (answer == closeMenu) return closeMenu;
         if (answer == keyTaken) {
             backInMenu(p, m);
-            return false;
+            return stays;
         }
     }
     uint8_t ch = upcase(charOf(key));
-    if (ch == key::chr::esc) return true;
+    if (ch == key::chr::esc) return closeMenu;
     if (ch == key::chr::enter) return actOn(p, m, p.menu.selectedItem);
     if (isExtended(key)) {
         uint8_t item = p.menu.selectedItem;
         uint8_t scan = scanOf(key);
-        if (hop(p, m.number, arrowSide(scan))) return true;
+        if (hop(p, m.number, arrowSide(scan))) return closeMenu;
         switch (scan) {
         case key::scan::down:
             item = item >= m.itemCount ? 1 : uint8_t(item + 1);
             selectItem(p, item, itemRow(m, item));
-            return false;
+            return stays;
         case key::scan::up:
             item = item <= 1 ? m.itemCount : uint8_t(item - 1);
             selectItem(p, item, itemRow(m, item));
-            return false;
-        default: return false;
+            return stays;
+        default: return stays;
         }
     }
-    if (m.qCloses && ch == 'Q') return true;
+    if (m.qCloses && ch == 'Q') return closeMenu;
     return actOn(p, m, itemForLetter(m, ch));
 }
 
@@ -197,7 +201,7 @@ void closePopup(Program& p, uint8_t savedRow, uint8_t savedCol) {
     mouseListArea(p);
 }
 
-void runPopup(Program& p, const PopupMenu& m) {
+uint8_t runPopup(Program& p, const PopupMenu& m) {
     uint8_t savedRow = 0, savedCol = 0;
     openPopup(p, m, savedRow, savedCol);
 
@@ -210,21 +214,19 @@ void runPopup(Program& p, const PopupMenu& m) {
     mouseWaitRelease(p);  // the click that opened the menu does not act in it
 
     MouseState& ms = p.mouse;
-    for (;;) {
+    uint8_t closedBy = stays;
+    while (closedBy == stays) {
         Input input = nextInput(p);
         if (input.click && ms.rightDown == 1) {
             mouseWaitRelease(p);
-            break;
+            closedBy = closeMenu;
+        } else {
+            closedBy = input.click ? leftClick(p, m) : keyAction(p, m, input.key);
+            if (closedBy == stays && m.showState) m.showState(p, false);
         }
-        if (input.click) {
-            if (leftClick(p, m)) break;
-            if (m.showState) m.showState(p, false);
-            continue;
-        }
-        if (keyAction(p, m, input.key)) break;
-        if (m.showState) m.showState(p, false);
     }
     closePopup(p, savedRow, savedCol);
+    return closedBy == closeMenu ? 0 : closedBy;
 }
 
 } // namespace qm

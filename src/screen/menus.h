@@ -1,9 +1,9 @@
 #pragma once
 // The menu bar's ring of nine pop-up menus and the behaviour they share. Each menu returns
-// when it closes and leaves its result in the command state (nextMenu, refreshRequested and
-// the owning job's request). The menus themselves belong to their subsystems: View to the
-// viewer, Print and Redirect to print, File to fileops, Drive and Dir to the file list, Set
-// and Help to setup, the quit dialog (9) to the frame.
+// what was chosen when it closes; the neighbour it was left towards stays in the command
+// state's nextMenu, which the ring walk reads. The menus themselves belong to their
+// subsystems: View to the viewer, Print and Redirect to print, File to fileops, Drive and Dir
+// to the file list, Set and Help to setup, the quit dialog (9) to the frame.
 #include <cstdint>
 
 namespace qm {
@@ -14,7 +14,6 @@ struct Program;
 namespace menuNumber {
 constexpr uint8_t view = 1, print = 2, file = 3, redirect = 4, drive = 5, dir = 6, set = 7,
                   help = 8, quit = 9;
-constexpr uint8_t viewer = 10;  // nextMenu from the View menu: open the viewer
 constexpr uint8_t leftOf(uint8_t n) { return n == 1 ? 9 : uint8_t(n - 1); }
 constexpr uint8_t rightOf(uint8_t n) { return n == 9 ? 1 : uint8_t(n + 1); }
 }
@@ -52,14 +51,14 @@ struct PopupMenu {
     const char* text;
     uint8_t firstItemRow, itemCount;         // items on every second row
     uint16_t areaLeft, areaRight, areaTop, areaBottom;  // pointer area, pixels
-    const char* letters;                     // the bracketed letter of each item, ' ' for none
+    const char* letters = nullptr;           // the bracketed letter of each item, ' ' for none
     // Acts on an item; true when the menu closes. The last item of every menu closes without
     // being asked.
-    bool (*act)(Program& p, uint8_t item);
+    bool (*act)(Program& p, uint8_t item) = nullptr;
     // A menu that tests the mouse itself: the item to act on for a left click (after its
     // release), 0 for nothing; it may set nextMenu and answer `closeMenu`.
-    uint8_t (*click)(Program& p);
-    bool qCloses;                            // Q closes as Esc does
+    uint8_t (*click)(Program& p) = nullptr;
+    bool qCloses = false;                    // Q closes as Esc does
     // A menu with keys of its own beyond its items' letters: asked first for every key;
     // answers `keyTaken`, `closeMenu`, or 0 to leave the key to the common handling.
     uint8_t (*ownKey)(Program& p, uint16_t key) = nullptr;
@@ -75,7 +74,8 @@ constexpr uint8_t keyTaken = 0xFE;
 void openPopup(Program& p, const PopupMenu& menu, uint8_t& savedRow, uint8_t& savedCol);
 // Restores the screen under the window, the cursor and the list's pointer area.
 void closePopup(Program& p, uint8_t savedRow, uint8_t savedCol);
-// The whole life of a common pop-up, from opening to closing.
-void runPopup(Program& p, const PopupMenu& menu);
+// The whole life of a common pop-up, from opening to closing: the item whose action closed it,
+// or 0 when it closed without one (Esc, the abort item, the right button, a hop).
+uint8_t runPopup(Program& p, const PopupMenu& menu);
 
 } // namespace qm

@@ -2,6 +2,7 @@
 // characters, offered in class order with a representative IBM character.
 #include "filelist/cellIo.h"
 #include "program/program.h"
+#include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/screenOutput.h"
 #include "setup/boxClasses.h"
@@ -39,7 +40,7 @@ void userBoxEditor(Program& p) {
         putCell(p, entry);
         mouseShow(p);
         readLineAt(p, inputRow, valueCol, colour, buffer, 1);
-        if (buffer[1] == 0xFF) break;       // Esc: the rest keep their values
+        if (buffer[1] == lineInputEscaped) break;       // Esc: the rest keep their values
         if (buffer[1] == 1) entry = buffer[2];
     }
     closeWindow(p);

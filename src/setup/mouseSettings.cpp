@@ -42,7 +42,8 @@ void mouseSpeedPrompt(Program& p) {
     uint8_t buffer[3 + 4] = {};
     for (;;) {
         readLineAt(p, 12, 33, colour, buffer, 3);
-        if (buffer[1] == 0 || buffer[1] == 0xFF) break;  // Esc or an empty line: no change
+        // Esc or an empty line: no change
+        if (buffer[1] == 0 || buffer[1] == lineInputEscaped) break;
         unsigned speed = 0;
         if (lineInputNumber(buffer, speed)) {
             p.settings.mouseScrollSpeed = uint8_t(speed < fastestSpeed ? speed : fastestSpeed);

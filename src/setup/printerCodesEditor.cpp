@@ -69,7 +69,7 @@ void editSlot(Program& p, int slot, uint8_t row) {
             break;
         }
         readLineAt(p, uint8_t(top + 3), codesCol, colour, buffer, 3);
-        if (buffer[1] == 0xFF) break;
+        if (buffer[1] == lineInputEscaped) break;
         if (buffer[1] == 0) {
             if (written > 0) codes[written] = codeSlot::endMark;
             break;

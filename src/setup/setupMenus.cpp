@@ -21,9 +21,12 @@ bool setAct(Program& p, uint8_t item) {
 }
 
 const PopupMenu setPopup{
-    menuNumber::set, 50, 4, 70, 10, 54, "\xbc      \xc8",
-    setFirstRow, 55, "[S]ettings \r\r[Esc] Abort", setFirstRow, 2,
-    400, 560, 48, 64, "S ", setAct, nullptr, false};
+    .number = menuNumber::set, .left = 50, .top = 4, .right = 70, .bottom = 10,
+    .tabCol = 54, .tab = "\xbc      \xc8",
+    .textRow = setFirstRow, .textCol = 55, .text = "[S]ettings \r\r[Esc] Abort",
+    .firstItemRow = setFirstRow, .itemCount = 2,
+    .areaLeft = 400, .areaRight = 560, .areaTop = 48, .areaBottom = 64,
+    .letters = "S ", .act = setAct};
 
 // ---- Help (8): the main help screen and the three key screens; Q closes. ----
 
@@ -39,9 +42,13 @@ bool helpAct(Program& p, uint8_t item) {
 }
 
 const PopupMenu helpPopup{
-    menuNumber::help, 54, 4, 79, 16, 61, "\xbc      \xc8",
-    6, 60, "[H]elp screen\r\r[A]lt-keys\r\r[C]trl-keys\r\r[M]ouse help\r\r[Esc]  Abort\r",
-    6, 5, 432, 632, 48, 112, "HACM ", helpAct, nullptr, true};
+    .number = menuNumber::help, .left = 54, .top = 4, .right = 79, .bottom = 16,
+    .tabCol = 61, .tab = "\xbc      \xc8",
+    .textRow = 6, .textCol = 60,
+    .text = "[H]elp screen\r\r[A]lt-keys\r\r[C]trl-keys\r\r[M]ouse help\r\r[Esc]  Abort\r",
+    .firstItemRow = 6, .itemCount = 5,
+    .areaLeft = 432, .areaRight = 632, .areaTop = 48, .areaBottom = 112,
+    .letters = "HACM ", .act = helpAct, .qCloses = true};
 
 } // namespace
 

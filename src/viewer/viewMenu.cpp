@@ -1,4 +1,4 @@
-// The View menu: its one item asks the command loop for the text viewer.
+// The View menu: its one item answers the command loop with the text viewer.
 #include "viewer/viewer.h"
 #include "program/program.h"
 #include "screen/menus.h"
@@ -7,12 +7,9 @@ namespace qm {
 
 namespace {
 
-// ---- View (1): item 1 asks the command loop for the viewer. Its mouse test is its own. ----
+// ---- View (1): item 1 closes the menu for the viewer. Its mouse test is its own. ----
 
-bool viewAct(Program& p, uint8_t item) {
-    if (item == 1) p.cmd.nextMenu = menuNumber::viewer;
-    return true;
-}
+bool viewAct(Program&, uint8_t) { return true; }
 
 uint8_t viewClick(Program& p) {
     if (hop(p, menuNumber::view, edgeSide(p))) return closeMenu;
@@ -21,12 +18,17 @@ uint8_t viewClick(Program& p) {
 }
 
 const PopupMenu viewPopup{
-    menuNumber::view, 0, 4, 17, 10, 0, "\xba       \xc8",
-    6, 2, "[V]iew file\r\r[Esc]  Abort\r", 6, 2,
-    0, 136, 48, 64, "V ", viewAct, viewClick, false};
+    .number = menuNumber::view, .left = 0, .top = 4, .right = 17, .bottom = 10,
+    .tabCol = 0, .tab = "\xba       \xc8",
+    .textRow = 6, .textCol = 2, .text = "[V]iew file\r\r[Esc]  Abort\r",
+    .firstItemRow = 6, .itemCount = 2,
+    .areaLeft = 0, .areaRight = 136, .areaTop = 48, .areaBottom = 64,
+    .letters = "V ", .act = viewAct, .click = viewClick};
 
 } // namespace
 
-void viewMenu(Program& p) { runPopup(p, viewPopup); }
+ViewChoice viewMenu(Program& p) {
+    return runPopup(p, viewPopup) == 1 ? ViewChoice::viewer : ViewChoice::none;
+}
 
 } // namespace qm
