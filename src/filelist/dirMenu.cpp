@@ -2,7 +2,7 @@
 // for a path when the cursor stands on anything else.
 #include <cstring>
 
-#include "filelist/cellIo.h"
+#include "screen/cellIo.h"
 #include "filelist/driveServices.h"
 #include "filelist/fileList.h"
 #include "program/program.h"

@@ -3,7 +3,7 @@
 // the same DOS search on a fresh page.
 #include <cstring>
 
-#include "filelist/cellIo.h"
+#include "screen/cellIo.h"
 #include "filelist/driveServices.h"
 #include "filelist/fileList.h"
 #include "program/program.h"

@@ -1,7 +1,7 @@
 // The Drive menu (menu 5 of the ring): the drive letters in a small list that scrolls when
 // there are more than 17, a highlight moved with the arrows or the pointer's row of buttons,
 // and the selection of a drive by Enter or by its letter.
-#include "filelist/cellIo.h"
+#include "screen/cellIo.h"
 #include "filelist/driveServices.h"
 #include "filelist/fileList.h"
 #include "program/program.h"

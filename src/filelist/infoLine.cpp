@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "filelist/cellIo.h"
+#include "screen/cellIo.h"
 #include "filelist/driveServices.h"
 #include "filelist/fileList.h"
 #include "program/program.h"

@@ -3,7 +3,7 @@
 // marked cell that printing, copying and deleting use.
 #include <cstring>
 
-#include "filelist/cellIo.h"
+#include "screen/cellIo.h"
 #include "filelist/fileList.h"
 #include "program/program.h"
 #include "machine/machine.h"

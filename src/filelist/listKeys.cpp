@@ -1,7 +1,7 @@
 // listKeyHandler: the list screen's passes. Each pass repaints the cursor and the information
 // display, then polls the mouse and the keyboard in turn until a key or a click gives an
 // action: a cursor move or toggle (a new pass) or a command for the command loop (return).
-#include "filelist/cellIo.h"
+#include "screen/cellIo.h"
 #include "filelist/fileList.h"
 #include "fileops/fileOps.h"
 #include "print/print.h"

@@ -9,7 +9,7 @@
 
 #include "fileops/copyMoveParts.h"
 #include "fileops/fileOps.h"
-#include "filelist/cellIo.h"
+#include "screen/cellIo.h"
 #include "filelist/driveServices.h"
 #include "filelist/fileList.h"
 #include "machine/machine.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "fileops/fileOps.h"
-#include "filelist/cellIo.h"
+#include "screen/cellIo.h"
 #include "filelist/fileList.h"
 #include "machine/machine.h"
 #include "program/program.h"

@@ -1,7 +1,7 @@
 // The command loop: the list takes keys and clicks until one names a command; the loop opens
 // the menu of that command, starts the job a menu asked for, and walks the menu ring when a
 // menu was left sideways.
-#include "filelist/cellIo.h"
+#include "screen/cellIo.h"
 #include "filelist/driveServices.h"
 #include "filelist/fileList.h"
 #include "frame/frame.h"

@@ -1,6 +1,6 @@
 // The page-count preview: how many pages the file gives in each of the three print modes,
 // counted with the print engine's rules without sending anything.
-#include "filelist/cellIo.h"
+#include "screen/cellIo.h"
 #include "filelist/fileList.h"
 #include "print/outputTranslation.h"
 #include "print/print.h"

@@ -3,7 +3,7 @@
 // confirmation box, the page-range window and the Esc dialog that a pass consults.
 #include <cstring>
 
-#include "filelist/cellIo.h"
+#include "screen/cellIo.h"
 #include "filelist/fileList.h"
 #include "print/framedBox.h"
 #include "print/print.h"

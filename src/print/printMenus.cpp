@@ -1,7 +1,7 @@
 // The Print and Redirect menus of the menu ring: their items, keys, mouse zones and the
 // settings they show, and the small boxes they open ("Form Feed sent!", the notice for a
 // directory).
-#include "filelist/cellIo.h"
+#include "screen/cellIo.h"
 #include "filelist/fileList.h"
 #include "print/framedBox.h"
 #include "print/print.h"

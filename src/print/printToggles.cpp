@@ -1,6 +1,6 @@
 // The print settings' toggles that the print menu, the file list's keys and the default
 // settings screen share, with the fields of the print menu that show them.
-#include "filelist/cellIo.h"
+#include "screen/cellIo.h"
 #include "filelist/fileList.h"
 #include "print/print.h"
 #include "program/program.h"

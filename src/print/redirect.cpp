@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "filelist/cellIo.h"
+#include "screen/cellIo.h"
 #include "filelist/fileList.h"
 #include "fileops/copyMoveParts.h"
 #include "print/outputTranslation.h"

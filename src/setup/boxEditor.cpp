@@ -1,6 +1,6 @@
 // The box character editor: one replacement character for each class of line-drawing
 // characters, offered in class order with a representative IBM character.
-#include "filelist/cellIo.h"
+#include "screen/cellIo.h"
 #include "program/program.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"

@@ -1,6 +1,6 @@
 // The colour setup: a sample screen in the five screen colours, each stepped with a pair of
 // function keys (one steps the foreground, the other the background), redrawn at every step.
-#include "filelist/cellIo.h"
+#include "screen/cellIo.h"
 #include "filelist/fileList.h"
 #include "machine/bios/keyCodes.h"
 #include "program/program.h"

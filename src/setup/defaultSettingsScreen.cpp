@@ -2,7 +2,7 @@
 // imitated perforation skip and the date of copies, and the doors to the box character
 // editor, the colour setup and the printer codes editor. Every change goes straight into the
 // settings block.
-#include "filelist/cellIo.h"
+#include "screen/cellIo.h"
 #include "filelist/fileList.h"
 #include "machine/bios/keyCodes.h"
 #include "program/program.h"

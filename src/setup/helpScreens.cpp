@@ -1,7 +1,7 @@
 // The help screens: the main key summary over the whole screen, and the Alt-key, Ctrl-key and
 // mouse screens in a framed window. Each waits for a key or a mouse button and gives back the
 // area it covered.
-#include "filelist/cellIo.h"
+#include "screen/cellIo.h"
 #include "filelist/fileList.h"
 #include "program/program.h"
 #include "screen/keyboard.h"

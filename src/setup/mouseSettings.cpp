@@ -1,6 +1,6 @@
 // The mouse scroll speed prompt (Ctrl-S), the exchange of the mouse buttons (Ctrl-B) and the
 // line numbering switch (Ctrl-N, or a click on its indicator), each with its own window.
-#include "filelist/cellIo.h"
+#include "screen/cellIo.h"
 #include "filelist/fileList.h"
 #include "program/program.h"
 #include "screen/keyboard.h"

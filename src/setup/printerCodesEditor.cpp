@@ -2,7 +2,7 @@
 // bytes as decimal numbers, one at a time, in an entry window under the slot's line.
 #include <cstring>
 
-#include "filelist/cellIo.h"
+#include "screen/cellIo.h"
 #include "print/printerOutput.h"
 #include "machine/bios/keyCodes.h"
 #include "program/program.h"

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "filelist/cellIo.h"
+#include "screen/cellIo.h"
 #include "program/program.h"
 #include "screen/input.h"
 #include "screen/keyboard.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "filelist/cellIo.h"
+#include "screen/cellIo.h"
 #include "machine/bios/keyCodes.h"
 #include "filelist/fileList.h"
 #include "support/listRun.h"

@@ -1,5 +1,5 @@
-// Cell helpers of the file list over the BIOS video calls and the screen writer.
-#include "filelist/cellIo.h"
+// Cell helpers over the BIOS video calls and the screen writer.
+#include "screen/cellIo.h"
 
 #include "program/program.h"
 #include "machine/machine.h"

@@ -1,7 +1,8 @@
 #pragma once
-// Small cell helpers of the file list. The list reads its names and marks back from the screen
-// through the BIOS (read the cell at the hardware cursor, write a character with or without
-// its attribute), and writes plain texts cell by cell with the retrace-timed writer.
+// Small cell helpers of every screen. The file list reads its names and marks back from the
+// screen through the BIOS (read the cell at the hardware cursor, write a character with or
+// without its attribute); the menus, dialogs and setup screens write plain texts cell by cell
+// with the retrace-timed writer and keep the cursor where it was around their drawing.
 #include <cstdint>
 
 namespace qm {
