@@ -15,7 +15,7 @@
 
 #include "machine/host.h"
 #include "machine/devices/machineClock.h"
-#include "machine/devices/printerTarget.h"
+#include "printertargets/printerTarget.h"
 
 namespace qm {
 

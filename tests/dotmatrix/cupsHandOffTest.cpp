@@ -18,7 +18,7 @@
 
 #include "dotmatrix/commandOutput.h"
 #include "dotmatrix/privateCups.h"
-#include "machine/devices/printerTarget.h"
+#include "printertargets/printerTarget.h"
 
 namespace qm::test {
 namespace {

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "machine/devices/printerTarget.h"
+#include "printertargets/printerTarget.h"
 
 namespace qm::test {
 namespace {

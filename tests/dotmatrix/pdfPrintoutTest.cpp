@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "dotmatrix/printoutFixture.h"
-#include "machine/devices/printerTarget.h"
+#include "printertargets/printerTarget.h"
 
 namespace qm::test {
 namespace {

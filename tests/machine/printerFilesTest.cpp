@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-#include "machine/devices/printerTarget.h"
+#include "printertargets/printerTarget.h"
 #include "machine/machineFixture.h"
 #include "support/plantedLinks.h"
 

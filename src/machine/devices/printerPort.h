@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/devices/printerTarget.h"
+#include "printertargets/printerTarget.h"
 
 namespace qm {
 

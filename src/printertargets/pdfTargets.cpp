@@ -26,7 +26,7 @@
 #include "dotmatrix/dotMatrixPrinter.h"
 #include "dotmatrix/pdfWriter.h"
 #include "hostfiles/hostFiles.h"
-#include "machine/devices/printerTarget.h"
+#include "printertargets/printerTarget.h"
 
 extern char** environ;
 

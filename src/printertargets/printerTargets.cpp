@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "hostfiles/hostFiles.h"
-#include "machine/devices/printerTarget.h"
+#include "printertargets/printerTarget.h"
 
 extern char** environ;
 

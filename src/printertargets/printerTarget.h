@@ -1,6 +1,8 @@
 #pragma once
-// Where the printer port's bytes go: a printer device, a file, a pipe to a command, or (in
-// tests) a capture with scripted faults. The machine's PrinterPort buffers in front of it.
+// Where the printer port's bytes go: a printer device, a file, a pipe to a command, a PDF or a
+// CUPS queue, or (in tests) a capture with scripted faults. These are the host's back ends, a
+// layer below the machine: the machine's PrinterPort buffers in front of one and reaches it
+// through this interface alone.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>

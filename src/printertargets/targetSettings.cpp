@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "machine/devices/printerTarget.h"
+#include "printertargets/printerTarget.h"
 
 namespace qm {
 
