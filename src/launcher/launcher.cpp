@@ -54,6 +54,55 @@ bool trueColorTerminal() {
     return c && (std::strcmp(c, "truecolor") == 0 || std::strcmp(c, "24bit") == 0);
 }
 
+// One line of the launcher's own on standard error, after the program's name.
+void say(const char* name, const std::string& line) {
+    std::fprintf(stderr, "%s: %s\n", name, shownText(line).c_str());
+}
+
+void returnLargeBlocksToTheSystem() {
+#ifdef __GLIBC__
+    // Large blocks (a big directory's names and details, read again at every rescan) each get
+    // pages of their own that go back to the system when freed. Left to itself, glibc raises
+    // this threshold after the first such block is freed and keeps the next ones on the heap,
+    // where a directory of 100,000 files would hold some 2 MiB more at its peak.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
+// The exit status of a run that ends before any machine is built (options that are wrong,
+// --help, --version, a terminal that cannot be used); nothing when the run goes on.
+std::optional<int> endBeforeTheMachine(const std::optional<LaunchOptions>& options, const std::string& error,
+                                       const char* name) {
+    if (!options) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", name, shownText(error).c_str(), name);
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(launchUsage(name).c_str(), stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::printf("%s %s (the screen shows version %.*s)\n", name, QM_VERSION,
+                    int(shownVersion.size()), shownVersion.data());
+        return 0;
+    }
+    // Before anything reaches the terminal, so a refused one is left as it was.
+    if (std::optional<std::string> refusal = terminalRefusal(std::getenv("TERM"))) {
+        say(name, *refusal);
+        return 1;
+    }
+    return std::nullopt;
+}
+
+// The drives given, with C: the host's root unless C: was mapped.
+std::vector<DriveMapping> drivesWithC(const LaunchOptions& options) {
+    std::vector<DriveMapping> drives = options.drives;
+    bool haveC = false;
+    for (const DriveMapping& d : drives) haveC |= d.letter == 'C';
+    if (!haveC) drives.insert(drives.begin(), DriveMapping{'C', "/"});
+    return drives;
+}
+
 // The start drive and its directory: the working directory on the drive whose root holds it.
 bool startPlace(const std::vector<DriveMapping>& drives, MachineConfig& config, std::string& error) {
     char cwd[PATH_MAX];
@@ -84,6 +133,83 @@ bool startPlace(const std::vector<DriveMapping>& drives, MachineConfig& config, 
     return true;
 }
 
+// The folder the settings are kept in, beside `drives`; none is supplied when the start
+// drive's root holds an AUTOEXEC.BAT of its own.
+SettingsFolder settingsFolderBeside(const std::vector<DriveMapping>& drives, char startDrive) {
+    std::string startRoot = "/";
+    for (const DriveMapping& d : drives)
+        if (d.letter == startDrive) startRoot = d.hostDir;
+    return settingsFolderFor(drives, configHome() + "/quillmate", hasFileFolded(startRoot, "AUTOEXEC.BAT"));
+}
+
+// The printer target --printer names (or the default one) into `config`; false, with the
+// reason in `refusal`, when it is refused.
+bool attachPrinter(const std::optional<std::string>& chosen, MachineConfig& config, std::string& refusal) {
+    std::string printer = chosen ? *chosen : defaultPrinter();
+    // Printouts of the virtual printer, and CUPS jobs that lp did not take, are kept in the
+    // user's data directory.
+    const bool virtualPrinter = printer.rfind("pdf:", 0) == 0 || printer.rfind("cups", 0) == 0;
+    const std::string printouts = virtualPrinter ? printoutDirectory() : std::string();
+    if (printer == "pdf:" || printer.rfind("pdf:,", 0) == 0)  // no directory given: the default place
+        printer.insert(4, targetPlaceWritten(printouts));
+    try {
+        config.printer = makePrinterTarget(printer, printouts);
+    } catch (const PrinterTargetRefused& refused) {
+        refusal = refused.reason;
+        return false;
+    }
+    return true;
+}
+
+ConsoleOptions consoleOptionsFor(const LaunchOptions& options) {
+    ConsoleOptions consoleOptions;
+    consoleOptions.mono = options.mono;
+    consoleOptions.mouse = options.mouse;
+    consoleOptions.trueColor = trueColorTerminal();
+    consoleOptions.escDelayMs = escDelayMs();
+    return consoleOptions;
+}
+
+// The machine enters the start directory itself; a path it could not follow would leave it in
+// the root, so the launcher says so rather than list another directory.
+bool enteredStartDirectory(Machine& machine, const std::string& startDirectory) {
+    if (startDirectory.empty()) return true;
+    char current[64] = {};
+    machine.dos().currentDir(0, current);
+    return "\\" + std::string(current) == startDirectory;
+}
+
+void restoreTerminalAtExit() {
+    static bool atExitSet = false;
+    if (!atExitSet) {  // exit() from anywhere still gives the terminal back
+        std::atexit(restoreAtExit);
+        atExitSet = true;
+    }
+}
+
+// How the program's run ended: its exit status, what stopped it when it failed, why the
+// settings were not saved.
+struct RunOutcome {
+    int rc = 0;
+    std::string failure, settingsNotSaved;
+    bool halted = false;  // stopped by a signal
+};
+
+RunOutcome runOnConsole(Machine& machine, Build build, ConsoleHost& console) {
+    RunOutcome run;
+    try {
+        run.rc = runProgram(machine, build, &run.settingsNotSaved);
+    } catch (const MachineHalt&) {
+        run.halted = true;
+        run.rc = 128 + (console.haltSignal() ? console.haltSignal() : 1);
+    } catch (const std::exception& e) {
+        run.failure = e.what();
+        run.rc = 70;
+    }
+    console.close();
+    return run;
+}
+
 // What became of the printed bytes: where they went and how many, and one line for each
 // failure (the first of them that they reached no printer, when none arrived).
 struct PrinterReport {
@@ -112,56 +238,49 @@ PrinterReport printerReport(PrinterPort& port) {
     return report;
 }
 
+// Every job is finished (a command or lp still running waited for, a bounded time, or at once
+// after a signal) before the last lines say where the output went.
+PrinterReport finishPrinter(PrinterPort& port, bool halted, const char* name) {
+    port.finish(halted ? std::chrono::milliseconds(0) : printerQuitWait,
+                [&](const std::string& line) { say(name, line); });
+    return port.present() ? printerReport(port) : PrinterReport{};
+}
+
+// The lines after the screen: what failed in the program, the settings' fate, then where the
+// output went on standard output and what failed on standard error, after it.
+void sayLastLines(const char* name, const RunOutcome& run, const std::string& settingsNotice,
+                  const PrinterReport& printReport) {
+    if (!run.failure.empty())
+        std::fprintf(stderr, "%s: internal error: %s\n", name, shownText(run.failure).c_str());
+    if (!settingsNotice.empty()) say(name, settingsNotice);
+    if (!run.settingsNotSaved.empty())
+        std::fprintf(stderr, "%s: the settings were not saved: %s\n", name, shownText(run.settingsNotSaved).c_str());
+    if (!printReport.arrived.empty()) {
+        std::printf("%s: %s\n", name, shownText(printReport.arrived).c_str());
+        std::fflush(stdout);
+    }
+    for (const std::string& line : printReport.failed) say(name, line);
+}
+
 } // namespace
 
 int launch(int argc, char** argv, Build build) {
-#ifdef __GLIBC__
-    // Large blocks (a big directory's names and details, read again at every rescan) each get
-    // pages of their own that go back to the system when freed. Left to itself, glibc raises
-    // this threshold after the first such block is freed and keeps the next ones on the heap,
-    // where a directory of 100,000 files would hold some 2 MiB more at its peak.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
+    returnLargeBlocksToTheSystem();
     // Every message names host things (paths, the program's own name, a printer command) that
     // may hold control characters: they are shown written out, never sent to the terminal.
     const std::string shownName = shownText(programName(argv));
     const char* name = shownName.c_str();
     std::string error;
     std::optional<LaunchOptions> options = parseLaunchOptions(argc, argv, error);
-    if (!options) {
-        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", name, shownText(error).c_str(), name);
-        return 2;
-    }
-    if (options->help) {
-        std::fputs(launchUsage(name).c_str(), stdout);
-        return 0;
-    }
-    if (options->version) {
-        std::printf("%s %s (the screen shows version %.*s)\n", name, QM_VERSION,
-                    int(shownVersion.size()), shownVersion.data());
-        return 0;
-    }
-    // Before anything reaches the terminal, so a refused one is left as it was.
-    if (std::optional<std::string> refusal = terminalRefusal(std::getenv("TERM"))) {
-        std::fprintf(stderr, "%s: %s\n", name, shownText(*refusal).c_str());
-        return 1;
-    }
+    if (std::optional<int> rc = endBeforeTheMachine(options, error, name)) return *rc;
 
-    std::vector<DriveMapping> drives = options->drives;
-    bool haveC = false;
-    for (const DriveMapping& d : drives) haveC |= d.letter == 'C';
-    if (!haveC) drives.insert(drives.begin(), DriveMapping{'C', "/"});
-
+    std::vector<DriveMapping> drives = drivesWithC(*options);
     MachineConfig config;
     if (!startPlace(drives, config, error)) {
-        std::fprintf(stderr, "%s: %s\n", name, shownText(error).c_str());
+        say(name, error);
         return 1;
     }
-    std::string startRoot = "/";
-    for (const DriveMapping& d : drives)
-        if (d.letter == config.startDrive) startRoot = d.hostDir;
-    const SettingsFolder settings = settingsFolderFor(drives, configHome() + "/quillmate",
-                                                      hasFileFolded(startRoot, "AUTOEXEC.BAT"));
+    const SettingsFolder settings = settingsFolderBeside(drives, config.startDrive);
     struct RemoveScratch {
         const SettingsFolder& s;
         ~RemoveScratch() { removeScratch(s); }
@@ -169,96 +288,35 @@ int launch(int argc, char** argv, Build build) {
     if (settings.drive) drives.push_back(*settings.drive);
     config.virtualAutoexec = settings.autoexec;
     config.virtualAutoexecDrive = config.startDrive;
-    std::string printer = options->printer ? *options->printer : defaultPrinter();
-    // Printouts of the virtual printer, and CUPS jobs that lp did not take, are kept in the
-    // user's data directory.
-    const bool virtualPrinter = printer.rfind("pdf:", 0) == 0 || printer.rfind("cups", 0) == 0;
-    const std::string printouts = virtualPrinter ? printoutDirectory() : std::string();
-    if (printer == "pdf:" || printer.rfind("pdf:,", 0) == 0)  // no directory given: the default place
-        printer.insert(4, targetPlaceWritten(printouts));
-    try {
-        config.printer = makePrinterTarget(printer, printouts);
-    } catch (const PrinterTargetRefused& refused) {
-        std::fprintf(stderr, "%s: --printer: %s\n", name, shownText(refused.reason).c_str());
+    if (!attachPrinter(options->printer, config, error)) {
+        std::fprintf(stderr, "%s: --printer: %s\n", name, shownText(error).c_str());
         return 1;
     }
     config.drives = drives;
     config.mono = options->mono;
     config.mouse = options->mouse;
 
-    ConsoleOptions consoleOptions;
-    consoleOptions.mono = options->mono;
-    consoleOptions.mouse = options->mouse;
-    consoleOptions.trueColor = trueColorTerminal();
-    consoleOptions.escDelayMs = escDelayMs();
-    ConsoleHost console(consoleOptions);
+    ConsoleHost console(consoleOptionsFor(*options));
     config.host = &console;
     const char startDrive = config.startDrive;
     const std::string startDirectory = config.startDirectory;
     auto machine = std::make_unique<Machine>(std::move(config));
-
-    // The machine enters the start directory itself; a path it could not follow would leave
-    // it in the root, so say so rather than list another directory.
-    if (!startDirectory.empty()) {
-        char current[64] = {};
-        machine->dos().currentDir(0, current);
-        if ("\\" + std::string(current) != startDirectory) {
-            std::fprintf(stderr, "%s: cannot enter the working directory as %c:%s\n", name,
-                         startDrive, shownText(startDirectory).c_str());
-            return 1;
-        }
-    }
-
-    if (!console.open(error)) {
-        std::fprintf(stderr, "%s: %s\n", name, shownText(error).c_str());
+    if (!enteredStartDirectory(*machine, startDirectory)) {
+        std::fprintf(stderr, "%s: cannot enter the working directory as %c:%s\n", name,
+                     startDrive, shownText(startDirectory).c_str());
         return 1;
     }
-    static bool atExitSet = false;
-    if (!atExitSet) {  // exit() from anywhere still gives the terminal back
-        std::atexit(restoreAtExit);
-        atExitSet = true;
+    if (!console.open(error)) {
+        say(name, error);
+        return 1;
     }
+    restoreTerminalAtExit();
 
-    int rc = 0;
-    std::string failure, settingsNotSaved;
-    bool halted = false;
-    try {
-        rc = runProgram(*machine, build, &settingsNotSaved);
-    } catch (const MachineHalt&) {
-        halted = true;
-        rc = 128 + (console.haltSignal() ? console.haltSignal() : 1);
-    } catch (const std::exception& e) {
-        failure = e.what();
-        rc = 70;
-    }
-    console.close();
-
-    // Every job is finished (a command or lp still running waited for, a bounded time, or at
-    // once after a signal) before the last lines say where the output went.
-    PrinterReport printReport;
-    {
-        PrinterPort& port = machine->printerPort();
-        port.finish(halted ? std::chrono::milliseconds(0) : printerQuitWait, [&](const std::string& line) {
-            std::fprintf(stderr, "%s: %s\n", name, shownText(line).c_str());
-        });
-        if (port.present()) printReport = printerReport(port);
-    }
+    const RunOutcome run = runOnConsole(*machine, build, console);
+    const PrinterReport printReport = finishPrinter(machine->printerPort(), run.halted, name);
     machine.reset();
-
-    if (!failure.empty())
-        std::fprintf(stderr, "%s: internal error: %s\n", name, shownText(failure).c_str());
-    if (!settings.notice.empty())
-        std::fprintf(stderr, "%s: %s\n", name, shownText(settings.notice).c_str());
-    if (!settingsNotSaved.empty())
-        std::fprintf(stderr, "%s: the settings were not saved: %s\n", name, shownText(settingsNotSaved).c_str());
-    // Where the output went on standard output; what failed on standard error, after it.
-    if (!printReport.arrived.empty()) {
-        std::printf("%s: %s\n", name, shownText(printReport.arrived).c_str());
-        std::fflush(stdout);
-    }
-    for (const std::string& line : printReport.failed)
-        std::fprintf(stderr, "%s: %s\n", name, shownText(line).c_str());
-    return rc;
+    sayLastLines(name, run, settings.notice, printReport);
+    return run.rc;
 }
 
 } // namespace qm
