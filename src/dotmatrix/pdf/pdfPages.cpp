@@ -71,6 +71,26 @@ struct Run {
     int32_t lineX = 0, lineY = 0, leading = -1;
 };
 
+// The key of a second pass of the same characters, `dx` dots to the right and `dy` steps lower.
+RunKey shifted(RunKey key, uint8_t dx, uint8_t dy) {
+    key.dx = dx;
+    key.dy = dy;
+    return key;
+}
+
+// Where the layout of a form stands: the run that took the last character, and the line being
+// written with the right end of what any run put on it: a string goes on across a gap with
+// blanks only when no other run put something in the gap.
+struct Pen {
+    Run* last = nullptr;
+    int32_t lineY = -1, lineRight = 0;
+};
+
+// A character cell on the page, in points from the form's top left.
+struct CellBox {
+    double x0, y0, x1, y1;
+};
+
 void addPoint(std::string& out, double x, double y) {
     appendPdfNumber(out, x);
     out += ' ';
@@ -300,7 +320,18 @@ struct PdfPages::Document {
         changed.notify_all();
         layout.join();
     }
+    // One form: its characters placed in the runs' strings, box lines and marks, then written
+    // as a part of the page's contents; the page itself once its last part is written.
     void layOut(const PrintedPage& pg);
+    void beginForm();
+    void placeChars(const PrintedPage& pg);
+    size_t goOnInPlainPrint(Pen& pen, const PrintedChar* chars, size_t i, size_t count);
+    size_t placeChar(Pen& pen, const PrintedChar* chars, size_t i, size_t count);
+    size_t drawLines(const PrintedChar* chars, size_t i, size_t count, uint8_t ibm, bool bold, const CellBox& box);
+    void addText(Pen& pen, const RunKey& key, const PrintedChar& c, uint8_t code, size_t row, double x0, double y0);
+    void startAt(Run& r, const PrintedChar& c, double x0, double y0, int32_t lineRight);
+    void writePart(double formHeight, double width, double height);
+    void addPage(double width, double height);
 
     PdfFile pdf;
     VirtualPrinterOptions options;
@@ -369,151 +400,188 @@ void PdfPages::page(const PrintedPage& pg) {
 }
 
 void PdfPages::Document::layOut(const PrintedPage& pg) {
-    Document& d = *this;
-    d.ready();
-    for (Run& r : d.runs) {
+    ready();
+    beginForm();
+    placeChars(pg);
+    // Upside down like the printer's forms: y runs from the top edge. A form longer than the
+    // sheet is scaled to fit it, and then stands in the middle of its width.
+    const double formHeight = pg.formLength * pointsPerY;
+    double width, height;
+    sheetSize(options.paper, formHeight, width, height);
+    writePart(formHeight, width, height);
+    if (pg.continues) return;
+    addPage(width, height);
+}
+
+// The runs keep their keys and storage from form to form; their text, and the lines and
+// marks, start empty.
+void PdfPages::Document::beginForm() {
+    for (Run& r : runs) {
         r.text.clear();
         r.open = false;
         r.haveLine = false;
         r.leading = -1;
     }
-    d.boxLines.clear();
-    d.marks.clear();
-    Run* last = nullptr;
-    const RunKey plainKey{d.plainFont, 0, 0, 0, false, false, false};
+    boxLines.clear();
+    marks.clear();
+}
+
+void PdfPages::Document::placeChars(const PrintedPage& pg) {
+    Pen pen;
     const PrintedChar* const chars = pg.chars.data();
     const size_t count = pg.chars.size();
-
-    // The line being written and the right end of what any run put on it: a string goes on
-    // across a gap with blanks only when no other run put something in the gap.
-    int32_t lineY = -1, lineRight = 0;
-    // Starts a string of a run at a character, or goes on with the open one across a gap.
-    auto startAt = [&](Run& r, const PrintedChar& c, double x0, double y0) {
-        const int32_t gap = c.x - r.nextX;
-        if (r.open && c.y == r.y && r.nextX >= lineRight && gap >= 0 && gap % c.width == 0 &&
-            gap / c.width <= longestGap) {
-            if (gap) {
-                r.text.append(size_t(gap / c.width), ' ');
-                // The face must hold the blank the gap is written with.
-                d.faces.code(r.key.italic ? 1 : 0, U' ');
-            }
-            return;
-        }
-        if (r.open) r.text += r.nextLine ? ")'\n" : ")Tj\n";
-        const int32_t down = c.y - r.lineY;
-        if (r.haveLine && c.x == r.lineX && down > 0) {
-            if (down != r.leading) {
-                char tl[32];
-                std::snprintf(tl, sizeof tl, "%.6f TL ", down * pointsPerY / glyphHeight);
-                r.text += tl;
-                r.leading = down;
-            }
-            r.text += '(';  // shown with ', which moves to the next line first
-            r.nextLine = true;
-        } else {
-            r.text += r.matrix;
-            addPoint(r.text, x0 + r.key.dx * emphasisShift, y0 + baseline + r.key.dy * doubleStrikeShift);
-            r.text += "Tm(";
-            r.nextLine = false;
-            r.haveLine = true;
-            r.lineX = c.x;
-        }
-        r.lineY = c.y;
-        r.open = true;
-        r.y = c.y;
-    };
-
     for (size_t i = 0; i < count; ++i) {
-        // Most characters go on from the last one in the same plain print: all of those that
-        // follow it are added at once.
-        auto goesOn = [&](const PrintedChar& c, int32_t x) {
-            return c.style == 0 && c.strikes == 1 && c.ch < 0x80 && c.x == x && c.y == last->y &&
-                   c.width == last->key.width && d.plainHas[c.ch];
-        };
-        if (last && last->open && last->key.font == plainKey.font && last->key.dx == 0 && last->key.dy == 0 &&
-            !last->key.italic && !last->key.hidden && !last->key.nlq && goesOn(chars[i], last->nextX)) {
-            size_t end = i;
-            int32_t x = last->nextX;
-            while (end < count && goesOn(chars[end], x)) x += chars[end++].width;
-            addAscii(last->text, d.faces.ibmUsed(0), chars + i, end - i);  // fonts may have moved
-            last->nextX = lineRight = x;
-            i = end - 1;
+        if (const size_t taken = goOnInPlainPrint(pen, chars, i, count)) {
+            i += taken - 1;
             continue;
         }
-        const PrintedChar& c = chars[i];
-        if (c.y != lineY) {
-            lineY = c.y;
-            lineRight = 0;
-        }
-        // A cell struck over and over is darker, as a second strike makes it: never more.
-        const uint8_t style = c.strikes > 1 ? uint8_t(c.style | printStyle::doubleStrike) : c.style;
-        const double x0 = leftMarginPoints + c.x * pointsPerX, y0 = c.y * pointsPerY;
-        const double x1 = x0 + c.width * pointsPerX, y1 = y0 + c.lineHeight * pointsPerY;
-        const bool bold = style & (printStyle::emphasised | printStyle::doubleStrike);
-        const bool italic = style & printStyle::italic;
-        const int face = faceIndex(style & printStyle::nlq, italic);
-        if (style & printStyle::underline) {
-            addPoint(d.marks, x0, y0 + baseline + 1.5);
-            d.marks += "m ";
-            addPoint(d.marks, x1, y0 + baseline + 1.5);
-            d.marks += "l S\n";
-        }
-        uint8_t ibm = 0;
-        const bool drawn = drawnChar(c.ch, ibm);
-        BoxArms arms;
-        BlockShape block;
-        // A row of the same horizontal line (a frame's top and bottom) is one box as wide as
-        // the row: its strokes are the same, and its text goes in at once.
-        size_t row = 1;
-        const bool horizontal = drawn && boxArms(ibm, arms) && !arms.up && !arms.down;
-        if (horizontal) {
+        i += placeChar(pen, chars, i, count) - 1;
+    }
+}
+
+// Most characters go on from the last one in the same plain print: all of those that follow
+// it are added at once. How many went on (none: the character at `i` does not).
+size_t PdfPages::Document::goOnInPlainPrint(Pen& pen, const PrintedChar* chars, size_t i, size_t count) {
+    Run* const last = pen.last;
+    auto goesOn = [&](const PrintedChar& c, int32_t x) {
+        return c.style == 0 && c.strikes == 1 && c.ch < 0x80 && c.x == x && c.y == last->y &&
+               c.width == last->key.width && plainHas[c.ch];
+    };
+    if (!last || !last->open || last->key.font != plainFont || last->key.dx != 0 || last->key.dy != 0 ||
+        last->key.italic || last->key.hidden || last->key.nlq || !goesOn(chars[i], last->nextX))
+        return 0;
+    size_t end = i;
+    int32_t x = last->nextX;
+    while (end < count && goesOn(chars[end], x)) x += chars[end++].width;
+    addAscii(last->text, faces.ibmUsed(0), chars + i, end - i);  // fonts may have moved
+    last->nextX = pen.lineRight = x;
+    return end - i;
+}
+
+// One character in its style, or a row of the same horizontal line; how many characters it
+// took.
+size_t PdfPages::Document::placeChar(Pen& pen, const PrintedChar* chars, size_t i, size_t count) {
+    const PrintedChar& c = chars[i];
+    if (c.y != pen.lineY) {
+        pen.lineY = c.y;
+        pen.lineRight = 0;
+    }
+    // A cell struck over and over is darker, as a second strike makes it: never more.
+    const uint8_t style = c.strikes > 1 ? uint8_t(c.style | printStyle::doubleStrike) : c.style;
+    const double x0 = leftMarginPoints + c.x * pointsPerX, y0 = c.y * pointsPerY;
+    const double x1 = x0 + c.width * pointsPerX, y1 = y0 + c.lineHeight * pointsPerY;
+    const bool bold = style & (printStyle::emphasised | printStyle::doubleStrike);
+    const bool italic = style & printStyle::italic;
+    const int face = faceIndex(style & printStyle::nlq, italic);
+    if (style & printStyle::underline) {
+        addPoint(marks, x0, y0 + baseline + 1.5);
+        marks += "m ";
+        addPoint(marks, x1, y0 + baseline + 1.5);
+        marks += "l S\n";
+    }
+    uint8_t ibm = 0;
+    const bool drawn = drawnChar(c.ch, ibm);
+    const size_t row = drawn ? drawLines(chars, i, count, ibm, bold, CellBox{x0, y0, x1, y1}) : 1;
+    const PrinterFaces::Code code = faces.code(face, c.ch);
+    const int32_t right = std::max(pen.lineRight, c.x + int32_t(row) * c.width);
+    const RunKey key{code.font, c.width, 0, 0, italic, drawn, bool(style & printStyle::nlq)};
+    addText(pen, key, c, code.code, row, x0, y0);
+    if (!drawn) {  // else its text once, unseen
+        if (style & printStyle::emphasised) addText(pen, shifted(key, 1, 0), c, code.code, row, x0, y0);
+        if (style & printStyle::doubleStrike) addText(pen, shifted(key, 0, 1), c, code.code, row, x0, y0);
+    }
+    pen.lineRight = right;
+    return row;
+}
+
+// The box lines and block of a character drawn rather than printed; how many characters the
+// box spans. A row of the same horizontal line (a frame's top and bottom) is one box as wide
+// as the row: its strokes are the same, and its text goes in at once.
+size_t PdfPages::Document::drawLines(const PrintedChar* chars, size_t i, size_t count, uint8_t ibm, bool bold,
+                                     const CellBox& box) {
+    const PrintedChar& c = chars[i];
+    size_t row = 1;
+    BoxArms arms;
+    if (boxArms(ibm, arms)) {
+        if (!arms.up && !arms.down) {
             while (i + row < count && chars[i + row].ch == c.ch && chars[i + row].style == c.style &&
                    chars[i + row].strikes == c.strikes && chars[i + row].width == c.width &&
                    chars[i + row].y == c.y && chars[i + row].x == c.x + int32_t(row) * c.width)
                 ++row;
-            addBox(d.boxLines, arms, x0, y0, x0 + double(row) * c.width * pointsPerX, y1, bold);
-        } else if (drawn && boxArms(ibm, arms)) {
-            addBox(d.boxLines, arms, x0, y0, x1, y1, bold);
+            addBox(boxLines, arms, box.x0, box.y0, box.x0 + double(row) * c.width * pointsPerX, box.y1, bold);
+        } else {
+            addBox(boxLines, arms, box.x0, box.y0, box.x1, box.y1, bold);
         }
-        if (drawn && blockShape(ibm, block)) {
-            // On white paper a shade is a grey.
-            appendPdfNumber(d.marks, 1 - block.ink);
-            d.marks += " g ";
-            addPoint(d.marks, x0 + block.left * (x1 - x0), y0 + block.top * (y1 - y0));
-            addPoint(d.marks, (block.right - block.left) * (x1 - x0), (block.bottom - block.top) * (y1 - y0));
-            d.marks += "re f 0 g\n";
-        }
-        const PrinterFaces::Code code = d.faces.code(face, c.ch);
-        auto add = [&](uint8_t dx, uint8_t dy) {
-            const RunKey key{code.font, c.width, dx, dy, italic, drawn, bool(style & printStyle::nlq)};
-            Run& r = last && last->key == key ? *last : d.run(key);
-            last = &r;
-            startAt(r, c, x0, y0);
-            const size_t at = r.text.size();
-            r.text.resize(at + 4 * row);
-            char* p = r.text.data() + at;
-            for (size_t n = 0; n < row; ++n) addCode(p, code.code);
-            r.text.resize(size_t(p - r.text.data()));
-            r.nextX = c.x + int32_t(row) * c.width;
-        };
-        const int32_t right = std::max(lineRight, c.x + int32_t(row) * c.width);
-        i += row - 1;
-        add(0, 0);
-        if (!drawn) {  // else its text once, unseen
-            if (style & printStyle::emphasised) add(1, 0);
-            if (style & printStyle::doubleStrike) add(0, 1);
-        }
-        lineRight = right;
     }
+    BlockShape block;
+    if (blockShape(ibm, block)) {
+        // On white paper a shade is a grey.
+        const double w = box.x1 - box.x0, h = box.y1 - box.y0;
+        appendPdfNumber(marks, 1 - block.ink);
+        marks += " g ";
+        addPoint(marks, box.x0 + block.left * w, box.y0 + block.top * h);
+        addPoint(marks, (block.right - block.left) * w, (block.bottom - block.top) * h);
+        marks += "re f 0 g\n";
+    }
+    return row;
+}
 
-    // Upside down like the printer's forms: y runs from the top edge. A form longer than the
-    // sheet is scaled to fit it, and then stands in the middle of its width.
-    const double formHeight = pg.formLength * pointsPerY;
-    double width, height;
-    sheetSize(d.options.paper, formHeight, width, height);
+// `row` times `code` in the run of `key`, from the cell of `c` at (x0, y0).
+void PdfPages::Document::addText(Pen& pen, const RunKey& key, const PrintedChar& c, uint8_t code, size_t row,
+                                 double x0, double y0) {
+    Run& r = pen.last && pen.last->key == key ? *pen.last : run(key);
+    pen.last = &r;
+    startAt(r, c, x0, y0, pen.lineRight);
+    const size_t at = r.text.size();
+    r.text.resize(at + 4 * row);
+    char* p = r.text.data() + at;
+    for (size_t n = 0; n < row; ++n) addCode(p, code);
+    r.text.resize(size_t(p - r.text.data()));
+    r.nextX = c.x + int32_t(row) * c.width;
+}
+
+// Starts a string of a run at a character, or goes on with the open one across a gap.
+void PdfPages::Document::startAt(Run& r, const PrintedChar& c, double x0, double y0, int32_t lineRight) {
+    const int32_t gap = c.x - r.nextX;
+    if (r.open && c.y == r.y && r.nextX >= lineRight && gap >= 0 && gap % c.width == 0 &&
+        gap / c.width <= longestGap) {
+        if (gap) {
+            r.text.append(size_t(gap / c.width), ' ');
+            // The face must hold the blank the gap is written with.
+            faces.code(r.key.italic ? 1 : 0, U' ');
+        }
+        return;
+    }
+    if (r.open) r.text += r.nextLine ? ")'\n" : ")Tj\n";
+    const int32_t down = c.y - r.lineY;
+    if (r.haveLine && c.x == r.lineX && down > 0) {
+        if (down != r.leading) {
+            char tl[32];
+            std::snprintf(tl, sizeof tl, "%.6f TL ", down * pointsPerY / glyphHeight);
+            r.text += tl;
+            r.leading = down;
+        }
+        r.text += '(';  // shown with ', which moves to the next line first
+        r.nextLine = true;
+    } else {
+        r.text += r.matrix;
+        addPoint(r.text, x0 + r.key.dx * emphasisShift, y0 + baseline + r.key.dy * doubleStrikeShift);
+        r.text += "Tm(";
+        r.nextLine = false;
+        r.haveLine = true;
+        r.lineX = c.x;
+    }
+    r.lineY = c.y;
+    r.open = true;
+    r.y = c.y;
+}
+
+// The form's lines, marks and strings as one stream of the page's contents, scaled to the
+// sheet of `width` by `height`.
+void PdfPages::Document::writePart(double formHeight, double width, double height) {
     const double scale = std::min({1.0, height / formHeight, width / printedWidthPoints});
     const double left = scale < 1 ? std::max(0.0, (width - pageWidthPoints * scale) / 2) : 0;
-    std::string& out = d.content;
+    std::string& out = content;
     out = "q ";
     appendPdfNumber(out, scale);
     out += " 0 0 ";
@@ -521,10 +589,10 @@ void PdfPages::Document::layOut(const PrintedPage& pg) {
     out += ' ';
     addPoint(out, left, height);
     out += "cm\n";
-    strokeSegments(out, d.boxLines);
-    if (!d.marks.empty()) out += "0 J 0.5 w\n" + d.marks;
+    strokeSegments(out, boxLines);
+    if (!marks.empty()) out += "0 J 0.5 w\n" + marks;
     bool inText = false;
-    for (Run& r : d.runs) {
+    for (Run& r : runs) {
         if (r.text.empty()) continue;
         if (!inText) out += "BT\n";
         inText = true;
@@ -538,35 +606,38 @@ void PdfPages::Document::layOut(const PrintedPage& pg) {
     if (inText) out += "ET\n";
     out += "Q\n";
 
-    const int part = d.pdf.reserve();
-    d.pdf.stream(part, "", out, contentLevel);
-    d.contents.push_back(part);
-    if (pg.continues) return;
-    const int object = d.pdf.reserve();
-    // The page tree gives every page the resources and the first page's sheet; only a page
-    // on another sheet names its own.
+    const int part = pdf.reserve();
+    pdf.stream(part, "", out, contentLevel);
+    contents.push_back(part);
+}
+
+// The page of the parts written since the last one, under the page tree's current node. The
+// page tree gives every page the resources and the first page's sheet; only a page on another
+// sheet names its own.
+void PdfPages::Document::addPage(double width, double height) {
+    const int object = pdf.reserve();
     std::string box = "[0 0 ";
     appendPdfNumber(box, width);
     box += ' ';
     appendPdfNumber(box, height);
     box += ']';
-    if (d.mediaBox.empty()) d.mediaBox = box;
-    if (!d.node) d.node = d.pdf.reserve();
-    std::string pageDict = "<</Type/Page/Parent " + std::to_string(d.node) + " 0 R";
-    if (box != d.mediaBox) pageDict += "/MediaBox" + box;
+    if (mediaBox.empty()) mediaBox = box;
+    if (!node) node = pdf.reserve();
+    std::string pageDict = "<</Type/Page/Parent " + std::to_string(node) + " 0 R";
+    if (box != mediaBox) pageDict += "/MediaBox" + box;
     pageDict += "/Contents";
-    if (d.contents.size() == 1) {
-        pageDict += " " + std::to_string(d.contents[0]) + " 0 R>>";
+    if (contents.size() == 1) {
+        pageDict += " " + std::to_string(contents[0]) + " 0 R>>";
     } else {
         pageDict += "[";
-        for (int c : d.contents) pageDict += std::to_string(c) + " 0 R ";
+        for (int c : contents) pageDict += std::to_string(c) + " 0 R ";
         pageDict += "]>>";
     }
-    d.contents.clear();
-    d.pdf.object(object, pageDict);
-    d.nodeKids += std::to_string(object) + " 0 R ";
-    ++d.pageCount;
-    if (++d.nodePages == d.pagesPerNode) d.endNode();
+    contents.clear();
+    pdf.object(object, pageDict);
+    nodeKids += std::to_string(object) + " 0 R ";
+    ++pageCount;
+    if (++nodePages == pagesPerNode) endNode();
 }
 
 void PdfPages::info(const std::string& key, const std::string& text) {
