@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Fails when clang-tidy (.clang-tidy) finds anything in the project's C++ sources, and names each
 # finding once, with the exceptions of scripts/tidyExceptions.txt left out.
-#   scripts/checkTidy.sh            every source of the build: the programs, tests, benchmarks, fuzz targets
-#   scripts/checkTidy.sh FILE...    only these sources (.cpp; a header is checked through its sources)
-# It configures a build directory of its own (build-tidy, or QM_TIDY_BUILD_DIR) with clang and every
-# part switched on, for its compile_commands.json; nothing needs building first, as the build
+#   scripts/checkTidy.sh          every source: the programs, tests, benchmarks and fuzz targets
+#   scripts/checkTidy.sh FILE...  only these sources (a header is checked through its sources)
+# It configures a build directory of its own (build-tidy, or QM_TIDY_BUILD_DIR) with clang and
+# every part switched on, for its compile_commands.json. Nothing needs building first: the build
 # generates no source or header (the layers' views of src/ are made when cmake configures).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,8 +29,10 @@ if [ $# -gt 0 ]; then
 else
     # The tests first: they take the longest (gtest's macros give the analyser much to walk).
     mapfile -t files < <(sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$dir/compile_commands.json" |
-                         sort -u | awk -v tests="$PWD/tests/" 'index($0, tests) == 1 { print; next } { rest[++n] = $0 }
-                                                                 END { for (i = 1; i <= n; ++i) print rest[i] }')
+                         sort -u | awk -v tests="$PWD/tests/" '
+                             index($0, tests) == 1 { print; next }
+                             { rest[++n] = $0 }
+                             END { for (i = 1; i <= n; ++i) print rest[i] }')
 fi
 jobs=$(nproc 2>/dev/null || echo 2)
 logs=$(mktemp -d)
