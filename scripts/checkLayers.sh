@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a file under src/ includes a header of a higher layer. The layers and their folders
-# are src/layers.txt, from the bottom (the subsystems' folders are one layer: they may include
-# each other); the virtual printer's PDF writer in dotmatrix/pdf is reached only through
-# dotmatrix/pdfWriter.h. The build holds the same order with a view of src/ per layer; this check
+# are src/layers.txt, from the bottom (the subsystems too are layers, one above the other); the
+# virtual printer's PDF writer in dotmatrix/pdf is reached only through dotmatrix/pdfWriter.h. The build holds the same order with a view of src/ per layer; this check
 # names every offending line at once and covers headers that no source includes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
