@@ -144,12 +144,14 @@ void cursorEnd(Program& p) {
     }
 }
 
-// A key of the list: the list's own action (then a new pass) or, without one, a request.
+// A key of the list: the list's own action (then a new pass) or, without one, a request,
+// made from where the list stands or once it is left.
 struct KeyRow {
     uint8_t code;                        // the character, or the scan code of an extended key
     void (*act)(Program& p) = nullptr;
     ListAsk ask = ListAsk::menu;
     ListResume resume = ListResume::newPass;
+    bool leaves = false;
 };
 
 // Character keys, upper-cased; the menu letters, Q, Esc and Enter besides.
@@ -158,6 +160,7 @@ const KeyRow characterKeys[] = {
     {.code = key::chr::ctrl('B'), .ask = ListAsk::mouseButtons},
     {.code = key::chr::ctrl('F'), .act = toggleFilter},
     {.code = key::chr::ctrl('N'), .ask = ListAsk::lineNumbers},
+    {.code = key::chr::ctrl('P'), .ask = ListAsk::printPageRange, .leaves = true},
     {.code = key::chr::ctrl('R'), .act = rebuildList},
     {.code = key::chr::ctrl('S'), .ask = ListAsk::mouseSpeed},
     {.code = space, .act = markKey},
@@ -190,6 +193,7 @@ const KeyRow extendedKeys[] = {
 Step keyStep(Program& p, std::span<const KeyRow> rows, uint8_t code) {
     for (const KeyRow& row : rows) {
         if (row.code != code) continue;
+        if (row.leaves) return leaveFor(p, {.ask = row.ask, .resume = row.resume});
         if (!row.act) return ask(row.ask, row.resume);
         row.act(p);
         return newPass;
@@ -207,8 +211,6 @@ Step characterKey(Program& p, uint8_t ch) {
     ch = upcase(ch);
     if (ch == 'Q' || ch == esc) return leaveForMenu(p, menuNumber::quit);
     if (ch == enter) return openEntry(p);
-    if (ch == key::chr::ctrl('P'))
-        return leaveFor(p, {.ask = ListAsk::printPageRange});
     if (uint8_t menu = menuOfLetter(ch)) return leaveForMenu(p, menu);
     return keyStep(p, characterKeys, ch);
 }
@@ -234,7 +236,7 @@ Hit fileListHit(Program& p) {
     uint8_t row = 0, col = 0;
     pointerToCell(p, row, col);
     Hit hit = Hit::miss;
-    if (row > 4 && row <= fileTable::lastRow) {
+    if (row >= fileTable::firstRow && row <= fileTable::lastRow) {
         // The cell whose columns hold the pointer; the last one reaches to the screen's edge.
         int cell = std::min((col - fileTable::firstCol) / fileTable::cellWidth,
                             (fileTable::lastCol - fileTable::firstCol) / fileTable::cellWidth);
