@@ -55,9 +55,13 @@ void beginPass(Program& p) {
 
 // The list is left: its cursor back in place and the pointer shown again, but for the quit
 // dialog, which opens with it hidden.
-Step leaveFor(Program& p, ListRequest request) {
+void leaveList(Program& p, bool showPointer = true) {
     restoreListCursor(p);
-    if (request.ask != ListAsk::menu || request.menu != menuNumber::quit) mouseShow(p);
+    if (showPointer) mouseShow(p);
+}
+
+Step leaveFor(Program& p, ListRequest request) {
+    leaveList(p, request.ask != ListAsk::menu || request.menu != menuNumber::quit);
     return request;
 }
 
@@ -70,7 +74,7 @@ Step ask(ListAsk what, ListResume resume = ListResume::newPass) {
 
 // The whole list screen rebuilt (Ctrl-R, and after the colour setup), left first as for a menu.
 void rebuildList(Program& p) {
-    leaveFor(p, {});
+    leaveList(p);
     fullRedraw(p);
 }
 
@@ -78,7 +82,7 @@ void rebuildList(Program& p) {
 // a directory opens the Dir menu, anything else the View menu. Drawn in the normal colour, the
 // attribute the pass ends with (its row 1 divider).
 Step openEntry(Program& p) {
-    leaveFor(p, {});
+    leaveList(p);
     p.screen.textAttr = p.settings.normalColour;
     showInfo(p);
     if (!p.fileList.infoDisplayOn) clearRow(p, 1, 1, 78, p.settings.listColour);
