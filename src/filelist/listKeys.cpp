@@ -31,9 +31,6 @@ using key::chr::space;
 using Step = std::optional<ListRequest>;
 constexpr Step newPass = std::nullopt;
 
-// The pointer's coordinate of a column's left or a row's top edge: 8 driver pixels per cell.
-constexpr uint16_t pixelOf(uint8_t cell) { return uint16_t(8 * cell); }
-
 void beginPass(Program& p) {
     const SettingsBlock& st = p.settings;
     restoreListCursor(p);
