@@ -1,5 +1,6 @@
 #pragma once
-// Copy, move and delete of files, and the File menu that asks for them.
+// Copy, move and delete of files, the File menu that asks for them, and the words for a failed
+// write.
 #include <cstdint>
 
 #include "filelist/fileList.h"
@@ -24,5 +25,8 @@ CopyResult copyMoveFiles(Program& p, CopyKind kind);
 ListChange deleteMarkedFiles(Program& p);
 // Alt-D in the list: delete of the file under the cursor after a beep and a question.
 void deleteFileUnderCursor(Program& p);
+// The text for a failed create or write: by the extended error code, then the failed call's.
+// The redirect job says its failures in the same words.
+const char* writeErrorText(uint16_t extendedCode, uint16_t failedCode);
 
 } // namespace qm

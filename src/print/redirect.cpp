@@ -7,7 +7,7 @@
 
 #include "filelist/cellIo.h"
 #include "filelist/fileList.h"
-#include "fileops/copyMoveParts.h"
+#include "fileops/fileOps.h"
 #include "print/outputTranslation.h"
 #include "print/framedBox.h"
 #include "print/print.h"
