@@ -322,7 +322,7 @@ Step statusLineClick(Program& p) {
         }
     }
     finishStatusLineClick(p);
-    return newPass;
+    return std::nullopt;  // no new pass: the same one waits on
 }
 
 // The held buttons the list acts on: the left one on a menu bar letter and on the status
