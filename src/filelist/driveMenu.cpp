@@ -141,15 +141,17 @@ uint8_t moveUp(Program& p) {
 
 uint8_t chooseHighlighted(Program& p) { return choose(p, uint8_t(p.menu.selectedItem - 1)); }
 
-// The row of buttons under the title, "[\x19] [\x18]  [Enter]", by column.
+// The row of buttons under the title, "[\x19] [\x18]  [Enter]", by column. Enter waits for
+// the release: the list that follows the choice must not take the held button for a click.
 struct DriveButton {
     uint8_t firstCol, lastCol;
-    uint8_t (*press)(Program& p);
+    uint8_t (*press)(Program& p);  // answers keyTaken or closeChosen
+    bool afterRelease = false;
 };
 const DriveButton driveButtons[] = {
     {.firstCol = 33, .lastCol = 37, .press = moveDown},
     {.firstCol = 39, .lastCol = 43, .press = moveUp},
-    {.firstCol = 45, .lastCol = 54, .press = chooseHighlighted},
+    {.firstCol = 45, .lastCol = 54, .press = chooseHighlighted, .afterRelease = true},
 };
 
 // The left button, taken while held: the buttons repeat at the scroll pace. The frame columns
@@ -160,9 +162,9 @@ uint8_t driveClick(Program& p) {
     if (hop(p, menuNumber::drive, columnSide(col, left, right))) return closeMenu;
     for (const DriveButton& button : driveButtons) {
         if (col < button.firstCol || col > button.lastCol) continue;
-        // The list that follows a choice must not take the held button for a click.
-        if (button.press == chooseHighlighted) mouseWaitRelease(p);
-        return button.press(p) == keyTaken ? 0 : closeChosen;
+        if (button.afterRelease) mouseWaitRelease(p);
+        uint8_t answer = button.press(p);
+        return answer == keyTaken ? 0 : answer;  // a move leaves the menu open
     }
     return 0;
 }
