@@ -120,25 +120,27 @@ void directoryChange(Program& p) {
     }
 }
 
-bool dirAct(Program& p, uint8_t item) {
-    if (item == 1) {
-        uint8_t row = p.screen.cursorRow, col = p.screen.cursorCol;
-        uint8_t left = p.screen.winLeft, top = p.screen.winTop, right = p.screen.winRight,
-                bottom = p.screen.winBottom;
-        directoryChange(p);
-        setWindow(p, left, top, right, bottom);
-        gotoCell(p, row, col);
-    }
-    return true;
+// The change runs before the menu closes, whatever its outcome; the list is read again after.
+AfterItem changeDirItem(Program& p) {
+    uint8_t row = p.screen.cursorRow, col = p.screen.cursorCol;
+    uint8_t left = p.screen.winLeft, top = p.screen.winTop, right = p.screen.winRight,
+            bottom = p.screen.winBottom;
+    directoryChange(p);
+    setWindow(p, left, top, right, bottom);
+    gotoCell(p, row, col);
+    return AfterItem::closes;
 }
+
+const MenuItem dirItems[] = {
+    {.label = "[D] change Dir", .letter = 'D', .action = changeDirItem},
+    {.label = "[Esc] Abort"},
+};
 
 const PopupMenu dirPopup{
     .number = menuNumber::dir, .left = 45, .top = 4, .right = 70, .bottom = 10,
     .tabCol = 48, .tab = "\xbc     \xc8",
-    .textRow = 6, .textCol = 48, .text = "[D] change Dir\r\r[Esc] Abort",
-    .firstItemRow = 6, .itemCount = 2,
-    .areaLeft = 360, .areaRight = 560, .areaTop = 48, .areaBottom = 64,
-    .letters = "D ", .act = dirAct};
+    .textCol = 48, .firstItemRow = 6, .items = dirItems,
+    .areaLeft = 360, .areaRight = 560, .areaTop = 48, .areaBottom = 64};
 
 } // namespace
 

@@ -20,13 +20,25 @@ constexpr uint8_t firstLetterRow = 7, letterCol = 43;
 constexpr uint8_t shownRows = 17;       // rows 7 to 23
 constexpr uint8_t left = 32, right = 55;
 
-// The letters shown and the highlighted one, as drive numbers (0 = A).
+// The letters shown and the highlighted one, as drive numbers (0 = A). They are the open
+// menu's state: selectedItem is the highlighted drive (from 1, for A) and highlightRow its
+// row, so the drive on row 7 follows from the two.
 struct DriveList {
-    uint8_t count;       // logical drives
-    uint8_t top = 0;     // the drive on row 7
-    uint8_t chosen = 0;  // the highlighted drive
+    uint8_t count;   // logical drives, at most 26
+    uint8_t top;     // the drive on row 7
+    uint8_t chosen;  // the highlighted drive
     uint8_t row() const { return uint8_t(firstLetterRow + chosen - top); }
 };
+
+uint8_t driveCount(const Program& p) {
+    uint8_t count = p.fileList.logicalDrives ? p.fileList.logicalDrives : uint8_t(1);
+    return count > 26 ? uint8_t(26) : count;
+}
+
+DriveList shownList(const Program& p) {
+    uint8_t chosen = uint8_t(p.menu.selectedItem - 1);
+    return {driveCount(p), uint8_t(chosen - (p.menu.highlightRow - firstLetterRow)), chosen};
+}
 
 void writeLetter(Program& p, uint8_t row, uint8_t drive) {
     char text[3] = {char('A' + drive), ':', 0};
@@ -55,7 +67,8 @@ void scrollLetters(Program& p, bool up) {
 
 // Moves the highlight one drive on (Down) or back (Up), around the ends, scrolling the shown
 // letters when it would leave them.
-void moveHighlight(Program& p, DriveList& list, bool down) {
+void moveHighlight(Program& p, bool down) {
+    DriveList list = shownList(p);
     paintRow(p, list.row(), p.screen.barColour);
     uint8_t last = uint8_t(list.count - 1);
     bool scrolls = list.count > shownRows;
@@ -96,118 +109,118 @@ void moveHighlight(Program& p, DriveList& list, bool down) {
     }
     paintRow(p, list.row(), p.settings.hiliteColour);
     p.menu.highlightRow = list.row();
+    p.menu.selectedItem = uint8_t(list.chosen + 1);
 }
 
-// Selects `drive`; a drive DOS does not take is reported on the highlighted row, and the
-// drive of the menu's opening is selected again.
-void selectChosen(Program& p, const DriveList& list, uint8_t drive, uint8_t driveAtOpening) {
+// Selects `drive`, which closes the menu; a drive DOS does not take is reported on the
+// highlighted row, and the drive of the menu's opening (read into currentDrive as it opened)
+// is selected again.
+uint8_t choose(Program& p, uint8_t drive) {
+    uint8_t driveAtOpening = p.cmd.currentDrive;
     selectDrive(p, drive);
-    if (readCurrentDrive(p) == drive) return;
-    mouseHide(p);
-    writePlain(p, list.row(), 15, "  Drive Error ", p.settings.hiliteColour);
-    mouseShow(p);
-    busyPause(p, 100);
-    selectDrive(p, driveAtOpening);
-    readCurrentDrive(p);
+    if (readCurrentDrive(p) != drive) {
+        mouseHide(p);
+        writePlain(p, p.menu.highlightRow, 15, "  Drive Error ", p.settings.hiliteColour);
+        mouseShow(p);
+        busyPause(p, 100);
+        selectDrive(p, driveAtOpening);
+        readCurrentDrive(p);
+    }
+    return closeChosen;
 }
 
-enum class Step { stay, close, chosen };
+uint8_t moveDown(Program& p) {
+    moveHighlight(p, true);
+    return keyTaken;
+}
 
-} // namespace
+uint8_t moveUp(Program& p) {
+    moveHighlight(p, false);
+    return keyTaken;
+}
 
-ListChange driveMenu(Program& p) {
+uint8_t chooseHighlighted(Program& p) { return choose(p, uint8_t(p.menu.selectedItem - 1)); }
+
+// The row of buttons under the title, "[\x19] [\x18]  [Enter]", by column. Enter waits for
+// the release: the list that follows the choice must not take the held button for a click.
+struct DriveButton {
+    uint8_t firstCol, lastCol;
+    uint8_t (*press)(Program& p);  // answers keyTaken or closeChosen
+    bool afterRelease = false;
+};
+const DriveButton driveButtons[] = {
+    {.firstCol = 33, .lastCol = 37, .press = moveDown},
+    {.firstCol = 39, .lastCol = 43, .press = moveUp},
+    {.firstCol = 45, .lastCol = 54, .press = chooseHighlighted, .afterRelease = true},
+};
+
+// The left button, taken while held: the buttons repeat at the scroll pace. The frame columns
+// go to the neighbours; the columns between the buttons do nothing.
+uint8_t driveClick(Program& p) {
+    scrollPause(p);
+    unsigned col = p.mouse.pointerX / 8;
+    if (hop(p, menuNumber::drive, columnSide(col, left, right))) return closeMenu;
+    for (const DriveButton& button : driveButtons) {
+        if (col < button.firstCol || col > button.lastCol) continue;
+        if (button.afterRelease) mouseWaitRelease(p);
+        uint8_t answer = button.press(p);
+        return answer == keyTaken ? 0 : answer;  // a move leaves the menu open
+    }
+    return 0;
+}
+
+// Enter and a drive's letter choose; Down and Up move the highlight. Esc and the Left and
+// Right arrows are the common ones.
+uint8_t driveKey(Program& p, uint16_t key) {
+    uint8_t ch = upcase(charOf(key));
+    if (ch == key::chr::enter) return chooseHighlighted(p);
+    if (ch >= 'A' && ch <= 'Z') return choose(p, uint8_t(ch - 'A'));
+    if (!isExtended(key)) return 0;
+    if (scanOf(key) == key::scan::down) return moveDown(p);
+    if (scanOf(key) == key::scan::up) return moveUp(p);
+    return 0;
+}
+
+// The help for the pointer's buttons (with a mouse only), the letters, and the pointer put on
+// the Down button. The letters are written over the selection bar runPopup painted on row 7.
+void driveShowState(Program& p, bool opening) {
+    if (!opening) return;
     ScreenState& s = p.screen;
-    const SettingsBlock& st = p.settings;
     MouseState& ms = p.mouse;
-    uint8_t driveAtOpening = readCurrentDrive(p);
-    selectDrive(p, driveAtOpening);  // the drive count as DOS tells it now
-    DriveList list{p.fileList.logicalDrives ? p.fileList.logicalDrives : uint8_t(1)};
-    if (list.count > 26) list.count = 26;
-    uint8_t bottom = uint8_t(list.count + 7 > 24 ? 24 : list.count + 7);
-
-    static const char tab[] = "\xbc         \xc8";
-    PopupMenu window{.number = menuNumber::drive, .left = left, .top = 4, .right = right,
-                     .bottom = bottom, .tabCol = 38, .tab = tab,
-                     .textRow = 5, .textCol = 33, .text = "Enter letter of Drive\r\r",
-                     .firstItemRow = firstLetterRow, .itemCount = 1,
-                     .areaLeft = 256, .areaRight = 440, .areaTop = 48, .areaBottom = 48};
-    uint8_t savedRow = 0, savedCol = 0;
-    openPopup(p, window, savedRow, savedCol);
     if (ms.mousePresent) {
         mouseHide(p);
         s.transparentSpaces = 1;
-        s.textAttr = uint8_t(st.cursorColour & 0x7F);
+        s.textAttr = uint8_t(p.settings.cursorColour & 0x7F);
         s.winLeft = 33;
         gotoCell(p, 6, 33);
         writeCoded(p, "[~\x19~] [~\x18~]  [~Enter~]");
         s.transparentSpaces = 0;
-        setWindow(p, left, 4, right, bottom);
+        setWindow(p, left, 4, right, s.winBottom);
         mouseShow(p);
     }
-    writeLetters(p, list);
-    paintRow(p, firstLetterRow, st.hiliteColour);
-    p.menu.highlightRow = firstLetterRow;
-
-    ms.limitLeft = window.areaLeft;
-    ms.limitRight = window.areaRight;
-    ms.limitTop = window.areaTop;
-    ms.limitBottom = window.areaBottom;
-    mouseSetArea(p);
+    writeLetters(p, shownList(p));
+    paintRow(p, firstLetterRow, p.settings.hiliteColour);
     ms.pointerX = 35 * 8;
     mouseMoveTo(p);
-    mouseWaitRelease(p);
+}
 
-    Step step = Step::stay;
-    uint8_t chosen = 0;
-    while (step == Step::stay) {
-        Input input = nextInput(p);
-        if (input.click) {
-            if (ms.leftDown == 1) {
-                // The buttons repeat while held, at the scroll pace.
-                scrollPause(p);
-                unsigned col = ms.pointerX / 8;
-                if (hop(p, menuNumber::drive, columnSide(col, left, right))) {
-                    step = Step::close;
-                } else if (col >= 33 && col <= 37) {
-                    moveHighlight(p, list, true);
-                } else if (col >= 39 && col <= 43) {
-                    moveHighlight(p, list, false);
-                } else if (col >= 45 && col <= 54) {
-                    // The list that follows must not take the held button for a click.
-                    mouseWaitRelease(p);
-                    chosen = list.chosen;
-                    step = Step::chosen;
-                }
-                continue;
-            }
-            mouseWaitRelease(p);  // the right button
-            step = Step::close;
-            continue;
-        }
-        const uint16_t key = input.key;
-        uint8_t ch = upcase(charOf(key));
-        if (ch == key::chr::esc) {
-            step = Step::close;
-        } else if (ch == key::chr::enter) {
-            chosen = list.chosen;
-            step = Step::chosen;
-        } else if (ch >= 'A' && ch <= 'Z') {
-            chosen = uint8_t(ch - 'A');
-            step = Step::chosen;
-        } else if (isExtended(key)) {
-            uint8_t scan = scanOf(key);
-            if (hop(p, menuNumber::drive, arrowSide(scan)))
-                step = Step::close;
-            else if (scan == key::scan::down)
-                moveHighlight(p, list, true);
-            else if (scan == key::scan::up)
-                moveHighlight(p, list, false);
-        }
-    }
-    if (step == Step::chosen) selectChosen(p, list, chosen, driveAtOpening);
-    closePopup(p, savedRow, savedCol);
+} // namespace
+
+ListChange driveMenu(Program& p) {
+    uint8_t driveAtOpening = readCurrentDrive(p);
+    selectDrive(p, driveAtOpening);  // the drive count as DOS tells it now
+    uint8_t count = driveCount(p);
+    const PopupMenu menu{
+        .number = menuNumber::drive, .left = left, .top = 4, .right = right,
+        .bottom = uint8_t(count + 7 > 24 ? 24 : count + 7),
+        .tabCol = 38, .tab = "\xbc         \xc8",
+        .textCol = 33, .headingRow = 5, .heading = "Enter letter of Drive",
+        .firstItemRow = firstLetterRow,
+        .areaLeft = 256, .areaRight = 440, .areaTop = 48, .areaBottom = 48,
+        .click = driveClick, .clickWhileHeld = true, .ownKey = driveKey,
+        .showState = driveShowState};
     // Left without a choice: nothing to redraw.
-    return step == Step::chosen ? ListChange::changed : ListChange::none;
+    return runPopup(p, menu) == closeChosen ? ListChange::changed : ListChange::none;
 }
 
 } // namespace qm

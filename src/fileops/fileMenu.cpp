@@ -8,17 +8,18 @@ namespace qm {
 namespace {
 
 // Every item closes the menu; which one was chosen is the menu's answer.
-bool fileAct(Program&, uint8_t) { return true; }
+const MenuItem fileItems[] = {
+    {.label = "  [C]opy   mark files", .letter = 'C', .action = chooseItem},
+    {.label = "  [M]ove   mark files", .letter = 'M', .action = chooseItem},
+    {.label = "  [D]elete mark files", .letter = 'D', .action = chooseItem},
+    {.label = "  [Esc]    Abort"},
+};
 
 const PopupMenu filePopup{
     .number = menuNumber::file, .left = 15, .top = 4, .right = 45, .bottom = 15,
     .tabCol = 16, .tab = "\xbc      \xc8",
-    .textRow = 7, .textCol = 16,
-    .text = "  [C]opy   mark files\r\r  [M]ove   mark files\r\r  [D]elete mark files\r\r"
-            "  [Esc]    Abort",
-    .firstItemRow = 7, .itemCount = 4,
-    .areaLeft = 120, .areaRight = 360, .areaTop = 56, .areaBottom = 104,
-    .letters = "CMD ", .act = fileAct};
+    .textCol = 16, .firstItemRow = 7, .items = fileItems,
+    .areaLeft = 120, .areaRight = 360, .areaTop = 56, .areaBottom = 104};
 
 } // namespace
 

@@ -87,31 +87,53 @@ void formFeedSentBox(Program& p) {
     closeFramedBox(p);
 }
 
-bool printAct(Program& p, uint8_t item) {
-    switch (item) {
-    case 1: return true;  // the job, which the command loop starts
-    case 2:
-        toggleImitate(p);
-        showImitateChoice(p);
-        return false;
-    case 3:
-        toggleHeader(p);
-        drawStatusLine(p);
-        return false;
-    case 4: stepPrintMode(p); return false;
-    case 5: previewPageCounts(p, PreviewFrom::printMenu); return false;
-    case 6:
-        sendFormFeed(p);
-        endPrinterJob(p);  // a sheet of its own
-        formFeedSentBox(p);
-        return false;
-    case 7:
-        toggleBoxGraphics(p);
-        showPrintBoxLabel(p);
-        return false;
-    default: return false;
-    }
+AfterItem imitateItem(Program& p) {
+    toggleImitate(p);
+    showImitateChoice(p);
+    return AfterItem::stays;
 }
+
+AfterItem headerItem(Program& p) {
+    toggleHeader(p);
+    drawStatusLine(p);
+    return AfterItem::stays;
+}
+
+// The print mode's labels follow in showState, after every key and click.
+AfterItem printModeItem(Program& p) {
+    stepPrintMode(p);
+    return AfterItem::stays;
+}
+
+AfterItem previewItem(Program& p) {
+    previewPageCounts(p, PreviewFrom::printMenu);
+    return AfterItem::stays;
+}
+
+AfterItem formFeedItem(Program& p) {
+    sendFormFeed(p);
+    endPrinterJob(p);  // a sheet of its own
+    formFeedSentBox(p);
+    return AfterItem::stays;
+}
+
+AfterItem printBoxItem(Program& p) {
+    toggleBoxGraphics(p);
+    showPrintBoxLabel(p);
+    return AfterItem::stays;
+}
+
+// "[P]rint" is the menu's answer: the job, which the command loop starts.
+const MenuItem printItems[] = {
+    {.label = "  [P]rint ", .letter = 'P', .action = chooseItem},
+    {.label = "  [I]mitate Skip/Formfeed", .letter = 'I', .action = imitateItem},
+    {.label = "  [H]eader toggle ", .letter = 'H', .action = headerItem},
+    {.label = "  [F1] [F2] [F3]    Changes Pmode", .action = printModeItem},
+    {.label = "  [Alt-P] Preview # of Printed Pages", .action = previewItem},
+    {.label = "  [F]ormfeed ", .letter = 'F', .action = formFeedItem},
+    {.label = "  [B]ox", .letter = 'B', .action = printBoxItem},
+    {.label = "  [Esc]     Abort"},
+};
 
 uint8_t printKey(Program& p, uint16_t key) {
     if (uint8_t mode = printModeKey(key)) {
@@ -171,18 +193,14 @@ void printShowState(Program& p, bool opening) {
 const PopupMenu printPopup{
     .number = menuNumber::print, .left = 8, .top = 4, .right = 49, .bottom = 23,
     .tabCol = 8, .tab = "\xba       \xc8",
-    .textRow = 5, .textCol = 10,
-    .text =
+    .textCol = 10, .headingRow = 5,
+    .heading =
     "   pic\x01" "A         \x01Nlq        \x01" "Compress \r"
     "\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9"
-    "\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\r\r"
-    "  [P]rint \r\r  [I]mitate Skip/Formfeed\r\r  [H]eader toggle \r\r"
-    "  [F1] [F2] [F3]    Changes Pmode\r\r  [Alt-P] Preview # of Printed Pages\r\r"
-    "  [F]ormfeed \r\r  [B]ox\r\r  [Esc]     Abort",
-    .firstItemRow = 8, .itemCount = 8,
+    "\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9",
+    .firstItemRow = 8, .items = printItems,
     .areaLeft = 64, .areaRight = 392, .areaTop = 40, .areaBottom = 176,
-    .letters = "PIH  FB ", .act = printAct, .click = printClick,
-    .ownKey = printKey, .showState = printShowState};
+    .click = printClick, .ownKey = printKey, .showState = printShowState};
 
 // ---- Redirect (4) ----------------------------------------------------------------------------
 
@@ -190,17 +208,20 @@ namespace redirectRow {
 constexpr uint8_t printMode = 10, box = 12;
 }
 
-bool redirectAct(Program& p, uint8_t item) {
-    switch (item) {
-    case 1: return true;  // the job, which the command loop starts
-    case 2: stepPrintMode(p); return false;
-    case 3:
-        toggleBoxGraphics(p);
-        drawStatusLine(p);
-        return false;
-    default: return false;
-    }
+AfterItem redirectBoxItem(Program& p) {
+    toggleBoxGraphics(p);
+    drawStatusLine(p);
+    return AfterItem::stays;
 }
+
+// "[R]edirect" is the menu's answer: the job, which the command loop starts. The box label
+// after "[B]" is showState's.
+const MenuItem redirectItems[] = {
+    {.label = "  [R]edirect to an ASCII file", .letter = 'R', .action = chooseItem},
+    {.label = "  [F1] [F2] [F3]   Changes Pmode", .action = printModeItem},
+    {.label = "  [B]", .letter = 'B', .action = redirectBoxItem},
+    {.label = "  [Esc]            Abort"},
+};
 
 uint8_t redirectKey(Program& p, uint16_t key) {
     if (uint8_t mode = printModeKey(key)) {
@@ -219,12 +240,9 @@ void redirectShowState(Program& p, bool) {
 const PopupMenu redirectPopup{
     .number = menuNumber::redirect, .left = 20, .top = 4, .right = 57, .bottom = 16,
     .tabCol = 23, .tab = "\xbc              \xc8",
-    .textRow = 6, .textCol = 21,
-    .text = "\r\r  [R]edirect to an ASCII file\r\r  [F1] [F2] [F3]   Changes Pmode\r\r  [B]\r\r"
-            "  [Esc]            Abort\r",
-    .firstItemRow = 8, .itemCount = 4,
+    .textCol = 21, .firstItemRow = 8, .items = redirectItems,
     .areaLeft = 160, .areaRight = 456, .areaTop = 64, .areaBottom = 112,
-    .letters = "R B ", .act = redirectAct, .ownKey = redirectKey, .showState = redirectShowState};
+    .ownKey = redirectKey, .showState = redirectShowState};
 
 } // namespace
 

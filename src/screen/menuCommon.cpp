@@ -19,11 +19,12 @@ uint8_t itemRow(const PopupMenu& m, uint8_t item) {
 
 // The item whose bracketed letter is `ch`, or 0.
 uint8_t itemForLetter(const PopupMenu& m, uint8_t ch) {
-    if (!m.letters || ch == ' ') return 0;
-    for (uint8_t i = 0; i < m.itemCount && m.letters[i]; ++i)
-        if (uint8_t(m.letters[i]) == ch) return uint8_t(i + 1);
+    for (size_t i = 0; i < m.items.size(); ++i)
+        if (m.items[i].letter && m.items[i].letter == ch) return uint8_t(i + 1);
     return 0;
 }
+
+uint8_t itemCount(const PopupMenu& m) { return uint8_t(m.items.size()); }
 
 void setPointerArea(Program& p, const PopupMenu& m) {
     MouseState& ms = p.mouse;
@@ -52,21 +53,23 @@ uint8_t closedUnless(bool closes) { return closes ? closeMenu : stays; }
 
 uint8_t actOn(Program& p, const PopupMenu& m, uint8_t item) {
     if (item == 0) return stays;
-    if (item >= m.itemCount) return closeMenu;  // "[Esc] Abort" and its kin
-    if (!m.act) return stays;
-    if (m.act(p, item)) return item;
+    if (item > itemCount(m) || !m.items[item - 1].action) return closeMenu;  // "[Esc] Abort"
+    if (m.items[item - 1].action(p) == AfterItem::closes) return item;
     backInMenu(p, m);
     return stays;
+}
+
+// A hook's answer for a click: closed, or an item to act on.
+uint8_t clickAnswer(Program& p, const PopupMenu& m) {
+    uint8_t answer = m.click(p);
+    if (answer == closeMenu || answer == closeChosen) return answer;
+    return actOn(p, m, answer);
 }
 
 // A left click, taken after its release.
 uint8_t leftClick(Program& p, const PopupMenu& m) {
     mouseWaitRelease(p);
-    if (m.click) {
-        uint8_t item = m.click(p);
-        if (item == closeMenu) return closeMenu;
-        return actOn(p, m, item);
-    }
+    if (m.click) return clickAnswer(p, m);
     switch (menuHitTest(p)) {
     case MenuHit::leftEdge: return closedUnless(hop(p, m.number, Side::left));
     case MenuHit::rightEdge: return closedUnless(hop(p, m.number, Side::right));
@@ -79,7 +82,7 @@ uint8_t leftClick(Program& p, const PopupMenu& m) {
 uint8_t keyAction(Program& p, const PopupMenu& m, uint16_t key) {
     if (m.ownKey) {
         uint8_t answer = m.ownKey(p, key);
-        if (answer == closeMenu) return closeMenu;
+        if (answer == closeMenu || answer == closeChosen) return answer;
         if (answer == keyTaken) {
             backInMenu(p, m);
             return stays;
@@ -94,11 +97,11 @@ uint8_t keyAction(Program& p, const PopupMenu& m, uint16_t key) {
         if (hop(p, m.number, arrowSide(scan))) return closeMenu;
         switch (scan) {
         case key::scan::down:
-            item = item >= m.itemCount ? 1 : uint8_t(item + 1);
+            item = item >= itemCount(m) ? 1 : uint8_t(item + 1);
             selectItem(p, item, itemRow(m, item));
             return stays;
         case key::scan::up:
-            item = item <= 1 ? m.itemCount : uint8_t(item - 1);
+            item = item <= 1 ? itemCount(m) : uint8_t(item - 1);
             selectItem(p, item, itemRow(m, item));
             return stays;
         default: return stays;
@@ -109,6 +112,8 @@ uint8_t keyAction(Program& p, const PopupMenu& m, uint16_t key) {
 }
 
 } // namespace
+
+AfterItem chooseItem(Program&) { return AfterItem::closes; }
 
 Side arrowSide(uint8_t scan) {
     if (scan == key::scan::left) return Side::left;
@@ -186,9 +191,15 @@ void openPopup(Program& p, const PopupMenu& m, uint8_t& savedRow, uint8_t& saved
     writeCoded(p, m.tab);  // opens the bar's cell into the window below
 
     s.textAttr = s.barColour;
-    s.winLeft = m.textCol;  // the item text's left margin
-    gotoCell(p, m.textRow, m.textCol);
-    writeCoded(p, m.text);
+    s.winLeft = m.textCol;  // the heading's line breaks return to it
+    if (m.heading) {
+        gotoCell(p, m.headingRow, m.textCol);
+        writeCoded(p, m.heading);
+    }
+    for (uint8_t item = 1; item <= itemCount(m); ++item) {
+        gotoCell(p, itemRow(m, item), m.textCol);
+        writeCoded(p, m.items[item - 1].label);
+    }
     setWindow(p, m.left, m.top, m.right, m.bottom);  // the selection bar spans its inside
     mouseShow(p);
 }
@@ -217,13 +228,17 @@ uint8_t runPopup(Program& p, const PopupMenu& m) {
     uint8_t closedBy = stays;
     while (closedBy == stays) {
         Input input = nextInput(p);
-        if (input.click && ms.rightDown == 1) {
+        if (!input.click) {
+            closedBy = keyAction(p, m, input.key);
+        } else if (m.clickWhileHeld && ms.leftDown == 1) {
+            closedBy = clickAnswer(p, m);
+        } else if (ms.rightDown == 1) {
             mouseWaitRelease(p);
             closedBy = closeMenu;
         } else {
-            closedBy = input.click ? leftClick(p, m) : keyAction(p, m, input.key);
-            if (closedBy == stays && m.showState) m.showState(p, false);
+            closedBy = leftClick(p, m);
         }
+        if (closedBy == stays && m.showState) m.showState(p, false);
     }
     closePopup(p, savedRow, savedCol);
     return closedBy == closeMenu ? 0 : closedBy;

@@ -12,42 +12,51 @@ namespace {
 
 constexpr uint8_t setFirstRow = 6;
 
-bool setAct(Program& p, uint8_t item) {
-    if (item != 1) return true;
-    if (defaultSettingsScreen(p) == ListChange::changed) return true;
+AfterItem settingsItem(Program& p) {
+    if (defaultSettingsScreen(p) == ListChange::changed) return AfterItem::closes;
     selectItem(p, 1, setFirstRow);
-    return false;
+    return AfterItem::stays;
 }
+
+const MenuItem setItems[] = {
+    {.label = "[S]ettings ", .letter = 'S', .action = settingsItem},
+    {.label = "[Esc] Abort"},
+};
 
 const PopupMenu setPopup{
     .number = menuNumber::set, .left = 50, .top = 4, .right = 70, .bottom = 10,
     .tabCol = 54, .tab = "\xbc      \xc8",
-    .textRow = setFirstRow, .textCol = 55, .text = "[S]ettings \r\r[Esc] Abort",
-    .firstItemRow = setFirstRow, .itemCount = 2,
-    .areaLeft = 400, .areaRight = 560, .areaTop = 48, .areaBottom = 64,
-    .letters = "S ", .act = setAct};
+    .textCol = 55, .firstItemRow = setFirstRow, .items = setItems,
+    .areaLeft = 400, .areaRight = 560, .areaTop = 48, .areaBottom = 64};
 
-// ---- Help (8): the main help screen and the three key screens; Q closes. ----
+// ---- Help (8): the main help screen and the three key screens; Q closes. After a screen
+// the menu goes on with the selection unchanged. ----
 
-bool helpAct(Program& p, uint8_t item) {
-    switch (item) {
-    case 1: mainHelpScreen(p); break;
-    case 2: keyHelpScreen(p, KeyScreen::altKeys); break;
-    case 3: keyHelpScreen(p, KeyScreen::ctrlKeys); break;
-    case 4: keyHelpScreen(p, KeyScreen::mouse); break;
-    default: break;
-    }
-    return false;
+AfterItem mainHelpItem(Program& p) {
+    mainHelpScreen(p);
+    return AfterItem::stays;
 }
+
+template <KeyScreen which>
+AfterItem keyHelpItem(Program& p) {
+    keyHelpScreen(p, which);
+    return AfterItem::stays;
+}
+
+const MenuItem helpItems[] = {
+    {.label = "[H]elp screen", .letter = 'H', .action = mainHelpItem},
+    {.label = "[A]lt-keys", .letter = 'A', .action = keyHelpItem<KeyScreen::altKeys>},
+    {.label = "[C]trl-keys", .letter = 'C', .action = keyHelpItem<KeyScreen::ctrlKeys>},
+    {.label = "[M]ouse help", .letter = 'M', .action = keyHelpItem<KeyScreen::mouse>},
+    {.label = "[Esc]  Abort"},
+};
 
 const PopupMenu helpPopup{
     .number = menuNumber::help, .left = 54, .top = 4, .right = 79, .bottom = 16,
     .tabCol = 61, .tab = "\xbc      \xc8",
-    .textRow = 6, .textCol = 60,
-    .text = "[H]elp screen\r\r[A]lt-keys\r\r[C]trl-keys\r\r[M]ouse help\r\r[Esc]  Abort\r",
-    .firstItemRow = 6, .itemCount = 5,
+    .textCol = 60, .firstItemRow = 6, .items = helpItems,
     .areaLeft = 432, .areaRight = 632, .areaTop = 48, .areaBottom = 112,
-    .letters = "HACM ", .act = helpAct, .qCloses = true};
+    .qCloses = true};
 
 } // namespace
 

@@ -230,36 +230,47 @@ void lineUp(Program& p) {
     pageFrom(p, int(p.viewer.lineCounter) - pageRows - 1);  // the line above the top row
 }
 
-// The left button on the bar. Every field but Esc acts while the button is still held, so
-// holding it repeats the action pass after pass.
+void leave(Program& p) { p.viewer.quitFlag = 1; }
+
+// How a field of the bar takes the left button: after its release, or at once, so that holding
+// the button repeats the field pass after pass (after a scroll pause for the fields that
+// scroll down).
+enum class Held : uint8_t { waitRelease, repeats, pacedRepeats };
+
+struct BarField {
+    uint8_t firstCol, lastCol;
+    Held held;
+    void (*action)(Program& p);
+};
+
+// The bar's fields for the pointer, by column; on any other column the button is waited out.
+const BarField barFields[] = {
+    {.firstCol = 1, .lastCol = 7, .held = Held::waitRelease, .action = leave},  // [Esc]
+    {.firstCol = 20, .lastCol = 30, .held = Held::repeats, .action = pageUp},
+    {.firstCol = 32, .lastCol = 34, .held = Held::repeats, .action = lineUp},
+    {.firstCol = 36, .lastCol = 38, .held = Held::pacedRepeats, .action = lineDown},
+    {.firstCol = 40, .lastCol = 50, .held = Held::pacedRepeats, .action = pageDown},
+    {.firstCol = 55, .lastCol = 62, .held = Held::repeats, .action = home},
+    {.firstCol = 64, .lastCol = 70, .held = Held::repeats, .action = end},
+};
+
+// The left button on the bar.
 void barClick(Program& p) {
     uint8_t row = 0, col = 0;
     pointerToCell(p, row, col);
-    if (col >= 1 && col <= 7) {
-        mouseWaitRelease(p);
-        p.viewer.quitFlag = 1;
-    } else if (col >= 40 && col <= 50) {
-        scrollPause(p);
-        pageDown(p);
-    } else if (col >= 20 && col <= 30) {
-        pageUp(p);
-    } else if (col >= 32 && col <= 34) {
-        lineUp(p);
-    } else if (col >= 36 && col <= 38) {
-        scrollPause(p);
-        lineDown(p);
-    } else if (col >= 55 && col <= 62) {
-        home(p);
-    } else if (col >= 64 && col <= 70) {
-        end(p);
-    } else {
-        mouseWaitRelease(p);
+    for (const BarField& field : barFields) {
+        if (col < field.firstCol || col > field.lastCol) continue;
+        if (field.held == Held::waitRelease) mouseWaitRelease(p);
+        if (field.held == Held::pacedRepeats) scrollPause(p);
+        field.action(p);
+        return;
     }
+    mouseWaitRelease(p);
 }
 
 void keyCommand(Program& p, uint16_t key) {
     if (charOf(key) == key::chr::esc) {
-        p.viewer.quitFlag = 1;
+        leave(p);
         return;
     }
     // By the scan code alone, so the keypad's digits page whatever Num Lock says.
@@ -284,7 +295,7 @@ void viewerLoop(Program& p) {
             keyCommand(p, input.key);
         } else if (ms.rightDown == 1) {
             mouseWaitRelease(p);
-            v.quitFlag = 1;
+            leave(p);
         } else {
             barClick(p);
         }
