@@ -3,13 +3,12 @@
 // the name dialog and its ends, the overwrite question, the refusal to write over the input
 // whatever name leads to it, a failed create, and a disk that fills.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
 
 #include "print/listWithSettings.h"
+#include "support/fileSizeLimit.h"
 
 namespace qm::test {
 namespace {
@@ -270,26 +269,6 @@ TEST(Redirect, AFailedCreateSaysWhy) {
     EXPECT_FALSE(redirectDialogOpen(t));
     EXPECT_FALSE(fs::exists(t.root() / "NODIR"));
 }
-
-// A disk that takes `room` bytes more: the process may write no file beyond that size.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t room) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = signal(SIGXFSZ, SIG_IGN);  // the write comes back short instead
-        rlimit limit = saved_;
-        limit.rlim_cur = room;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 // The machine puts a created file in place only once it was written whole, so a disk that
 // fills leaves no part of a file: neither a new one nor one over an old file, which stays.
