@@ -67,6 +67,8 @@ TEST(Beep, SoundsOnceAndNotAtAllWhenSoundIsOff) {
         });
         ASSERT_TRUE(t.ended());
         EXPECT_EQ(t.beeps(), soundOff ? 0u : 2u);
+        // 100 square-wave periods a beep, their halves from 500 loops down to 302.
+        EXPECT_EQ(t.spinIterations(), soundOff ? 0u : 2u * 80200u);
         // The speaker data bit is left clear, the gate set.
         EXPECT_EQ(t.machine().in(0x61) & 0x02, 0);
     }
