@@ -1,8 +1,6 @@
 // pdf: on a disk that fills: one sentence for each job whose PDF could not be written, saying
 // whether its .prn beside it is whole, and no part file left behind. A real tmpfs of a few
 // KiB, mounted for the test (tests/support/smallDisk.h).
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +9,7 @@
 #include <string>
 
 #include "machine/devices/printerTarget.h"
+#include "support/scratchDir.h"
 #include "support/smallDisk.h"
 
 namespace qm::test {
@@ -21,15 +20,8 @@ namespace fs = std::filesystem;
 class PdfFullDisk : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "qmsmall-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir_ = templ;
         disk_.emplace(dir_, 2 * 4096);
         QM_REQUIRE_MOUNTED(*disk_);
-    }
-    void TearDown() override {
-        disk_.reset();
-        if (!dir_.empty()) fs::remove_all(dir_);
     }
     std::vector<std::string> printJob(size_t lines) {
         auto target = makePrinterTarget("pdf:" + dir_.string());
@@ -43,8 +35,9 @@ protected:
             EXPECT_NE(e.path().filename().string()[0], '.') << "a part file left: " << e.path();
         return target->failures();
     }
-    fs::path dir_;
-    std::optional<SmallDisk> disk_;
+    ScratchDir scratch_{"qmsmall"};
+    const fs::path dir_ = scratch_.path();
+    std::optional<SmallDisk> disk_;  // unmounted before the directory goes
 };
 
 TEST_F(PdfFullDisk, APdfThatDoesNotFitIsSaidWithItsWholeBytes) {

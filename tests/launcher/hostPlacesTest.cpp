@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "launcher/hostPlaces.h"
+#include "support/scratchDir.h"
 
 namespace qm {
 namespace {
@@ -31,17 +32,12 @@ TEST(HostPlaces, TheLongestRootHoldingTheDirectoryWins) {
 
 class HostPathsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() / ("qm-places-" + std::to_string(::getpid()));
-        fs::create_directories(root_);
-        root_ = fs::canonical(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
     std::optional<std::string> dosPath(const std::string& relative, std::string& unnamed) {
         fs::create_directories(root_ / relative);
         return dosPathBelow(root_.string(), (root_ / relative).string(), unnamed);
     }
-    fs::path root_;
+    qm::test::ScratchDir scratch_{"qm-places"};
+    const fs::path root_ = fs::canonical(scratch_.path());
 };
 
 TEST_F(HostPathsTest, DosPathsOfPlainNames) {
