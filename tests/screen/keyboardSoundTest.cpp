@@ -8,6 +8,7 @@
 #include "screen/input.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
+#include "support/keyNames.h"
 #include "support/programOnMachine.h"
 
 namespace qm::test {
