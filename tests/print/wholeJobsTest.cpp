@@ -106,9 +106,8 @@ TEST(WholeJobs, ACommandRunsOnceForAPageRange) {
 TEST(WholeJobs, APdfForAJobThatWaitedInADialog) {
     for (const auto& answers : answerSets) {
         SCOPED_TRACE(answers[0]);
-        ScratchDir scratch;
-        const fs::path dir = scratch / "printouts";
-        fs::create_directory(dir);
+        const ScratchDir printouts;
+        const fs::path& dir = printouts.path();
         TestMachineOptions o;
         o.printerTarget = "pdf:" + dir.string();
         TestMachine t(o);
@@ -122,9 +121,8 @@ TEST(WholeJobs, APdfForAJobThatWaitedInADialog) {
 }
 
 TEST(WholeJobs, AJobCancelledAtTheNameBoxMakesNoPdf) {
-    ScratchDir scratch;
-    const fs::path dir = scratch / "printouts";
-    fs::create_directory(dir);
+    const ScratchDir printouts;
+    const fs::path& dir = printouts.path();
     TestMachineOptions o;
     o.printerTarget = "pdf:" + dir.string();
     TestMachine t(o);
