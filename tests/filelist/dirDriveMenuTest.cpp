@@ -226,7 +226,7 @@ TEST(DriveMenu, LettersEscAndNeighbours) {
         EXPECT_EQ(shownPath(t), c.path);
         EXPECT_EQ(openMenu(t), c.menu);
         if (std::string(c.keys.front()) == "\"q\"") {
-            EXPECT_GE(t.spinIterations() - spins, 100u * 60000u) << "the error stays a while";
+            EXPECT_GE(t.spinIterations() - spins, 100 * busyPauseSpins()) << "the error stays a while";
         }
     }
 }

@@ -9,6 +9,7 @@
 
 #include "print/listWithSettings.h"
 #include "support/fileSizeLimit.h"
+#include "support/programOnMachine.h"
 
 namespace qm::test {
 namespace {
@@ -218,8 +219,9 @@ TEST(Redirect, ADirectoryGetsOnlyTheNotice) {
     ASSERT_TRUE(cursorToName(t, "SUB"));
     std::string seen;
     uint8_t frame = 0, text = 0;
+    const uint64_t busyPause = busyPauseSpins();
     t.duringSpins([&](uint32_t iterations) {
-        if (iterations != 60000 || !seen.empty()) return;
+        if (iterations != busyPause || !seen.empty()) return;
         seen = textAt(t, 9, 22, 30);
         frame = t.attrAt(7, 20);
         text = t.attrAt(9, 22);
@@ -233,7 +235,7 @@ TEST(Redirect, ADirectoryGetsOnlyTheNotice) {
     EXPECT_EQ(frame, colours().markColour);
     EXPECT_EQ(text, colours().hiliteColour);
     EXPECT_EQ(t.beeps(), beeps + 1);
-    EXPECT_GE(t.spinIterations() - spins, 11u * 60000u);
+    EXPECT_GE(t.spinIterations() - spins, 11 * busyPauseSpins());
     EXPECT_FALSE(redirectDialogOpen(t)) << "no redirect for a directory";
     EXPECT_EQ(textAt(t, 9, 22, 30).find("Valid"), std::string::npos) << "the notice is gone";
     EXPECT_TRUE(anyMarked(t)) << "and the list was not rebuilt";
@@ -265,7 +267,7 @@ TEST(Redirect, AFailedCreateSaysWhy) {
     uint64_t spins = t.spinIterations();
     redirectTo(t, "NODIR\\OUT.TXT");
     EXPECT_EQ(t.beeps(), beeps + 1);
-    EXPECT_GE(t.spinIterations() - spins, 25u * 60000u);
+    EXPECT_GE(t.spinIterations() - spins, 25 * busyPauseSpins());
     EXPECT_FALSE(redirectDialogOpen(t));
     EXPECT_FALSE(fs::exists(t.root() / "NODIR"));
 }

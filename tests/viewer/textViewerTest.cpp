@@ -378,7 +378,7 @@ TEST(Viewer, AnEmptyFileGivesItsNoticeAndReturnsByItself) {
     EXPECT_TRUE(noticeSeen);
     EXPECT_EQ(noticeAttr, colours().normalColour);
     EXPECT_EQ(t.beeps(), beeps + 1);
-    EXPECT_GE(t.spinIterations() - spins, 20u * 60000u) << "20 pauses";
+    EXPECT_GE(t.spinIterations() - spins, 20 * busyPauseSpins()) << "20 pauses";
     before.expectBack(t);
 }
 
