@@ -11,6 +11,7 @@
 #include "program/program.h"
 #include "screen/screenOutput.h"
 #include "support/passSettings.h"
+#include "support/programOnMachine.h"
 #include "support/testMachine.h"
 
 namespace qm::test {
@@ -32,9 +33,7 @@ struct PassOutcome {
 
 // Starts the pass; it has ended when the machine says so (a dialog may be waiting first).
 inline void startPass(TestMachine& t, const PassSetup& s, PassOutcome& out) {
-    t.start([s, &out](Machine& m) {
-        Program p(m, s.build);
-        detectVideo(p);
+    runOnProgram(t, s.build, [s, &out](Program& p) {
         applyPassSettings(p, s);
         if (s.more) s.more(p);
         out.result = printFile(p);
@@ -42,7 +41,6 @@ inline void startPass(TestMachine& t, const PassSetup& s, PassOutcome& out) {
         out.pageNumber = ps.pageNumber;
         out.startPage = ps.startPage;
         out.suppressOutput = ps.suppressOutput;
-        return 0;
     });
 }
 
@@ -77,16 +75,6 @@ inline std::string repeat(const std::string& piece, int times) {
     std::string s;
     for (int i = 0; i < times; ++i) s += piece;
     return s;
-}
-
-// Runs `body` on a fresh Program of `build` on the program's thread.
-inline void runOnBuild(TestMachine& t, Build build, std::function<void(Program&)> body) {
-    t.start([build, body](Machine& m) {
-        Program p(m, build);
-        detectVideo(p);
-        body(p);
-        return 0;
-    });
 }
 
 // Runs `body` once for each build on a fresh machine, with `setup` turned to that build.

@@ -1,6 +1,6 @@
 #pragma once
-// Runs a small piece of the program on the test machine: a fresh Program (defaults, video
-// detected) is handed to `body` on the program's thread.
+// Runs a small piece of the program on the test machine: a fresh Program of a build (the first
+// unless said; defaults, video detected) is handed to `body` on the program's thread.
 #include <cstdint>
 #include <functional>
 
@@ -11,13 +11,17 @@
 
 namespace qm::test {
 
-inline void runOnProgram(TestMachine& t, std::function<void(Program&)> body) {
-    t.start([body](Machine& m) {
-        Program p(m, Build::biosPrinter);
+inline void runOnProgram(TestMachine& t, Build build, std::function<void(Program&)> body) {
+    t.start([build, body](Machine& m) {
+        Program p(m, build);
         detectVideo(p);
         body(p);
         return 0;
     });
+}
+
+inline void runOnProgram(TestMachine& t, std::function<void(Program&)> body) {
+    runOnProgram(t, Build::biosPrinter, std::move(body));
 }
 
 // The busy loops `body` spins on a fresh machine: what one pause or one beep costs, for a test
