@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "launcher/hostPlaces.h"
+#include "support/quietHost.h"
 #include "support/scratchDir.h"
 
 namespace qm {
@@ -60,15 +61,6 @@ TEST_F(HostPathsTest, OtherNamesGoByTheirAliases) {
     }
 }
 
-// A host that never waits: enough for a machine that is only asked about its directories.
-class QuietHost final : public Host {
-public:
-    void idle(Machine&) override { throw MachineHalt{}; }
-    void busy(Machine&) override {}
-    void spin(Machine&, uint32_t) override {}
-    void beep(Machine&) override {}
-};
-
 TEST_F(HostPathsTest, TheMachineEntersTheComputedPath) {
     fs::create_directories(root_ / "Projects");
     fs::create_directories(root_ / "projects");  // takes an alias beside "Projects"
@@ -76,7 +68,7 @@ TEST_F(HostPathsTest, TheMachineEntersTheComputedPath) {
         std::string unnamed;
         std::optional<std::string> dos = dosPath(path, unnamed);
         ASSERT_TRUE(dos) << path;
-        QuietHost host;
+        qm::test::QuietHost host;  // the machine is only asked about its directories
         MachineConfig config;
         config.drives = {{'C', root_.string()}};
         config.startDirectory = *dos;
