@@ -5,42 +5,24 @@
 #include <cstdint>
 #include <string>
 
-#include "frame/frame.h"
 #include "common/fuzzMachine.h"
-#include "frame/frame.h"
-#include "program/program.h"
 
 namespace fs = std::filesystem;
 using namespace qm;
 
-namespace {
-
-const fs::path& fixture() {
-    static const fs::path root = [] {
-        fs::path r = fuzz::scratchBase() / "c";
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const fs::path& root = fuzz::fixedDrive([](const fs::path& r) {
         fs::create_directories(r / "DATA");
         fs::create_directories(r / "TOOLS" / "QUIL");
         fuzz::writeHostFile(r / "DATA" / "quil5.dat", std::string(198, '\x17'));
         fuzz::writeHostFile(r / "TOOLS" / "QUIL" / "quil5.dat", std::string(20, '\x70'));
-        return r;
-    }();
-    return root;
-}
-
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const fs::path& root = fixture();
+    });
     fuzz::writeHostFile(root / "AUTOEXEC.BAT",
                         std::string(reinterpret_cast<const char*>(data), size));
     fuzz::FuzzHost host;  // no keys: the run ends at the title screen
     {
         Machine machine(fuzz::driveConfig(root, host));
-        try {
-            runProgram(machine, Build::biosPrinter);
-            fuzz::fail("the program ended without being asked to");
-        } catch (const MachineHalt&) {
-        }
+        fuzz::runUntilHalted(machine);
         // Start-up returns to the start directory, whatever the value named.
         char dir[64] = {};
         if (!machine.dos().currentDir(0, dir).ok() || dir[0] != 0)

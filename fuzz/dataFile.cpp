@@ -6,21 +6,15 @@
 #include <cstdint>
 #include <string>
 
-#include "frame/frame.h"
 #include "common/fuzzMachine.h"
-#include "frame/frame.h"
-#include "program/program.h"
 #include "machine/bios/keyCodes.h"
 
 namespace fs = std::filesystem;
 using namespace qm;
 
-namespace {
-
-// C: holds the batch file that names C:\DATA, a few files and a subdirectory to list.
-const fs::path& fixture() {
-    static const fs::path root = [] {
-        fs::path r = fuzz::scratchBase() / "c";
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // C: holds the batch file that names C:\DATA, a few files and a subdirectory to list.
+    const fs::path& root = fuzz::fixedDrive([](const fs::path& r) {
         fs::create_directories(r / "DATA");
         fs::create_directories(r / "SUB");
         fuzz::writeHostFile(r / "AUTOEXEC.BAT", "SET QUILDATA=C:\\DATA\r\n");
@@ -28,15 +22,7 @@ const fs::path& fixture() {
         fuzz::writeHostFile(r / "NOTES.DOC", std::string(700, 'x'));
         fuzz::writeHostFile(r / "EMPTY", "");
         fuzz::writeHostFile(r / "SUB" / "INNER.TXT", "inner\r\n");
-        return r;
-    }();
-    return root;
-}
-
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const fs::path& root = fixture();
+    });
     const fs::path dataFile = root / "DATA" / "quil5.dat";
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     fuzz::writeHostFile(dataFile, bytes);
@@ -44,11 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::FuzzHost host({key::enter});  // leaves the title screen; the list then waits
     {
         Machine machine(fuzz::driveConfig(root, host));
-        try {
-            runProgram(machine, Build::biosPrinter);
-            fuzz::fail("the program ended without being asked to");
-        } catch (const MachineHalt&) {
-        }
+        fuzz::runUntilHalted(machine);
     }
     if (host.idles < 2) fuzz::fail("the list screen never waited for a key");
     if (fuzz::readHostFile(dataFile) != bytes) fuzz::fail("the data file changed during the run");

@@ -47,8 +47,7 @@ void onProgram(fuzz::PrintSettings s, uint8_t mode, Body body) {
     Program& p = *program;
     detectVideo(p);
     s.printMode = mode;
-    fuzz::applyPrintSettings(p, s);
-    p.print.startPage = 1;
+    fuzz::applyPrintSettings(p, s);  // from page 1
     try {
         body(p);
     } catch (const MachineHalt&) {

@@ -36,18 +36,13 @@ struct CapturePrinter final : PrinterTarget {
     std::string describe() const override { return "fuzz capture"; }
 };
 
-struct Settings : fuzz::PrintSettings {
-    uint16_t startPage = 1, lastPage = 0;
-    bool pageRangeMode = false;
-};
-
 struct Pass {
     std::string printed;
     PassResult result = PassResult::openFailed;
     uint32_t pageNumber = 0;
 };
 
-Pass runPass(const Settings& s) {
+Pass runPass(const fuzz::PrintSettings& s) {
     Pass pass;
     fuzz::FuzzHost host;  // no keys: a pass that waits for one is halted
     MachineConfig config = fuzz::driveConfig(fuzz::scratchDrive(), host);
@@ -58,10 +53,6 @@ Pass runPass(const Settings& s) {
         Program& p = *program;
         detectVideo(p);
         fuzz::applyPrintSettings(p, s);
-        p.print.startPage = s.startPage;
-        p.print.lastPage = s.lastPage;
-        p.print.suppressOutput = s.startPage > 1;
-        p.cmd.pageRangeMode = s.pageRangeMode;
         try {
             pass.result = printFile(p);
         } catch (const MachineHalt&) {
@@ -100,8 +91,7 @@ constexpr size_t settingsBytes = fuzz::printSettingsBytes + 3;  // and the page 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < settingsBytes) return 0;
-    Settings s;
-    static_cast<fuzz::PrintSettings&>(s) = fuzz::readPrintSettings(data);
+    fuzz::PrintSettings s = fuzz::readPrintSettings(data);
     uint16_t first = data[fuzz::printSettingsBytes] % 8, pages = data[fuzz::printSettingsBytes + 1] % 4;
     fuzz::writeHostFile(fuzz::scratchDrive() / "TEXT.TXT",
                         std::string(reinterpret_cast<const char*>(data + settingsBytes), size - settingsBytes));
@@ -119,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::fail("the form feeds do not match the pages counted");
 
     // The three modes, without line numbers and page ends, send the same bytes but line feeds.
-    Settings plain = s;
+    fuzz::PrintSettings plain = s;
     plain.lineNumbers = 0;
     plain.imitateSkip = 0;
     plain.headerOff = 1;  // the header's time is the real clock's, which may turn between passes
@@ -134,18 +124,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::fail("a print mode sends more line feeds than the one before it");
 
     // Start page and page range against the whole printout, pages ended by form feeds.
-    Settings paged = s;
+    fuzz::PrintSettings paged = s;
     paged.headerOff = 1;
     paged.imitateSkip = 1;
     std::string full = runPass(paged).printed;
     if (first >= 2) {
-        Settings from = paged;
+        fuzz::PrintSettings from = paged;
         from.startPage = first;
         size_t start = afterFormFeed(full, first - 1u);
         std::string expected = start == std::string::npos ? std::string() : full.substr(start);
         if (runPass(from).printed != expected) fuzz::fail("a start page does not print the rest of the printout");
     }
-    Settings range = paged;
+    fuzz::PrintSettings range = paged;
     range.startPage = first;
     range.lastPage = uint16_t(std::max<uint16_t>(first, 1) + pages);
     range.pageRangeMode = true;
@@ -161,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::fail("a page range ended at the wrong place");
 
     // And once with the header on, from the start page, for what it reaches.
-    Settings headed = range;
+    fuzz::PrintSettings headed = range;
     headed.headerOff = 0;
     runPass(headed);
     return 0;

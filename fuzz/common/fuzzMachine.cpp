@@ -1,5 +1,8 @@
 #include "fuzzMachine.h"
 
+#include "frame/frame.h"
+#include "program/program.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -57,13 +60,24 @@ const fs::path& scratchBase() {
     return *base;
 }
 
-const fs::path& scratchDrive() {
-    static const fs::path root = [] {
+const fs::path& scratchDrive() { return fixedDrive([](const fs::path&) {}); }
+
+const fs::path& fixedDrive(const std::function<void(const fs::path&)>& fill) {
+    static const fs::path root = [&fill] {
         fs::path r = scratchBase() / "c";
         fs::create_directories(r);
+        fill(r);
         return r;
     }();
     return root;
+}
+
+void runUntilHalted(Machine& machine) {
+    try {
+        runProgram(machine, Build::biosPrinter);
+        fail("the program ended without being asked to");
+    } catch (const MachineHalt&) {
+    }
 }
 
 void emptyDirectory(const fs::path& dir) {

@@ -47,6 +47,14 @@ const std::filesystem::path& scratchBase();
 // A directory under it, made once, to map as drive C:.
 const std::filesystem::path& scratchDrive();
 
+// The same directory, filled by `fill` when it is made (the first of the two calls makes it): a
+// drive C: whose files every input of the process shares.
+const std::filesystem::path& fixedDrive(const std::function<void(const std::filesystem::path&)>& fill);
+
+// Runs the whole program (the first build) on `machine` until the host switches the machine
+// off at the end of its script; a program that ends by itself is a finding.
+void runUntilHalted(Machine& machine);
+
 // Replaces the directory's contents by nothing (the directory itself stays).
 void emptyDirectory(const std::filesystem::path& dir);
 void writeHostFile(const std::filesystem::path& path, std::string_view bytes);

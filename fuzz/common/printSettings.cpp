@@ -19,15 +19,8 @@ PrintSettings readPrintSettings(const uint8_t* data) {
 }
 
 void applyPrintSettings(Program& p, const PrintSettings& s) {
-    SettingsBlock& st = p.settings;
-    st.headerOff = s.headerOff;
-    st.printMode = s.printMode;
-    st.imitateSkip = s.imitateSkip;
-    st.filterControls = s.filterControls;
-    st.lineNumbers = s.lineNumbers;
-    st.userBoxGraphics = s.userBoxGraphics;
-    std::memcpy(st.userBoxChars, s.boxChars, sizeof s.boxChars);
-    std::strcpy(p.print.currentFileName, "TEXT.TXT");
+    test::applyPassSettings(p, s);
+    std::memcpy(p.settings.userBoxChars, s.boxChars, sizeof s.boxChars);
 }
 
 } // namespace qm::fuzz

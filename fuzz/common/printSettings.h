@@ -5,13 +5,12 @@
 #include <cstdint>
 
 #include "program/program.h"
+#include "support/passSettings.h"
 
 namespace qm::fuzz {
 
-struct PrintSettings {
-    Build build = Build::biosPrinter;
-    uint8_t headerOff = 1, printMode = 1, imitateSkip = 0, filterControls = 1, lineNumbers = 0,
-            userBoxGraphics = 0;
+// A pass's settings and job state as the print tests have them, and the user's box characters.
+struct PrintSettings : test::PassSettings {
     uint8_t boxChars[12] = {};
 };
 
@@ -20,10 +19,11 @@ constexpr size_t printSettingsBytes = 14;
 
 // data[0]: flags (bit 0 header on, 1 line numbers, 2 user box graphics, 3 filter off,
 // 4 imitation, 5 the second build); data[1]: the print mode (now and then a damaged one);
-// data[2..13]: the twelve box replacement characters.
+// data[2..13]: the twelve box replacement characters. The pass starts at page 1.
 PrintSettings readPrintSettings(const uint8_t* data);
 
-// The settings into the program's settings block, TEXT.TXT as the file to work on.
+// The settings into the program's settings block and its job state, TEXT.TXT as the file to
+// work on.
 void applyPrintSettings(Program& p, const PrintSettings& s);
 
 } // namespace qm::fuzz

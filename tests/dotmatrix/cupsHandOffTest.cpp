@@ -19,6 +19,7 @@
 #include "dotmatrix/commandOutput.h"
 #include "dotmatrix/privateCups.h"
 #include "printertargets/printerTarget.h"
+#include "support/scratchDir.h"
 
 namespace qm::test {
 namespace {
@@ -108,9 +109,6 @@ TEST(CupsTarget, WithoutASchedulerItIsRefusedAtStart) {
 class FakeCups : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "qmfakecups-XXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        root_ = templ;
         fs::create_directories(root_ / "bin");
         fs::create_directories(root_ / "spooled");
         tool("lpstat", "[ \"$1\" = -r ] && echo 'scheduler is running' || echo 'printer q is idle.'");
@@ -121,7 +119,6 @@ protected:
     }
     void TearDown() override {
         ::setenv("PATH", oldPath_.c_str(), 1);
-        fs::remove_all(root_);
     }
     void tool(const std::string& name, const std::string& body) {
         writeMode(root_ / "bin" / name, "#!/bin/sh\n" + body + "\n", fs::perms::owner_all);
@@ -132,7 +129,8 @@ protected:
             if (e.path().extension() == extension) out.push_back(e.path());
         return out;
     }
-    fs::path root_;
+    ScratchDir scratch_{"qmfakecups"};
+    const fs::path root_ = scratch_.path();
     std::string oldPath_;
 };
 

@@ -1,37 +1,27 @@
 // pdf: on a disk that fills: one sentence for each job whose PDF could not be written, saying
 // whether its .prn beside it is whole, and no part file left behind. A real tmpfs of a few
-// KiB, mounted for the test (as root; skipped otherwise, with the reason).
-#include <sys/mount.h>
-#include <unistd.h>
-
+// KiB, mounted for the test (tests/support/smallDisk.h).
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "printertargets/printerTarget.h"
+#include "support/scratchDir.h"
+#include "support/smallDisk.h"
 
 namespace qm::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class SmallDisk : public ::testing::Test {
+class PdfFullDisk : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
-        std::string templ = (fs::temp_directory_path() / "qmsmall-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir_ = templ;
-        ASSERT_EQ(::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=8k"), 0) << std::strerror(errno);
-        mounted_ = true;
-    }
-    void TearDown() override {
-        if (mounted_) ::umount(dir_.c_str());
-        if (!dir_.empty()) fs::remove_all(dir_);
+        disk_.emplace(dir_, 2 * 4096);
+        QM_REQUIRE_MOUNTED(*disk_);
     }
     std::vector<std::string> printJob(size_t lines) {
         auto target = makePrinterTarget("pdf:" + dir_.string());
@@ -45,11 +35,12 @@ protected:
             EXPECT_NE(e.path().filename().string()[0], '.') << "a part file left: " << e.path();
         return target->failures();
     }
-    fs::path dir_;
-    bool mounted_ = false;
+    ScratchDir scratch_{"qmsmall"};
+    const fs::path dir_ = scratch_.path();
+    std::optional<SmallDisk> disk_;  // unmounted before the directory goes
 };
 
-TEST_F(SmallDisk, APdfThatDoesNotFitIsSaidWithItsWholeBytes) {
+TEST_F(PdfFullDisk, APdfThatDoesNotFitIsSaidWithItsWholeBytes) {
     const std::vector<std::string> failures = printJob(50);  // 2 KB of bytes: they fit, the PDF does not
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].rfind("the PDF of the job BIG.TXT could not be written (", 0), 0u) << failures[0];
@@ -57,7 +48,7 @@ TEST_F(SmallDisk, APdfThatDoesNotFitIsSaidWithItsWholeBytes) {
     EXPECT_NE(failures[0].find("); its bytes are in " + dir_.string() + "/job-"), std::string::npos) << failures[0];
 }
 
-TEST_F(SmallDisk, BytesThatDoNotFitEitherAreSaidToBePartial) {
+TEST_F(PdfFullDisk, BytesThatDoNotFitEitherAreSaidToBePartial) {
     const std::vector<std::string> failures = printJob(3000);  // 120 KB: the .prn does not fit
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_NE(failures[0].find("its bytes could not all be kept either: " + dir_.string() + "/job-"),

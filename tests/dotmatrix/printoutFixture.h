@@ -1,8 +1,6 @@
 #pragma once
 // What the printout tests share: a scratch directory, a byte stream rendered into a PDF there,
 // and poppler's tools run on it as a user's programs would, saying nothing on their error output.
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,17 +12,12 @@
 
 #include "dotmatrix/commandOutput.h"
 #include "dotmatrix/prnToPdf.h"
+#include "support/scratchDir.h"
 
 namespace qm::test {
 
 class PrintoutFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string templ = (std::filesystem::temp_directory_path() / "qmpdf-XXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        dir_ = templ;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     // Renders a byte stream; the PDF's path.
     std::string render(const std::string& stream, const std::string& name = "out", VirtualPrinterOptions options = {}) {
@@ -58,7 +51,8 @@ protected:
         return lines;
     }
 
-    std::filesystem::path dir_;
+    ScratchDir scratch_{"qmpdf"};
+    const std::filesystem::path dir_ = scratch_.path();
 };
 
 } // namespace qm::test

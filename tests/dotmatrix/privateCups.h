@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "dotmatrix/commandOutput.h"
+#include "support/scratchDir.h"
 
 namespace qm::test {
 
@@ -48,9 +49,6 @@ inline bool within10s(F ready) {
 class PrivateCups : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "qmcups-XXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        root_ = templ;
         for (const char* d : {"spool", "cache", "state", "log", "tmp", "out", "bin/backend", "spooled"})
             fs::create_directories(root_ / d);
         // The scheduler runs its backend as its own user: the capture folder is open to it.
@@ -100,10 +98,10 @@ protected:
             ::kill(pid_, SIGTERM);
             ::waitpid(pid_, nullptr, 0);
         }
-        fs::remove_all(root_);
     }
 
-    fs::path root_;
+    ScratchDir scratch_{"qmcups"};
+    const fs::path root_ = scratch_.path();
     std::string socket_;
     pid_t pid_ = -1;
 };

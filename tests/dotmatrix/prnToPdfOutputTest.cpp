@@ -17,6 +17,7 @@
 
 #include "dotmatrix/prnToPdf.h"
 #include "support/plantedLinks.h"
+#include "support/scratchDir.h"
 
 namespace qm::test {
 namespace {
@@ -26,14 +27,10 @@ namespace fs = std::filesystem;
 class PrnToPdfOutput : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "qmprn2pdf-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir_ = templ;
         job_ = "\x1b@";
         for (int i = 0; i < 400; ++i) job_ += "a line of the job, number " + std::to_string(i) + "\r\n";
         write("job.prn", job_);
     }
-    void TearDown() override { fs::remove_all(dir_); }
     void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name, std::ios::binary) << text; }
     std::string read(const std::string& name) {
         std::ifstream in(dir_ / name, std::ios::binary);
@@ -46,7 +43,8 @@ protected:
     }
     std::string path(const std::string& name) { return (dir_ / name).string(); }
 
-    fs::path dir_;
+    ScratchDir scratch_{"qmprn2pdf"};
+    const fs::path dir_ = scratch_.path();
     std::string job_;
 };
 

@@ -95,6 +95,23 @@ wait_for() {
   return 1
 }
 
+# wait_gone REGEX [SECONDS]: polls the screen until no line matches.
+wait_gone() {
+  local pattern=$1 limit=${2:-5} i
+  for ((i = 0; i < limit * 20; i++)); do
+    screen | grep -Eq -- "$pattern" || return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# wait_file TEST-ARGS... [5 s]: polls until `test TEST-ARGS...` holds (a file the program writes).
+wait_file() {
+  local i
+  for ((i = 0; i < 100; i++)); do test "$@" && return 0; sleep 0.05; done
+  return 1
+}
+
 # changed_from BEFORE COMMAND...: polls until the output of COMMAND is no longer BEFORE.
 changed_from() {
   local before=$1 i

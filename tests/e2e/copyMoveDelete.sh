@@ -12,11 +12,6 @@ qm_past_title 'E\.TXT'
 row 5 | grep -q 'OUT.*A\.TXT.*B\.TXT.*C\.TXT.*D\.TXT.*E\.TXT' || fail "the list is not in the expected order"
 
 # wait_file TEST...: polls until `test TEST...` holds.
-wait_file() {
-  local i
-  for ((i = 0; i < 100; i++)); do test "$@" && return 0; sleep 0.05; done
-  return 1
-}
 mark_cell 1
 mark_cell 2
 qm_tmux send-keys -t qm f

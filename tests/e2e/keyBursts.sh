@@ -31,8 +31,7 @@ screen | grep -q 'Enter letter of Drive' && fail "keys of the burst acted on the
 send_bytes "$burst"
 wait_for 'Enter letter of Drive' 3 || fail "the burst's first key did not open the Drive menu"
 qm_tmux send-keys -t qm Escape
-for ((n = 0; n < 60; n++)); do screen | grep -q 'Enter letter of Drive' || break; sleep 0.05; done
-screen | grep -q 'Enter letter of Drive' && fail "Esc did not close the Drive menu"
+wait_gone 'Enter letter of Drive' 3 || fail "Esc did not close the Drive menu"
 # Alt-I hides the information line: a key typed after the burst, so whatever was left of the
 # burst would have acted before it.
 before=$(row 1)

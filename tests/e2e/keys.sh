@@ -77,8 +77,7 @@ sleep 0.3
 row 22 | grep -Eq -- "$want([^a-y]|\$)" || fail "the prompt shows more than 70 characters: $(row 22)"
 screen | grep -q 'Enter new path:' || fail "the paste left the prompt"
 qm_tmux send-keys -t qm Escape
-for ((n = 0; n < 60; n++)); do screen | grep -q 'Enter new path:' || break; sleep 0.05; done
-screen | grep -q 'Enter new path:' && fail "Esc did not leave the prompt"
+wait_gone 'Enter new path:' 3 || fail "Esc did not leave the prompt"
 
 qm_quit
 check_restored

@@ -21,7 +21,7 @@ wait_for '^QM_EXIT=143$' 5 || fail "the program did not end on SIGTERM"
 
 qm_tmux send-keys -t qm -l 'unset COLORTERM; clear'
 qm_tmux send-keys -t qm Enter
-for ((n = 0; n < 60; n++)); do screen | grep -q 'QM_EXIT' || break; sleep 0.05; done
+wait_gone 'QM_EXIT' 3 || fail "the screen was not cleared"
 qm_start --no-mouse --mono
 wait_for 'Press a key' 5 || fail "no title screen with --mono"
 qm_tmux send-keys -t qm Space

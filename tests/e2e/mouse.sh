@@ -33,8 +33,7 @@ no_col=$(($(screen | sed -n "${no_row}p" | sed 's/\[N\]o.*//' | wc -m) + 1))
 send_bytes "$(x10 0 "$no_col" "$no_row")"
 sleep 0.1
 send_bytes "$(x10 3 "$no_col" "$no_row")"
-for ((n = 0; n < 60; n++)); do screen | grep -q 'Quit Quillmate' || break; sleep 0.05; done
-screen | grep -q 'Quit Quillmate' && fail "a click on No did not close the quit dialog"
+wait_gone 'Quit Quillmate' 3 || fail "a click on No did not close the quit dialog"
 
 qm_quit
 check_restored

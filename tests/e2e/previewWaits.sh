@@ -48,7 +48,7 @@ qm_tmux send-keys -t qm M-p
 counts 1
 screen | grep -q '\[H\]eader toggle' || fail "the print menu did not stay open after the preview"
 qm_tmux send-keys -t qm Escape
-for ((n = 0; n < 40; n++)); do screen | grep -q '\[H\]eader toggle' || break; sleep 0.05; done
+wait_gone '\[H\]eader toggle' 2 || fail "Esc did not close the print menu"
 sleep 0.1
 qm_tmux send-keys -t qm M-p
 counts 1

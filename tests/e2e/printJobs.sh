@@ -29,7 +29,7 @@ for mode in 1 2 3; do
   wait_for 'Enter Filename to Redirect: A\.TXT > to:' 5 || fail "no name dialog (mode $mode)"
   qm_tmux send-keys -t qm -l "OUT$mode.TXT"
   qm_tmux send-keys -t qm Enter
-  for ((n = 0; n < 100; n++)); do [ -f "$QM_DRIVE/OUT$mode.TXT" ] && break; sleep 0.05; done
+  wait_file -f "$QM_DRIVE/OUT$mode.TXT" || fail "OUT$mode.TXT was not written (mode $mode)"
   wait_for 'A\.TXT' 5 || fail "no list after the redirect (mode $mode)"
   sleep 0.3
   cmp -s <(expected $mode) "$QM_DRIVE/OUT$mode.TXT" || fail "OUT$mode.TXT is not what mode $mode keeps"

@@ -14,6 +14,7 @@
 #include "machine/bios/keyCodes.h"
 #include "machine/devices/printerPort.h"
 #include "print/listWithSettings.h"
+#include "support/scratchDir.h"
 
 namespace qm::test {
 namespace {
@@ -130,8 +131,8 @@ TEST(PrintFaults, APreviewOfAFileThatLostItsReadPermission) {
 // build neither tests nor reports and runs to the end. None hangs, and the list takes keys
 // afterwards.
 TEST(PrintFaults, PrinterTargetsThatFail) {
-    TestMachine probe;  // a directory of its own for the FIFO
-    const fs::path fifo = probe.root() / "nobody.fifo";
+    ScratchDir scratch;  // for the FIFO
+    const fs::path fifo = scratch / "nobody.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     struct Case { const char* what; std::string target; bool offLineFromTheStart; } cases[] = {
         {"a command that ends at once", "|true", false},
@@ -175,8 +176,8 @@ TEST(PrintFaults, PrinterTargetsThatFail) {
 
 // A FIFO that is read gets the whole job, as a file would.
 TEST(PrintFaults, AFifoThatIsReadGetsTheWholeJob) {
-    TestMachine probe;
-    const fs::path fifo = probe.root() / "read.fifo";
+    ScratchDir scratch;
+    const fs::path fifo = scratch / "read.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);

@@ -3,14 +3,13 @@
 // entered; the current directory removed under the list. Each failure is told in the
 // program's words (or, where the program says nothing, with a beep), nothing else is lost, and
 // the list goes on taking keys.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "faultRun.h"
+#include "support/modeFor.h"
 
 namespace qm::test {
 namespace {
@@ -70,13 +69,14 @@ TEST(VanishingEntries, AFileThatLosesItsReadPermissionIsNotAValidTextFile) {
     cursorTo(t, 1);
     EXPECT_EQ(infoSize(t), 12);
     t.press("Home");
-    ASSERT_EQ(chmod((t.root() / "GONE.TXT").c_str(), 0), 0);
-    t.press("Right");
-    EXPECT_TRUE(infoSaysInvalid(t)) << infoLine(t);
-    t.press("Enter");
-    EXPECT_EQ(openMenu(t), 1);
-    t.press("Esc");
-    chmod((t.root() / "GONE.TXT").c_str(), 0644);
+    {
+        ModeFor unreadable(t.root() / "GONE.TXT", fs::perms::none);
+        t.press("Right");
+        EXPECT_TRUE(infoSaysInvalid(t)) << infoLine(t);
+        t.press("Enter");
+        EXPECT_EQ(openMenu(t), 1);
+        t.press("Esc");
+    }
     EXPECT_EQ(t.readFile("GONE.TXT"), "twelve bytes");
 }
 

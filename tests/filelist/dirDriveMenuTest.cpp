@@ -9,6 +9,7 @@
 #include "machine/bios/keyCodes.h"
 #include "support/listRun.h"
 #include "support/machineProbe.h"
+#include "support/programOnMachine.h"
 
 namespace qm::test {
 namespace {
@@ -225,7 +226,7 @@ TEST(DriveMenu, LettersEscAndNeighbours) {
         EXPECT_EQ(shownPath(t), c.path);
         EXPECT_EQ(openMenu(t), c.menu);
         if (std::string(c.keys.front()) == "\"q\"") {
-            EXPECT_GE(t.spinIterations() - spins, 100u * 60000u) << "the error stays a while";
+            EXPECT_GE(t.spinIterations() - spins, 100 * busyPauseSpins()) << "the error stays a while";
         }
     }
 }
@@ -256,7 +257,7 @@ TEST(DriveMenu, MouseColumns) {
 
 TEST(DriveMenu, HeldLeftButtonRepeatsDownAndUp) {
     // Five drives A: to E: on rows 7 to 11; A: is highlighted when the menu opens. Each repeat
-    // waits one scroll pause first: (101 - 75) loops of 2000 at the default speed.
+    // waits one scroll pause first.
     struct Case { int col; unsigned repeats; int row; } cases[] = {
         {33, 1, 8}, {37, 3, 10}, {35, 7, 9},    // Down, wrapping from E: to A:
         {39, 1, 11}, {43, 4, 8}, {41, 6, 11},   // Up, wrapping from A: to E:
@@ -271,7 +272,7 @@ TEST(DriveMenu, HeldLeftButtonRepeatsDownAndUp) {
         uint64_t spins = t.spinIterations();
         t.holdButton(0, c.repeats);
         EXPECT_EQ(highlightedRow(t), c.row);
-        EXPECT_EQ(t.spinIterations() - spins, uint64_t(c.repeats) * 26 * 2000);
+        EXPECT_EQ(t.spinIterations() - spins, c.repeats * scrollPauseSpins());
         EXPECT_EQ(openMenu(t), 5) << "the menu stays open once the button is let go";
         t.press("enter");
         EXPECT_EQ(shownPath(t), std::string(1, char('A' + c.row - 7)) + ":\\");

@@ -101,7 +101,7 @@ TEST(ListMarks, HeldRightButtonWithAutoAdvanceMarksOneFilePerRepeat) {
         t.mouseMoveCell(c.from.first, c.from.second + 2);
         uint64_t spins = t.spinIterations();
         t.holdButton(1, c.repeats);
-        EXPECT_EQ(t.spinIterations() - spins, uint64_t(c.repeats) * 26 * 2000)
+        EXPECT_EQ(t.spinIterations() - spins, c.repeats * scrollPauseSpins())
             << "one scroll pause per repeat";
         int marked = 0;
         for (int row = 5; row <= 9; ++row)

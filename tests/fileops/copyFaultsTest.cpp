@@ -2,29 +2,33 @@
 // is copied, a target directory that may not be written, a disk that fills part-way through a
 // file. A move never loses its source.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
-
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fileops/fileOpsRun.h"
+#include "support/fileSizeLimit.h"
 
 namespace qm::test {
 namespace {
 
 const std::string choice = " [N]ext file     [Q]uit";
 
+// A.TXT and B.TXT in \WORK, both marked, and an empty \OUT beside it to copy or move them to.
+void markAlphaAndBeta(TestMachine& t) {
+    t.writeFile("WORK/A.TXT", "alpha");
+    t.writeFile("WORK/B.TXT", "beta");
+    fs::create_directories(t.root() / "OUT");
+    startList(t);
+    markNamed(t, {"A.TXT", "B.TXT"});
+}
+
 TEST(CopyFaults, ASourceThatVanishedAsksAndNextGoesOn) {
     for (char op : {'c', 'm'}) {
         SCOPED_TRACE(op);
         TestMachine t(workOptions());
-        t.writeFile("WORK/A.TXT", "alpha");
-        t.writeFile("WORK/B.TXT", "beta");
-        fs::create_directories(t.root() / "OUT");
-        startList(t);
-        markNamed(t, {"A.TXT", "B.TXT"});
+        markAlphaAndBeta(t);
         fs::remove(t.root() / "WORK" / "A.TXT");
         fileCommand(t, op, "\\OUT");
         EXPECT_EQ(textAt(t, 2, 3, 16 + int(choice.size())), "Can't find file!" + choice);
@@ -44,11 +48,7 @@ TEST(CopyFaults, QuitAfterAVanishedSourceEndsTheRun) {
     for (const char* answer : {"q", "esc"}) {
         SCOPED_TRACE(answer);
         TestMachine t(workOptions());
-        t.writeFile("WORK/A.TXT", "alpha");
-        t.writeFile("WORK/B.TXT", "beta");
-        fs::create_directories(t.root() / "OUT");
-        startList(t);
-        markNamed(t, {"A.TXT", "B.TXT"});
+        markAlphaAndBeta(t);
         fs::remove(t.root() / "WORK" / "A.TXT");
         fileCommand(t, 'c', "\\OUT");
         t.press(answer);
@@ -79,11 +79,7 @@ TEST(CopyFaults, ASourceThatLostItsReadPermissionIsAReadError) {
     for (char op : {'c', 'm'}) {
         SCOPED_TRACE(op);
         TestMachine t(workOptions());
-        t.writeFile("WORK/A.TXT", "alpha");
-        t.writeFile("WORK/B.TXT", "beta");
-        fs::create_directories(t.root() / "OUT");
-        startList(t);
-        markNamed(t, {"A.TXT", "B.TXT"});
+        markAlphaAndBeta(t);
         ModeFor unreadable(t.root() / "WORK" / "A.TXT", fs::perms::none);
         fileCommand(t, op, "\\OUT");
         EXPECT_EQ(textAt(t, 2, 3, 12 + int(choice.size())), "Read Error! " + choice);
@@ -99,12 +95,8 @@ TEST(CopyFaults, AReadOnlyTargetDirectoryEndsWithNoAccessAndKeepsTheSources) {
     for (char op : {'c', 'm'}) {
         SCOPED_TRACE(op);
         TestMachine t(workOptions());
-        t.writeFile("WORK/A.TXT", "alpha");
-        t.writeFile("WORK/B.TXT", "beta");
-        fs::create_directories(t.root() / "OUT");
+        markAlphaAndBeta(t);
         ModeFor readOnly(t.root() / "OUT", fs::perms::owner_read | fs::perms::owner_exec);
-        startList(t);
-        markNamed(t, {"A.TXT", "B.TXT"});
         fileCommand(t, op, "\\OUT");
         EXPECT_EQ(textAt(t, 2, 3, 9), "No Access");
         t.press("space");
@@ -173,16 +165,11 @@ TEST(CopyFaults, AFileSizeLimitIsNoRoomAndKeepsTheOldFile) {
             markNamed(t, {"A.BIN", "B.BIN"});
             fileCommand(t, op, op == 'c' ? "\\OUT" : "D:\\", false);
             PauseWatch seen(t, 6, 9, 25);
-            struct rlimit before{};
-            ::getrlimit(RLIMIT_FSIZE, &before);
-            auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-            struct rlimit limit = before;
-            limit.rlim_cur = 9000;
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-            t.press("enter");
-            if (old != Old::none) t.press("y");
-            ::setrlimit(RLIMIT_FSIZE, &before);
-            std::signal(SIGXFSZ, oldHandler);
+            {
+                FileSizeLimit limit(9000);
+                t.press("enter");
+                if (old != Old::none) t.press("y");
+            }
             EXPECT_TRUE(wasSeen(seen, op == 'c' ? "No room! File not copied." : "No room to move file!    "));
             EXPECT_EQ(t.readFile("WORK/A.BIN"), bytes(10000));
             EXPECT_EQ(t.readFile(dir + "B.BIN", drive), bytes(100, 'b'));
@@ -221,16 +208,12 @@ TEST(CopyFaults, AnOldFileInAReadOnlyDirectoryIsWrittenInPlaceOnlyWithRoom) {
         markNamed(t, {"A.BIN"});
         fileCommand(t, 'c', "\\OUT", false);
         PauseWatch seen(t, 6, 9, 25);
-        struct rlimit before{};
-        ::getrlimit(RLIMIT_FSIZE, &before);
-        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit = before;
-        if (limited) limit.rlim_cur = 9000;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        t.press("enter");
-        t.press("y");
-        ::setrlimit(RLIMIT_FSIZE, &before);
-        std::signal(SIGXFSZ, oldHandler);
+        {
+            std::optional<FileSizeLimit> limit;
+            if (limited) limit.emplace(9000);
+            t.press("enter");
+            t.press("y");
+        }
         EXPECT_EQ(wasSeen(seen, "No room! File not copied."), limited);
         EXPECT_EQ(t.readFile("OUT/A.BIN"), limited ? bytes(12000, 'o') : bytes(10000));
         EXPECT_EQ(isMarked(t, "A.BIN"), limited);

@@ -11,6 +11,7 @@
 
 #include "faults/faultRun.h"
 #include "support/frameRun.h"
+#include "support/modeFor.h"
 
 namespace qm::test {
 
@@ -80,23 +81,6 @@ inline std::string bytes(size_t n, char seed = 'a') {
     for (size_t i = 0; i < n; ++i) s[i] = char(seed + int(i * 7 % 23));
     return s;
 }
-
-// A permission taken away for a test and given back at its end.
-struct ModeFor {
-    fs::path path;
-    fs::perms before;
-    ModeFor(fs::path p, fs::perms now) : path(std::move(p)), before(fs::status(path).permissions()) {
-        fs::permissions(path, now);
-    }
-    ~ModeFor() {
-        std::error_code ec;
-        fs::permissions(path, before, ec);
-    }
-};
-
-} // namespace qm::test
-
-namespace qm::test {
 
 // Every text that stood at (row, col) while the program paused (a message shown for a number
 // of busy pauses, beeps), each change once; watched while this lives.

@@ -3,15 +3,15 @@
 // be written whole are not written at all, and an old data file stays as it was under every
 // name it has. Over an old file with a second name, which is written in place, its own room
 // serves.
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "support/fileSizeLimit.h"
 #include "support/frameRun.h"
 #include "support/smallDisk.h"
 
@@ -65,17 +65,12 @@ TEST(DataFileFullDisk, AFileSizeLimitLeavesAnOldFileWithASecondNameWhole) {
     const std::string before = dataFileWithNormal(0x1E);
     t.writeFile("quil5.dat", before);
     fs::create_hard_link(t.root() / "quil5.dat", t.root() / "LINK.DAT");
-    struct rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    std::optional<FileSizeLimit> limit;
     RunResult r = runAndQuit(t, [&] {
         t.press("Alt-S");
-        struct rlimit limit = saved;
-        limit.rlim_cur = 100;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        limit.emplace(100);
     });
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    limit.reset();
     ASSERT_TRUE(r.ended);
     EXPECT_EQ(t.readFile("quil5.dat"), before);
     EXPECT_EQ(t.readFile("LINK.DAT"), before);

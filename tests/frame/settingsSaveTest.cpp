@@ -6,7 +6,6 @@
 // cannot be written is saved and nothing is said.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,15 +13,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 
 #include "support/frameRun.h"
+#include "support/smallDisk.h"
 
 namespace qm::test {
 namespace {
@@ -124,24 +122,12 @@ TEST(SettingsSave, AFileSizeLimitIsSaidAndKeepsTheOldFile) {
 
 // A disk that is really full: a small tmpfs, filled, as the data directory.
 TEST(SettingsSave, AFullDiskIsSaidAndKeepsTheOldFile) {
-    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system takes root";
     TestMachine t;
-    const fs::path disk = t.root() / "DISK";
-    fs::create_directory(disk);
-    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
-    struct Unmount {
-        fs::path p;
-        ~Unmount() { ::umount2(p.c_str(), MNT_DETACH); }
-    } unmount{disk};
+    QM_SMALL_DISK(disk, t.root() / "DISK", 16 * 4096);
     const std::string old = dataFileWithNormal(0x1E);
     t.writeFile("DISK/quil5.dat", old);
     t.writeFile("AUTOEXEC.BAT", "SET QUILDATA=C:\\DISK\r\n");
-    {
-        std::ofstream filler(disk / "filler", std::ios::binary);
-        const std::string block(4096, 'f');
-        while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {}
-    }
+    disk.fillUpTo(0);
     RunResult r = runChangingASetting(t);
     EXPECT_EQ(r.titleColour, 0x1E);
     EXPECT_EQ(r.exitCode, 3);

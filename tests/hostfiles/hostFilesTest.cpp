@@ -20,31 +20,13 @@
 
 #include "hostfiles/hostFiles.h"
 #include "support/plantedLinks.h"
+#include "support/scratchDir.h"
 
 namespace qm::test {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace qm::hostfiles;
-
-
-class Scratch {
-public:
-    Scratch() {
-        std::string templ = (fs::temp_directory_path() / "qmhostfiles-XXXXXX").string();
-        if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp");
-        dir_ = templ;
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    fs::path operator/(const std::string& name) const { return dir_ / name; }
-    const fs::path& path() const { return dir_; }
-
-private:
-    fs::path dir_;
-};
 
 std::string contents(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -90,7 +72,7 @@ TEST(GuardedPathsPermission, LinksPlantedByAnotherUserAreRefusedOnEveryComponent
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Scratch s;
+        ScratchDir s;
         fs::create_directory(s / "private");
         ASSERT_EQ(::chmod((s / "private").c_str(), 0700), 0);
         put(s / "private/secret", "root's own");
@@ -129,7 +111,7 @@ TEST(GuardedPathsPermission, LinksOfTheUserOrTheDirectoryOwnerAreFollowed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.needsRoot && !root) continue;  // giving a file to another user takes root
-        Scratch s;
+        ScratchDir s;
         fs::create_directory(s / "target");
         put(s / "target/file", "old");
         fs::create_directory(s / "shared");
@@ -156,7 +138,7 @@ TEST(GuardedPathsPermission, LinksOfTheUserOrTheDirectoryOwnerAreFollowed) {
 // fails: relative and absolute links, "..", a dangling link created through, loops, a file
 // used as a directory, O_NOFOLLOW and O_EXCL on a link.
 TEST(GuardedPaths, WalkLikeTheKernelWhereNoLinkIsRefused) {
-    Scratch s;
+    ScratchDir s;
     fs::create_directories(s / "a/b");
     put(s / "a/b/file", "x");
     fs::create_symlink("b", s / "a/toB");
@@ -209,7 +191,7 @@ TEST(WholeFiles, ContentAppearsOnlyWhenWholeAndNothingIsLeftBeside) {
     for (auto kind : {WholeFile::Temporary::unnamedWherePossible, WholeFile::Temporary::named}) {
         const bool named = kind == WholeFile::Temporary::named;
         SCOPED_TRACE(named ? "named" : "unnamed");
-        Scratch s;
+        ScratchDir s;
         put(s / "data", "old");
         const std::string more = "new and longer";
         Landing l;
@@ -272,7 +254,7 @@ TEST(StaleTemporaries, OnlyTheProgramsOwnLeftoversOfEndedRunsGo) {
     if (gone == 0) std::_Exit(0);
     ASSERT_GT(gone, 0);
     ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
-    Scratch s;
+    ScratchDir s;
     auto nameOf = [](pid_t pid, const char* random) {
         return ".data." + std::string("quillmate-") + std::to_string(pid) + "-" + random;
     };

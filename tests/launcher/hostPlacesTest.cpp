@@ -9,6 +9,8 @@
 #include <fstream>
 
 #include "launcher/hostPlaces.h"
+#include "support/quietHost.h"
+#include "support/scratchDir.h"
 
 namespace qm {
 namespace {
@@ -31,17 +33,12 @@ TEST(HostPlaces, TheLongestRootHoldingTheDirectoryWins) {
 
 class HostPathsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() / ("qm-places-" + std::to_string(::getpid()));
-        fs::create_directories(root_);
-        root_ = fs::canonical(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
     std::optional<std::string> dosPath(const std::string& relative, std::string& unnamed) {
         fs::create_directories(root_ / relative);
         return dosPathBelow(root_.string(), (root_ / relative).string(), unnamed);
     }
-    fs::path root_;
+    qm::test::ScratchDir scratch_{"qm-places"};
+    const fs::path root_ = fs::canonical(scratch_.path());
 };
 
 TEST_F(HostPathsTest, DosPathsOfPlainNames) {
@@ -64,15 +61,6 @@ TEST_F(HostPathsTest, OtherNamesGoByTheirAliases) {
     }
 }
 
-// A host that never waits: enough for a machine that is only asked about its directories.
-class QuietHost final : public Host {
-public:
-    void idle(Machine&) override { throw MachineHalt{}; }
-    void busy(Machine&) override {}
-    void spin(Machine&, uint32_t) override {}
-    void beep(Machine&) override {}
-};
-
 TEST_F(HostPathsTest, TheMachineEntersTheComputedPath) {
     fs::create_directories(root_ / "Projects");
     fs::create_directories(root_ / "projects");  // takes an alias beside "Projects"
@@ -80,7 +68,7 @@ TEST_F(HostPathsTest, TheMachineEntersTheComputedPath) {
         std::string unnamed;
         std::optional<std::string> dos = dosPath(path, unnamed);
         ASSERT_TRUE(dos) << path;
-        QuietHost host;
+        qm::test::QuietHost host;  // the machine is only asked about its directories
         MachineConfig config;
         config.drives = {{'C', root_.string()}};
         config.startDirectory = *dos;

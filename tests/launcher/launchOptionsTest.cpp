@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "launcher/launchOptions.h"
+#include "support/scratchDir.h"
 
 namespace qm {
 namespace {
@@ -29,16 +30,15 @@ struct Args {
 class LaunchOptionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("qm-options-" + std::to_string(::getpid()));
         fs::create_directories(dir_ / "docs");
         std::ofstream(dir_ / "plain.txt") << "x";
     }
-    void TearDown() override { fs::remove_all(dir_); }
     std::optional<LaunchOptions> parse(std::vector<std::string> words, std::string& error) {
         Args a(std::move(words));
         return parseLaunchOptions(a.argc(), a.argv.data(), error);
     }
-    fs::path dir_;
+    qm::test::ScratchDir scratch_{"qm-options"};
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(LaunchOptionsTest, TakesEveryOption) {

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "launcher/settingsFolder.h"
+#include "support/scratchDir.h"
 #include "support/frameRun.h"
 
 namespace qm {
@@ -18,13 +19,8 @@ namespace fs = std::filesystem;
 
 class SettingsFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        base_ = fs::temp_directory_path() / ("qm-settings-" + std::to_string(::getpid()));
-        fs::create_directories(base_);
-        base_ = fs::canonical(base_);
-    }
-    void TearDown() override { fs::remove_all(base_); }
-    fs::path base_;
+    qm::test::ScratchDir scratch_{"qm-settings"};
+    const fs::path base_ = fs::canonical(scratch_.path());
 };
 
 TEST_F(SettingsFolderTest, ADeepFolderIsMadeAndNamedByADriveRoot) {

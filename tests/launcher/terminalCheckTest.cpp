@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "launcher/terminalCheck.h"
+#include "support/scratchDir.h"
 
 namespace qm {
 namespace {
@@ -34,8 +35,8 @@ TEST(TerminalCheck, XtermLikeTerminalsAndTheLinuxConsolePass) {
 
 // Entries of our own, compiled with tic into a private terminfo directory.
 TEST(TerminalCheck, TerminfoDecidesForTheNamesItKnows) {
-    const fs::path dir = fs::temp_directory_path() / ("qm-terminfo-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const qm::test::ScratchDir scratch("qm-terminfo");
+    const fs::path& dir = scratch.path();
     const fs::path source = dir / "entries.src";
     std::ofstream(source) << "qm-glass|a glass teletype, am, cols#80, lines#24, bel=^G, cr=\\r,\n"
                              "qm-printer|a printing terminal with a cursor move, hc, cols#80,\n"
@@ -53,7 +54,6 @@ TEST(TerminalCheck, TerminfoDecidesForTheNamesItKnows) {
     std::optional<std::string> screen = terminalRefusal("qm-screen");
 
     if (old) ::setenv("TERMINFO", saved.c_str(), 1); else ::unsetenv("TERMINFO");
-    fs::remove_all(dir);
     ASSERT_TRUE(glass);
     EXPECT_NE(glass->find("TERM=qm-glass names"), std::string::npos) << *glass;
     EXPECT_TRUE(printer);

@@ -13,17 +13,10 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "support/quietHost.h"
 #include "support/testClock.h"
 
 namespace qm::test {
-
-struct QuietHost final : Host {
-    uint64_t idles = 0, beeps = 0, spins = 0;
-    void idle(Machine&) override { ++idles; }
-    void busy(Machine&) override {}
-    void spin(Machine&, uint32_t n) override { spins += n; }
-    void beep(Machine&) override { ++beeps; }
-};
 
 class MachineOnDirs {
 public:

@@ -21,7 +21,7 @@ TEST(BoxTranslation, EveryByteToItsClass) {
     const char replacements[] = "abcdefghijkl";
     TestMachine t;
     std::string translated(256, '?');
-    runOnBuild(t, Build::biosPrinter, [&](Program& p) {
+    runOnProgram(t, Build::biosPrinter, [&](Program& p) {
         for (int i = 0; i < 12; ++i) p.settings.userBoxChars[i] = uint8_t(replacements[i]);
         for (int b = 0; b < 256; ++b) translated[size_t(b)] = char(translateBoxChar(p, uint8_t(b)));
     });
@@ -42,7 +42,7 @@ TEST(BoxTranslation, EveryByteToItsClass) {
 TEST(BoxTranslation, Defaults) {
     TestMachine t;
     std::string got;
-    runOnBuild(t, Build::biosPrinter, [&](Program& p) {
+    runOnProgram(t, Build::biosPrinter, [&](Program& p) {
         for (uint8_t b : {0xDA, 0xC4, 0xC2, 0xBF, 0xB3, 0xBA, 0x82, 0x7F, 0xDB, 0x41})
             got += char(translateBoxChar(p, b));
     });
@@ -52,7 +52,7 @@ TEST(BoxTranslation, Defaults) {
 TEST(ControlFilter, DropsControlsButTabLfCr) {
     TestMachine t;
     std::string keptOn, keptOff;
-    runOnBuild(t, Build::biosPrinter, [&](Program& p) {
+    runOnProgram(t, Build::biosPrinter, [&](Program& p) {
         for (int b = 0; b < 0x80; ++b) {
             p.settings.filterControls = 1;
             if (!filterDrops(p, uint8_t(b))) keptOn += char(b);

@@ -9,6 +9,7 @@
 
 #include "machine/bios/keyCodes.h"
 #include "print/listWithSettings.h"
+#include "support/keyNames.h"
 
 namespace qm::test {
 namespace {

@@ -9,13 +9,14 @@
 #include <string>
 
 #include "print/listWithSettings.h"
+#include "support/scratchDir.h"
 
 namespace qm::test {
 namespace {
 
 TEST(PrintJobTargets, AFailingTargetEndsOrFinishesTheJobAndTheProgramGoesOn) {
-    TestMachine probe;  // only for a directory that is sure not to hold the missing one
-    const std::string targets[] = {"|exit 0", (probe.root() / "missing" / "out.prn").string()};
+    ScratchDir scratch;  // sure not to hold the missing one
+    const std::string targets[] = {"|exit 0", (scratch / "missing" / "out.prn").string()};
     for (const std::string& target : targets) {
         for (Build build : {Build::biosPrinter, Build::dosPrinter}) {
             SCOPED_TRACE(target + (build == Build::biosPrinter ? " main build" : " DOS printer build"));

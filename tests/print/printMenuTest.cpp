@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "print/listWithSettings.h"
+#include "support/programOnMachine.h"
 
 namespace qm::test {
 namespace {
@@ -202,7 +203,7 @@ TEST(PrintMenu, FormFeedGoesOutAndIsConfirmedAlsoWithThePrinterOffLine) {
             EXPECT_EQ(t.printed(), "\x0c");
         }
         EXPECT_EQ(t.beeps(), beeps + 1) << "the box beeps, and nothing else does";
-        EXPECT_GE(t.spinIterations() - spins, 10u * 60000u) << "the box stays for its pause";
+        EXPECT_GE(t.spinIterations() - spins, 10 * busyPauseSpins()) << "the box stays for its pause";
         EXPECT_EQ(openMenu(t), 2);
         EXPECT_EQ(screenCells(t), before) << "the box is gone again";
         EXPECT_EQ(t.rowText(3).find("Line!"), std::string::npos);

@@ -10,6 +10,8 @@
 #include "print/printEngine.h"
 #include "program/program.h"
 #include "screen/screenOutput.h"
+#include "support/passSettings.h"
+#include "support/programOnMachine.h"
 #include "support/testMachine.h"
 
 namespace qm::test {
@@ -17,20 +19,8 @@ namespace qm::test {
 inline const char* buildName(Build b) { return b == Build::biosPrinter ? "quillmate" : "quillmate-dosprint"; }
 constexpr Build bothBuilds[] = {Build::biosPrinter, Build::dosPrinter};
 
-// Settings and job state of a pass. The header is off unless a case switches it on, so that
-// most streams hold only the text.
-struct PassSetup {
-    Build build = Build::biosPrinter;
-    std::string name = "TEXT.TXT";   // currentFileName; the file is written as "TEXT.TXT"
-    uint8_t headerOff = 1;
-    uint8_t printMode = 1;
-    uint8_t imitateSkip = 0;
-    uint8_t filterControls = 1;
-    uint8_t lineNumbers = 0;
-    uint8_t userBoxGraphics = 0;
-    uint16_t startPage = 1;          // above 1: output suppressed until that page
-    uint16_t lastPage = 0;
-    bool pageRangeMode = false;
+// A pass's settings and job state (the file is written as "TEXT.TXT", whatever `name` says).
+struct PassSetup : PassSettings {
     std::function<void(Program&)> more;  // anything else, just before the pass
 };
 
@@ -43,28 +33,14 @@ struct PassOutcome {
 
 // Starts the pass; it has ended when the machine says so (a dialog may be waiting first).
 inline void startPass(TestMachine& t, const PassSetup& s, PassOutcome& out) {
-    t.start([s, &out](Machine& m) {
-        Program p(m, s.build);
-        detectVideo(p);
-        SettingsBlock& st = p.settings;
-        st.headerOff = s.headerOff;
-        st.printMode = s.printMode;
-        st.imitateSkip = s.imitateSkip;
-        st.filterControls = s.filterControls;
-        st.lineNumbers = s.lineNumbers;
-        st.userBoxGraphics = s.userBoxGraphics;
-        PrintState& ps = p.print;
-        snprintf(ps.currentFileName, sizeof ps.currentFileName, "%s", s.name.c_str());
-        ps.startPage = s.startPage;
-        ps.lastPage = s.lastPage;
-        ps.suppressOutput = s.startPage > 1;
-        p.cmd.pageRangeMode = s.pageRangeMode;
+    runOnProgram(t, s.build, [s, &out](Program& p) {
+        applyPassSettings(p, s);
         if (s.more) s.more(p);
         out.result = printFile(p);
+        const PrintState& ps = p.print;
         out.pageNumber = ps.pageNumber;
         out.startPage = ps.startPage;
         out.suppressOutput = ps.suppressOutput;
-        return 0;
     });
 }
 
@@ -99,16 +75,6 @@ inline std::string repeat(const std::string& piece, int times) {
     std::string s;
     for (int i = 0; i < times; ++i) s += piece;
     return s;
-}
-
-// Runs `body` on a fresh Program of `build` on the program's thread.
-inline void runOnBuild(TestMachine& t, Build build, std::function<void(Program&)> body) {
-    t.start([build, body](Machine& m) {
-        Program p(m, build);
-        detectVideo(p);
-        body(p);
-        return 0;
-    });
 }
 
 // Runs `body` once for each build on a fresh machine, with `setup` turned to that build.

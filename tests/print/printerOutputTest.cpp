@@ -15,7 +15,7 @@ namespace {
 // The bytes `body` sends, on each build.
 std::string sentBy(Build b, const std::function<void(Program&)>& body) {
     TestMachine t;
-    runOnBuild(t, b, body);
+    runOnProgram(t, b, body);
     EXPECT_TRUE(t.ended());
     return t.printed();
 }
@@ -117,7 +117,7 @@ TEST(PrinterNumbers, FixedDigitsLeadingZerosBlank) {
 TEST(PrinterOutput, AReadyPrinterReportsNoError) {
     TestMachine t;
     PrinterError error = PrinterError::offLine;
-    runOnBuild(t, Build::biosPrinter, [&](Program& p) {
+    runOnProgram(t, Build::biosPrinter, [&](Program& p) {
         sendPrinterByte(p, 'a');
         error = p.print.printerError;
     });
@@ -141,7 +141,7 @@ TEST(PrinterReadiness, TestOfTheParallelPort) {
         TestMachine t(o);
         t.printerFault(c.fault);
         uint8_t result = 9, kept = 9, paperOut = 9;
-        runOnBuild(t, Build::biosPrinter, [&](Program& p) {
+        runOnProgram(t, Build::biosPrinter, [&](Program& p) {
             p.cmd.paperOutAtLastTest = 1 - c.paperOut;  // the test sets it either way
             result = testPrinterReady(p);
             kept = p.print.printerNotReady;
@@ -156,7 +156,7 @@ TEST(PrinterReadiness, TestOfTheParallelPort) {
 
 TEST(PrinterReadiness, NotReadyBoxWaitsForAKey) {
     TestMachine t;
-    runOnBuild(t, Build::biosPrinter, [](Program& p) { showNotReadyBox(p); });
+    runOnProgram(t, Build::biosPrinter, [](Program& p) { showNotReadyBox(p); });
     ASSERT_FALSE(t.ended());
     EXPECT_EQ(t.rowText(11).substr(20, 41), " PRINTER NOT READY or Serial Printer.    ");
     const uint8_t cursor = defaultSettings().cursorColour;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "print/printRun.h"
+#include "support/scratchDir.h"
 
 namespace qm::test {
 namespace {
@@ -15,8 +16,8 @@ TEST(PrinterTargetFaults, AFileThatCannotBeWritten) {
     for (Build b : bothBuilds) {
         SCOPED_TRACE(buildName(b));
         TestMachineOptions o;
-        TestMachine probe;  // only for a directory that is sure not to hold the missing one
-        o.printerTarget = (probe.root() / "missing" / "capture.prn").string();
+        ScratchDir scratch;  // sure not to hold the missing one
+        o.printerTarget = (scratch / "missing" / "capture.prn").string();
         TestMachine t(o);
         t.writeFile("TEXT.TXT", text);
         PassSetup s;

@@ -3,13 +3,13 @@
 // the name dialog and its ends, the overwrite question, the refusal to write over the input
 // whatever name leads to it, a failed create, and a disk that fills.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
 
 #include "print/listWithSettings.h"
+#include "support/fileSizeLimit.h"
+#include "support/programOnMachine.h"
 
 namespace qm::test {
 namespace {
@@ -219,8 +219,9 @@ TEST(Redirect, ADirectoryGetsOnlyTheNotice) {
     ASSERT_TRUE(cursorToName(t, "SUB"));
     std::string seen;
     uint8_t frame = 0, text = 0;
+    const uint64_t busyPause = busyPauseSpins();
     t.duringSpins([&](uint32_t iterations) {
-        if (iterations != 60000 || !seen.empty()) return;
+        if (iterations != busyPause || !seen.empty()) return;
         seen = textAt(t, 9, 22, 30);
         frame = t.attrAt(7, 20);
         text = t.attrAt(9, 22);
@@ -234,7 +235,7 @@ TEST(Redirect, ADirectoryGetsOnlyTheNotice) {
     EXPECT_EQ(frame, colours().markColour);
     EXPECT_EQ(text, colours().hiliteColour);
     EXPECT_EQ(t.beeps(), beeps + 1);
-    EXPECT_GE(t.spinIterations() - spins, 11u * 60000u);
+    EXPECT_GE(t.spinIterations() - spins, 11 * busyPauseSpins());
     EXPECT_FALSE(redirectDialogOpen(t)) << "no redirect for a directory";
     EXPECT_EQ(textAt(t, 9, 22, 30).find("Valid"), std::string::npos) << "the notice is gone";
     EXPECT_TRUE(anyMarked(t)) << "and the list was not rebuilt";
@@ -266,30 +267,10 @@ TEST(Redirect, AFailedCreateSaysWhy) {
     uint64_t spins = t.spinIterations();
     redirectTo(t, "NODIR\\OUT.TXT");
     EXPECT_EQ(t.beeps(), beeps + 1);
-    EXPECT_GE(t.spinIterations() - spins, 25u * 60000u);
+    EXPECT_GE(t.spinIterations() - spins, 25 * busyPauseSpins());
     EXPECT_FALSE(redirectDialogOpen(t));
     EXPECT_FALSE(fs::exists(t.root() / "NODIR"));
 }
-
-// A disk that takes `room` bytes more: the process may write no file beyond that size.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t room) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = signal(SIGXFSZ, SIG_IGN);  // the write comes back short instead
-        rlimit limit = saved_;
-        limit.rlim_cur = room;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 // The machine puts a created file in place only once it was written whole, so a disk that
 // fills leaves no part of a file: neither a new one nor one over an old file, which stays.

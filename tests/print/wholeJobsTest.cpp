@@ -15,6 +15,7 @@
 #include "machine/bios/keyCodes.h"
 #include "machine/devices/printerPort.h"
 #include "print/listWithSettings.h"
+#include "support/scratchDir.h"
 
 namespace qm::test {
 namespace {
@@ -61,8 +62,8 @@ const std::vector<std::vector<std::string>> answerSets = {{"Esc"}, {"c"}};
 TEST(WholeJobs, ACommandRunsOnceForAJobThatWaitedInADialog) {
     for (const auto& answers : answerSets) {
         SCOPED_TRACE(answers[0]);
-        TestMachine probe;  // a directory for the command's output
-        const fs::path runs = probe.root() / "runs";
+        ScratchDir scratch;  // for the command's output
+        const fs::path runs = scratch / "runs";
         uint64_t printed = 0;
         {
             TestMachineOptions o;
@@ -81,8 +82,8 @@ TEST(WholeJobs, ACommandRunsOnceForAJobThatWaitedInADialog) {
 // Ctrl-P: the job waits at the confirmation box and the page range (the start codes went out
 // before them), and is still one run.
 TEST(WholeJobs, ACommandRunsOnceForAPageRange) {
-    TestMachine probe;
-    const fs::path runs = probe.root() / "runs";
+    ScratchDir scratch;
+    const fs::path runs = scratch / "runs";
     {
         TestMachineOptions o;
         o.printerTarget = "|cat >> '" + runs.string() + "'; echo '<end of run>' >> '" + runs.string() + "'";
@@ -105,9 +106,8 @@ TEST(WholeJobs, ACommandRunsOnceForAPageRange) {
 TEST(WholeJobs, APdfForAJobThatWaitedInADialog) {
     for (const auto& answers : answerSets) {
         SCOPED_TRACE(answers[0]);
-        TestMachine probe;
-        const fs::path dir = probe.root() / "printouts";
-        fs::create_directory(dir);
+        const ScratchDir printouts;
+        const fs::path& dir = printouts.path();
         TestMachineOptions o;
         o.printerTarget = "pdf:" + dir.string();
         TestMachine t(o);
@@ -121,9 +121,8 @@ TEST(WholeJobs, APdfForAJobThatWaitedInADialog) {
 }
 
 TEST(WholeJobs, AJobCancelledAtTheNameBoxMakesNoPdf) {
-    TestMachine probe;
-    const fs::path dir = probe.root() / "printouts";
-    fs::create_directory(dir);
+    const ScratchDir printouts;
+    const fs::path& dir = printouts.path();
     TestMachineOptions o;
     o.printerTarget = "pdf:" + dir.string();
     TestMachine t(o);
@@ -144,9 +143,9 @@ TEST(WholeJobs, TheCaptureFileItselfIsNotPrintedIntoItself) {
     for (Build build : {Build::biosPrinter, Build::dosPrinter}) {
         for (const char* name : {"LOOP.TXT", "LINK.TXT"}) {
             SCOPED_TRACE(std::string(name) + (build == Build::biosPrinter ? ", main build" : ", DOS printer build"));
-            TestMachine probe;
+            ScratchDir scratch;
             TestMachineOptions o;
-            o.printerTarget = (probe.root() / "LOOP.TXT").string();
+            o.printerTarget = (scratch / "LOOP.TXT").string();
             const std::string before = "an earlier job\r\n";
             std::ofstream(o.printerTarget) << before;
             TestMachine t(o);

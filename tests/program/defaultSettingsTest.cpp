@@ -1,14 +1,16 @@
 // The built-in settings and the layout of the settings block, pinned by a fixture written by
-// hand from the data file's documented layout rather than taken from the code: a wrong default
-// or a field out of place shows here even where every other test takes its expectations from
-// defaultSettings().
+// hand from the data file's documented layout rather than taken from the code: a wrong default,
+// a field or a printer code slot out of place shows here even where every other test takes its
+// expectations from defaultSettings().
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstring>
 #include <string>
 
+#include "print/printerOutput.h"
 #include "program/settingsBlock.h"
+#include "support/programOnMachine.h"
 
 namespace qm::test {
 namespace {
@@ -124,18 +126,26 @@ TEST(DefaultSettings, EveryFieldStandsAtItsFileOffset) {
 
 #undef QM_FIELD
 
-// The eight printer code slots inside printerCodes, at the file offsets 97, 108, 120, 132,
-// 143, 154, 165 and 176.
-TEST(DefaultSettings, PrinterCodeSlotsStandAtTheirFileOffsets) {
-    const size_t wantOffset[] = {97, 108, 120, 132, 143, 154, 165, 176};
-    const int wantSize[] = {11, 12, 12, 11, 11, 11, 11, 12};
-    static_assert(std::size(wantOffset) == SettingsBlock::slotCount);
-    SettingsBlock s = defaultSettings();
-    const auto* base = reinterpret_cast<const uint8_t*>(&s);
-    for (int slot = 0; slot < SettingsBlock::slotCount; ++slot) {
+// The eight printer code slots at their file offsets (97, 108, 120, 132, 143, 154, 165 and 176,
+// of 11, 12, 12, 11, 11, 11, 11 and 12 bytes): a data file whose slots each hold nine codes of
+// their own, an end mark and filler behind it; what the printer is sent for a slot is its own
+// nine codes.
+TEST(DefaultSettings, EachPrinterCodeSlotIsReadAtItsFileOffset) {
+    const size_t slotAt[] = {97, 108, 120, 132, 143, 154, 165, 176, 188};  // and where the next field starts
+    std::string file = goldenDefaults();
+    for (size_t slot = 0; slot < 8; ++slot) {
+        for (size_t at = slotAt[slot]; at < slotAt[slot + 1]; ++at) file[at] = char(0xEE);
+        for (size_t i = 0; i < 9; ++i) file[slotAt[slot] + i] = char(0x10 * (slot + 1) + i);
+        file[slotAt[slot] + 9] = char(0xFF);
+    }
+    for (int slot = 0; slot < 8; ++slot) {
         SCOPED_TRACE(slot);
-        EXPECT_EQ(size_t(s.printerCodeSlot(slot) - base), wantOffset[slot]);
-        EXPECT_EQ(SettingsBlock::slotSize[slot], wantSize[slot]);
+        TestMachine t;
+        runOnProgram(t, [&](Program& p) {
+            std::memcpy(&p.settings, file.data(), sizeof p.settings);
+            sendCodeSlot(p, slot);
+        });
+        EXPECT_EQ(t.printed(), file.substr(slotAt[slot], 9));
     }
 }
 

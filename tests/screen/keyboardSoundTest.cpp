@@ -8,6 +8,7 @@
 #include "screen/input.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
+#include "support/keyNames.h"
 #include "support/programOnMachine.h"
 
 namespace qm::test {
@@ -67,6 +68,8 @@ TEST(Beep, SoundsOnceAndNotAtAllWhenSoundIsOff) {
         });
         ASSERT_TRUE(t.ended());
         EXPECT_EQ(t.beeps(), soundOff ? 0u : 2u);
+        // 100 square-wave periods a beep, their halves from 500 loops down to 302.
+        EXPECT_EQ(t.spinIterations(), soundOff ? 0u : 2u * 80200u);
         // The speaker data bit is left clear, the gate set.
         EXPECT_EQ(t.machine().in(0x61) & 0x02, 0);
     }

@@ -6,13 +6,13 @@
 
 #include "support/frameRun.h"
 #include "support/listRun.h"
+#include "support/programOnMachine.h"
 #include "support/testMachine.h"
 
 namespace qm::test {
 namespace {
 
 constexpr int speedAt = 196, reversedAt = 194, lineNumbersAt = 195;
-constexpr uint64_t messagePause = 15 * 60000;
 
 std::string quitAndRead(TestMachine& t) {
     t.press("Esc");
@@ -24,11 +24,14 @@ std::string quitAndRead(TestMachine& t) {
     return file;
 }
 
-// What stood on a row of the screen during the message pause (the first 60000-loop pause).
+// A message stays for 15 busy pauses.
+uint64_t messagePause() { return 15 * busyPauseSpins(); }
+
+// What stood on a row of the screen during the message pause (the first busy pause).
 struct PauseWatch {
     explicit PauseWatch(TestMachine& machine, int watchedRow) : t(machine), row(watchedRow) {
-        t.duringSpins([this](uint32_t iterations) {
-            if (iterations == 60000 && seen.empty()) seen = t.rowText(row);
+        t.duringSpins([this, busyPause = busyPauseSpins()](uint32_t iterations) {
+            if (iterations == busyPause && seen.empty()) seen = t.rowText(row);
         });
     }
     ~PauseWatch() { t.duringSpins({}); }
@@ -94,7 +97,7 @@ TEST(ButtonExchange, CtrlBTwiceShowsBothMessagesAndLeavesTheButtonsAsTheyWere) {
         t.press("Ctrl-B");
         EXPECT_EQ(watch.seen.substr(25, 2), "\xba ");
         EXPECT_EQ(watch.seen.substr(27, 25), s.message);
-        EXPECT_GE(t.spinIterations() - spins, messagePause);
+        EXPECT_GE(t.spinIterations() - spins, messagePause());
         EXPECT_EQ(screenCells(t), before);  // the window is gone again
         if (s.message[0] == ' ') {
             // Reversed: the physical left button marks, the right one selects.

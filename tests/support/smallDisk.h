@@ -43,11 +43,15 @@ bool setImmutable(const std::filesystem::path& file, bool on);
 
 } // namespace qm::test
 
-// Declares `disk`, a SmallDisk over `dir` of `bytes`; skips the test (or fails it, where small
-// disks are required) when it cannot be mounted.
-#define QM_SMALL_DISK(disk, dir, bytes)                                                     \
-    ::qm::test::SmallDisk disk(dir, bytes);                                                  \
-    if (!disk.mounted()) {                                                                   \
-        if (::qm::test::smallDisksRequired()) FAIL() << "no small disk: " << disk.whyNot(); \
-        GTEST_SKIP() << "no small disk: " << disk.whyNot();                                  \
+// Skips the test (or fails it, where small disks are required) when the SmallDisk `disk` could
+// not be mounted; in a fixture's SetUp too.
+#define QM_REQUIRE_MOUNTED(disk)                                                            \
+    if (!(disk).mounted()) {                                                                 \
+        if (::qm::test::smallDisksRequired()) FAIL() << "no small disk: " << (disk).whyNot(); \
+        GTEST_SKIP() << "no small disk: " << (disk).whyNot();                                \
     }
+
+// Declares `disk`, a SmallDisk over `dir` of `bytes`, and requires it mounted.
+#define QM_SMALL_DISK(disk, dir, bytes)        \
+    ::qm::test::SmallDisk disk(dir, bytes);    \
+    QM_REQUIRE_MOUNTED(disk)

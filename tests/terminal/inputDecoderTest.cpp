@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "machine/bios/keyCodes.h"
+#include "support/keyNames.h"
 #include "terminal/inputDecoder.h"
 
 namespace qm {
 namespace {
 
 uint16_t k(const char* name) {
-    auto w = biosKeyFromName(name);
+    auto w = test::biosKeyFromName(name);
     EXPECT_TRUE(w.has_value()) << name;
     return w.value_or(0);
 }

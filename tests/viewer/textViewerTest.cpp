@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "support/programOnMachine.h"
 #include "viewer/viewerRun.h"
 
 namespace qm::test {
@@ -377,7 +378,7 @@ TEST(Viewer, AnEmptyFileGivesItsNoticeAndReturnsByItself) {
     EXPECT_TRUE(noticeSeen);
     EXPECT_EQ(noticeAttr, colours().normalColour);
     EXPECT_EQ(t.beeps(), beeps + 1);
-    EXPECT_GE(t.spinIterations() - spins, 20u * 60000u) << "20 pauses";
+    EXPECT_GE(t.spinIterations() - spins, 20 * busyPauseSpins()) << "20 pauses";
     before.expectBack(t);
 }
 
@@ -429,7 +430,7 @@ TEST(Viewer, BarFieldsByMouse) {
 }
 
 // A held left button repeats the field's action once per pass; Down and PgDn wait one scroll
-// pause first, (101 - speed) loops of 2000, none at speed 100.
+// pause first (none at speed 100), Up none.
 TEST(Viewer, HeldButtonRepeatsAtTheScrollPace) {
     struct Case { int col; unsigned repeats; int speed; int topLine; bool notice; } cases[] = {
         {37, 5, 75, 6, false},     // Down field
@@ -455,9 +456,8 @@ TEST(Viewer, HeldButtonRepeatsAtTheScrollPace) {
         EXPECT_EQ(lineOnRow(t, 0), c.topLine);
         EXPECT_EQ(endNoticeShown(t), c.notice);
         bool paced = c.col >= 36 && c.col <= 50;
-        uint64_t pause = paced && c.speed < 100 ? uint64_t(101 - c.speed) * 2000 : 0;
-        uint64_t beepSpins = (t.beeps() - beeps) * 80200;  // 100 periods of 2 x (500 .. 302)
-        EXPECT_EQ(t.spinIterations() - spins - beepSpins, c.repeats * pause);
+        uint64_t pause = paced ? scrollPauseSpins(uint8_t(c.speed)) : 0;
+        EXPECT_EQ(t.spinIterations() - spins - (t.beeps() - beeps) * beepSpins(), c.repeats * pause);
     }
 }
 

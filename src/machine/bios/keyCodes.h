@@ -3,7 +3,6 @@
 // low byte (0 for extended keys), as INT 16h function 00h returns them.
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 namespace qm::key {
 
@@ -95,12 +94,6 @@ namespace qm {
 using key::charOf;
 using key::isExtended;
 using key::scanOf;
-
-// The word of a key by name: "F1", "Shift-F3", "Ctrl-F10", "Alt-C", "Ctrl-P", "Alt-1", "PgDn",
-// "Ctrl-PgUp", "Enter", "Esc", "Up", "Left", "Home", "Backspace", "Tab", "Space", and single
-// characters such as "a", "A", "1", "?" (the key that types it). Modifier and key names are
-// case-insensitive ("ctrl+p" works too); a single character is taken as it stands.
-std::optional<uint16_t> biosKeyFromName(std::string_view name);
 
 // The word the keyboard gives for a typed byte: printable ASCII as its key, 0Dh Enter, 1Bh Esc,
 // 08h Backspace, 09h Tab, 01h..1Ah Ctrl+letter, and bytes from 80h (code page 437) as the
