@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -34,6 +35,14 @@ protected:
         EXPECT_GT(renderPrinterFile(prn, pdf, error, options), 0) << error;
         return pdf;
     }
+    // The page count pdfinfo reads.
+    int pages(const std::string& pdf) {
+        std::istringstream info(run("pdfinfo '" + pdf + "'"));
+        for (std::string line; std::getline(info, line);)
+            if (line.rfind("Pages:", 0) == 0) return std::stoi(line.substr(6));
+        ADD_FAILURE() << "no page count";
+        return -1;
+    }
     // Standard output of a command; the test fails when it did not run (poppler-utils missing)
     // and when it said anything on its error output (a warning).
     std::string run(const std::string& command) {
@@ -60,5 +69,19 @@ protected:
 
     std::filesystem::path dir_;
 };
+
+// A job's start codes as the program sends them (initialize, 66-line form, skip 6 lines).
+inline const std::string start = "\x1b@\x1b" "CB\x1bN\x06";
+
+// Lines as the program prints them with line numbers, `from` to `to`.
+inline std::string numbered(int from, int to) {
+    std::string s;
+    for (int i = from; i <= to; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%5d  text of line %d\r\n", i, i);
+        s += line;
+    }
+    return s;
+}
 
 } // namespace qm::test

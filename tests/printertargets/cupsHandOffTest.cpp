@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "dotmatrix/commandOutput.h"
-#include "dotmatrix/privateCups.h"
+#include "printertargets/privateCups.h"
 #include "printertargets/printerTarget.h"
 
 namespace qm::test {
