@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "printertargets/printerTargets.h"
+
 namespace qm {
 
 namespace {

@@ -17,6 +17,7 @@
 #include "frame/frame.h"
 #include "machine/machine.h"
 #include "machine/devices/printerPort.h"
+#include "printertargets/printerTargets.h"
 #include "terminal/consoleHost.h"
 #include "launcher/hostPlaces.h"
 #include "launcher/launchOptions.h"

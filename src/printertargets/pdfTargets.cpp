@@ -26,7 +26,7 @@
 #include "dotmatrix/dotMatrixPrinter.h"
 #include "dotmatrix/pdfWriter.h"
 #include "hostfiles/hostFiles.h"
-#include "printertargets/printerTarget.h"
+#include "printertargets/printerTargets.h"
 
 extern char** environ;
 

@@ -18,7 +18,7 @@
 
 #include "dotmatrix/commandOutput.h"
 #include "printertargets/privateCups.h"
-#include "printertargets/printerTarget.h"
+#include "printertargets/printerTargets.h"
 
 namespace qm::test {
 namespace {

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "printertargets/printerTarget.h"
+#include "printertargets/printerTargets.h"
 
 namespace qm::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dotmatrix/printoutFixture.h"
-#include "printertargets/printerTarget.h"
+#include "printertargets/printerTargets.h"
 
 namespace qm::test {
 namespace {

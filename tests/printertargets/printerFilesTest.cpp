@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-#include "printertargets/printerTarget.h"
+#include "printertargets/printerTargets.h"
 #include "machine/machineFixture.h"
 #include "support/plantedLinks.h"
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "machine/machineFixture.h"
-#include "printertargets/printerTarget.h"
+#include "printertargets/printerTargets.h"
 
 namespace qm::test {
 namespace {
