@@ -53,7 +53,8 @@ PrinterPaper cupsQueuePaper(const std::string& queue);
 // did not take them; a path to a character device: that printer through the lp driver (a
 // FIFO: the same, opened without waiting for a reader); any other path: a file that bytes are
 // appended to. Throws PrinterTargetRefused for settings that are wrong, a CUPS queue that does
-// not exist or a scheduler that does not answer.
+// not exist, a scheduler that does not answer, or a directory of pdf: or cups: that no file can
+// be created in (never made here).
 std::unique_ptr<PrinterTarget> makePrinterTarget(const std::string& target, const std::string& spoolDir = "");
 std::unique_ptr<PrinterTarget> makePdfTarget(const JobTargetSettings& settings);
 std::unique_ptr<PrinterTarget> makeCupsTarget(const JobTargetSettings& settings, const std::string& spoolDir);
