@@ -25,7 +25,7 @@ using Clock = std::chrono::steady_clock;
 
 // A child process on the master side of a pty.
 struct PtyChild {
-    using path = std::filesystem::path;
+    using Path = std::filesystem::path;
     pid_t pid = -1;
     int fd = -1;
     std::string output;  // everything it wrote so far
@@ -36,7 +36,7 @@ struct PtyChild {
     // benchmark itself it held before exec).
     long maxRssKiB = 0;
 
-    bool start(const std::vector<std::string>& argv, const path& cwd) {
+    bool start(const std::vector<std::string>& argv, const Path& cwd) {
         struct winsize size {};
         size.ws_row = 25;
         size.ws_col = 80;

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if ! command -v shellcheck >/dev/null; then
-    echo "checkScripts: shellcheck is not installed (scripts/setup.sh test installs it)" >&2
+    echo "checkScripts: shellcheck is not installed (scripts/setup.sh lint installs it)" >&2
     exit 1
 fi
 mapfile -t scripts < <(find scripts tests/e2e tests/package bench -name '*.sh' -o -name '*.bash' | sort)

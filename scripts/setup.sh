@@ -3,9 +3,9 @@
 # Installs the Debian packages that one or more purposes need, and nothing else:
 #   scripts/setup.sh PURPOSE...              install what is missing (apt-get update first)
 #   scripts/setup.sh --installed PURPOSE...  exit 0 when everything is there already
-# Purposes: build (the two programs), test, bench, fuzz, screenshot, package. Installing runs
-# apt-get as root, or through sudo for any other user. Safe to run again: it installs only
-# what is missing.
+# Purposes: build (the two programs), test, bench, fuzz, screenshot, package, lint (the checks
+# of ./dev lint). Installing runs apt-get as root, or through sudo for any other user. Safe to
+# run again: it installs only what is missing.
 set -euo pipefail
 
 # One list per purpose; every purpose but build names in `needs` the purposes whose packages it
@@ -14,17 +14,20 @@ set -euo pipefail
 # one (FreeMono), found with fontconfig, measured with FreeType, cut down to the characters
 # printed by HarfBuzz and packed by libdeflate; the tests read its PDFs with poppler, check them
 # with qpdf and hand jobs to a private CUPS; one end-to-end test types Alt keys into a real xterm
-# on a virtual X server; shellcheck checks the project's scripts.
+# on a virtual X server. The checks of the code read the layout from clang-format, the names,
+# sizes and warnings from clang-tidy (over a clang configuration of every part, tests included)
+# and the scripts from shellcheck.
 build=(build-essential cmake pkg-config libncurses-dev libfontconfig-dev libfreetype-dev
        libharfbuzz-dev libdeflate-dev fonts-dejavu-core fonts-freefont-ttf)
-test=(libgtest-dev libgmock-dev tmux poppler-utils qpdf cups cups-client xterm xvfb xdotool
-      shellcheck)
+test=(libgtest-dev libgmock-dev tmux poppler-utils qpdf cups cups-client xterm xvfb xdotool)
 bench=(time procps enscript ghostscript)  # ghostscript: ps2pdf, the PDF size row's peer
 fuzz=(clang)          # and the sanitizer runtime that matches it: fuzzRuntime below
 screenshot=(tmux python3-pil fonts-dejavu-core)
 package=(dpkg-dev file tmux lintian)  # dpkg-shlibdeps and file find the package's run-time
                                       # libraries; lintian checks the package as Debian does
-declare -A needs=([test]=build [bench]="build test" [fuzz]=build [screenshot]=build [package]=build)
+lint=(clang-format clang-tidy shellcheck)
+declare -A needs=([test]=build [bench]="build test" [fuzz]=build [screenshot]=build [package]=build
+                  [lint]="build test fuzz")
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 # shellcheck disable=SC2143  # grep -q could close the pipe early, which pipefail counts as failing

@@ -85,7 +85,6 @@ void driveError(Program& p) {
     closeWindow(p);
     selectDrive(p, p.cmd.startDrive);
     if (fl.driveErrorCount < 255) ++fl.driveErrorCount;
-    if (fl.driveErrorCount < 3) p.cmd.rescanRequested = 1;
 }
 
 // One pass of the scan with search attribute `attribute` from the cursor cell on. A fresh pass
@@ -142,18 +141,20 @@ PassEnd scanPass(Program& p, uint16_t attribute, bool resume) {
 
 // The file pass from its start. When it meets the end of the search, later pages need no
 // further find-next.
-void filePass(Program& p, bool resume) {
+PassEnd filePass(Program& p, bool resume) {
     FileListState& fl = p.fileList;
     fl.scanPhase = 1;
     if (resume && fl.searchEnded) {
         fl.lastFindResult = noMoreEntries;
-        return;
+        return PassEnd::searchEnded;
     }
     if (!resume) fl.lastFindResult = 0;
-    if (scanPass(p, 0, resume) == PassEnd::searchEnded) {
+    PassEnd end = scanPass(p, 0, resume);
+    if (end == PassEnd::searchEnded) {
         fl.searchEnded = 1;
         fl.lastFindResult = noMoreEntries;
     }
+    return end;
 }
 
 } // namespace
@@ -169,7 +170,7 @@ void nextCell(Program& p) {
     gotoCell(p, row, col);
 }
 
-void scanDirectory(Program& p) {
+bool scanDirectory(Program& p) {
     FileListState& fl = p.fileList;
     showFreeSpace(p);
     fl.pageFull = 0;
@@ -183,8 +184,10 @@ void scanDirectory(Program& p) {
     // on the status line and none of them is skipped. After a drive error the start drive is
     // current again: its files do not belong on this page.
     PassEnd end = scanPass(p, attr::directory, false);
-    if (end == PassEnd::pageFilled || end == PassEnd::driveError) return;
-    filePass(p, false);
+    if (end == PassEnd::pageFilled) return false;
+    if (end != PassEnd::driveError) end = filePass(p, false);
+    // After a drive error the whole redraw is tried again, up to the third error of the run.
+    return end == PassEnd::driveError && fl.driveErrorCount < 3;
 }
 
 void nextPage(Program& p) {

@@ -24,16 +24,48 @@ constexpr uint8_t deletedColour = 0x4E;   // yellow on red
 // Clears the screen, rescans the directory from its first page and draws the whole list
 // screen around it (fullRedraw.cpp).
 void fullRedraw(Program& p);
+// What a menu or a job did to the list screen: nothing, or a change it is rebuilt for
+// (fullRedraw): another drive or directory, files deleted or moved, new colours.
+enum class ListChange : uint8_t { none, changed };
 
 // ---- directory scan (directoryScan.cpp) ------------------------------------------------------
-void scanDirectory(Program& p);
+// True when a drive error asks for the whole redraw again (the first two errors of the run).
+bool scanDirectory(Program& p);
 void nextPage(Program& p);                      // PgDn
 void nextCell(Program& p);                      // the logical cursor to the next cell
 
 // ---- list screen (listCursor.cpp, listKeys.cpp) -----------------------------------------------
-// Runs until the user names a command; returns its code ('V','P','F','R','X','D','S','H',
-// 0Dh or 1Bh; 0 or another code for keys the command loop ignores).
-uint8_t listKeyHandler(Program& p);
+// What a key or a click on the list asks for that the list does not do itself: a menu of the
+// ring, or a job or a screen of another part of the program, which the command loop starts.
+enum class ListAsk : uint8_t {
+    menu,             // the menu of the ring in `menu` (menuNumber::quit: the quit dialog)
+    printPageRange,   // Ctrl-P: the print job for a range of pages of the file under the cursor
+    altKeysHelp,      // Alt-A
+    ctrlKeysHelp,     // Ctrl-A
+    mouseHelp,        // F10
+    mouseSpeed,       // Ctrl-S
+    mouseButtons,     // Ctrl-B: the buttons exchanged
+    lineNumbers,      // Ctrl-N, or a click on the line number indicator
+    colourSetup,      // Alt-C
+    deleteFile,       // Alt-D: the file under the cursor, after a question
+    pageCounts,       // Alt-P: the page-count preview of the file under the cursor
+};
+// How the list goes on once the command loop has done what it asked.
+enum class ListResume : uint8_t {
+    newPass,        // a new pass
+    rebuilt,        // the whole list screen rebuilt first (new colours)
+    clickFinished,  // the status line click ends and the same pass waits on
+};
+struct ListRequest {
+    ListAsk ask = ListAsk::menu;
+    uint8_t menu = 0;                         // ListAsk::menu: its place in the ring
+    ListResume resume = ListResume::newPass;  // for the next listKeyHandler
+};
+// Runs the list screen until a key or a click asks for something beyond the list. A menu or
+// the page-range job finds the list left (its cursor in place, the pointer shown but for the
+// quit dialog); any other request stops the list where it stood, and the next call, given the
+// request's `resume`, goes on from there.
+ListRequest listKeyHandler(Program& p, ListResume resume = ListResume::newPass);
 void readCellName(Program& p, char* buffer13);  // the cell at the list cursor
 void placeListCursor(Program& p);               // the cursor on the first cell, row 5, column 1
 void restoreListCursor(Program& p);             // the logical cursor back on the list cursor
@@ -48,8 +80,6 @@ void cellDown(Program& p);
 bool findNextMarked(Program& p, char* secondBuffer);
 
 // ---- the Drive and Dir menus of the menu ring (driveMenu.cpp, dirMenu.cpp) --------------------
-// What a menu did to the list: nothing, or a change of drive or directory (a redraw).
-enum class ListChange : uint8_t { none, changed };
 ListChange driveMenu(Program& p);     // 5
 ListChange dirMenu(Program& p);       // 6
 

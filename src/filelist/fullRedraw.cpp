@@ -10,8 +10,8 @@ namespace qm {
 
 void fullRedraw(Program& p) {
     ScreenState& s = p.screen;
+    bool again = false;
     do {
-        p.cmd.rescanRequested = 0;
         p.fileList.foundCount = 0;
         s.barColour = p.settings.markColour;
 
@@ -21,8 +21,8 @@ void fullRedraw(Program& p) {
         setWindow(p, 0, 0, 79, 2);
         drawFrame(p);
 
-        scanDirectory(p);  // after a drive error it asks for the whole redraw again
-    } while (p.cmd.rescanRequested);
+        again = scanDirectory(p);  // after a drive error it asks for the whole redraw again
+    } while (again);
 
     drawListFrame(p);
     drawPathBar(p);

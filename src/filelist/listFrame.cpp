@@ -7,6 +7,7 @@
 #include "screen/cellIo.h"
 #include "filelist/driveServices.h"
 #include "filelist/fileList.h"
+#include "filelist/listLayout.h"
 #include "program/program.h"
 #include "program/shownVersion.h"
 #include "machine/machine.h"
@@ -22,10 +23,9 @@ namespace {
 const char* menuBarText() {
     static char text[80 + 1 + 96 + 1 + 81 + 1];
     if (text[0]) return text;
-    static const int dividers[] = {8, 16, 23, 38, 48, 54, 61, 68};
     char top[80], bottom[80];
     for (int c = 0; c < 80; ++c) top[c] = bottom[c] = char(0xCD);
-    for (int c : dividers) {
+    for (int c : listLayout::menuDividers) {
         top[c] = char(0xCB);
         bottom[c] = char(0xCA);
     }
@@ -50,7 +50,7 @@ const char* menuBarText() {
 
 const char statusText[] = "\xba Pmode:     \xba Header:     \xba Imitate:    \xba";
 
-constexpr uint8_t statusRow = 24;
+using listLayout::statusRow;
 constexpr uint8_t pathCol = 29;
 // Row 0 has room for 48 characters of directory after "X:\" (columns 32 to 79).
 constexpr size_t pathRoom = 48;
@@ -97,15 +97,25 @@ void drawBoxGraphicsLabel(Program& p) {
                p.settings.userBoxGraphics == 0 ? "IBM Box Graphics         "
                                                : "User Defined Box Graphics",
                p.settings.markColour);
-    writePlain(p, statusRow, 68, "\xba", p.settings.markColour);
+    writePlain(p, statusRow, listLayout::lastDivider, "\xba", p.settings.markColour);
     mouseShow(p);
 }
 
-void drawBlinkIndicator(Program& p) { indicator(p, 70, 0x0F, p.settings.cursorColour & 0x80); }
-void drawSoundIndicator(Program& p) { indicator(p, 72, 0x0E, p.settings.soundOff == 0); }
-void drawAutoMarkIndicator(Program& p) { indicator(p, 74, 0x11, p.settings.autoMarkAdvance == 1); }
-void drawLineNumberIndicator(Program& p) { indicator(p, 76, '#', p.settings.lineNumbers != 0); }
-void drawFilterIndicator(Program& p) { indicator(p, 78, 0x15, p.settings.filterControls != 0); }
+void drawBlinkIndicator(Program& p) {
+    indicator(p, listLayout::blinkCol, 0x0F, p.settings.cursorColour & 0x80);
+}
+void drawSoundIndicator(Program& p) {
+    indicator(p, listLayout::soundCol, 0x0E, p.settings.soundOff == 0);
+}
+void drawAutoMarkIndicator(Program& p) {
+    indicator(p, listLayout::autoMarkCol, 0x11, p.settings.autoMarkAdvance == 1);
+}
+void drawLineNumberIndicator(Program& p) {
+    indicator(p, listLayout::lineNumberCol, '#', p.settings.lineNumbers != 0);
+}
+void drawFilterIndicator(Program& p) {
+    indicator(p, listLayout::filterCol, 0x15, p.settings.filterControls != 0);
+}
 
 void drawStatusLine(Program& p) {
     {

@@ -1,15 +1,21 @@
 // listKeyHandler: the list screen's passes. Each pass repaints the cursor and the information
 // display, then polls the mouse and the keyboard in turn until a key or a click gives an
-// action: a cursor move or toggle (a new pass) or a command for the command loop (return).
+// action: one of the list's own (a cursor move, a mark, a toggle: a new pass) or a request
+// for the command loop (return). The keys and the click zones are tables.
+#include <algorithm>
+#include <optional>
+#include <span>
+#include <string_view>
+
 #include "screen/cellIo.h"
+#include "filelist/driveServices.h"
 #include "filelist/fileList.h"
-#include "fileops/fileOps.h"
-#include "print/print.h"
+#include "filelist/listLayout.h"
 #include "program/program.h"
-#include "setup/setup.h"
 #include "machine/machine.h"
 #include "screen/input.h"
 #include "screen/keyboard.h"
+#include "screen/menus.h"
 #include "screen/mouse.h"
 #include "screen/screenOutput.h"
 
@@ -21,19 +27,14 @@ using key::chr::enter;
 using key::chr::esc;
 using key::chr::space;
 
-// What a key or click asks of the handler.
-struct Outcome {
-    bool leave;      // return `code` to the command loop; otherwise a new pass
-    uint8_t code;
-};
-constexpr Outcome newPass{false, 0};
-Outcome leaveWith(uint8_t code) { return {true, code}; }
+// What a key or a click comes to: nothing (a new pass), or a request for the command loop.
+using Step = std::optional<ListRequest>;
+constexpr Step newPass = std::nullopt;
 
 void beginPass(Program& p) {
     const SettingsBlock& st = p.settings;
     restoreListCursor(p);
     numLockOff(p);
-    p.cmd.pageRangeRequest = 0;
     mouseShow(p);
     drawImitateField(p);
     paintCell(p, st.cursorColour);
@@ -49,6 +50,43 @@ void beginPass(Program& p) {
     setHardwareCursor(p);
 }
 
+// The list is left: its cursor back in place and the pointer shown again, but for the quit
+// dialog, which opens with it hidden.
+void leaveList(Program& p, bool showPointer = true) {
+    restoreListCursor(p);
+    if (showPointer) mouseShow(p);
+}
+
+Step leaveFor(Program& p, ListRequest request) {
+    leaveList(p, request.ask != ListAsk::menu || request.menu != menuNumber::quit);
+    return request;
+}
+
+Step leaveForMenu(Program& p, uint8_t menu) { return leaveFor(p, {.menu = menu}); }
+
+// A request that stops the list where it stands; it goes on as `resume` says.
+Step ask(ListAsk what, ListResume resume = ListResume::newPass) {
+    return ListRequest{.ask = what, .resume = resume};
+}
+
+// The whole list screen rebuilt (Ctrl-R, and after the colour setup), left first as for a menu.
+void rebuildList(Program& p) {
+    leaveList(p);
+    fullRedraw(p);
+}
+
+// Enter or a second click: the information display for the entry, which also takes its name;
+// a directory opens the Dir menu, anything else the View menu. Drawn in the normal colour, the
+// attribute the pass ends with (its row 1 divider).
+Step openEntry(Program& p) {
+    leaveList(p);
+    p.screen.textAttr = p.settings.normalColour;
+    showInfo(p);
+    if (!p.fileList.infoDisplayOn) clearRow(p, 1, 1, 78, p.settings.listColour);
+    return ListRequest{.menu = isPlainDirectory(p, p.fileList.nameBuffer) ? menuNumber::dir
+                                                                           : menuNumber::view};
+}
+
 // Space and the mark button: mark or unmark, then either wait for the button to come up (one
 // mark per click) or move on to the next file with the pointer following.
 void markAction(Program& p) {
@@ -62,15 +100,129 @@ void markAction(Program& p) {
     mouseMoveTo(p);
 }
 
-// The letter of the menu bar cell under the pointer (a separator counts to its right), or 0.
+void markKey(Program& p) {
+    if (p.fileList.foundCount != 0) markAction(p);
+}
+
+void choosePrintMode(Program& p, uint8_t mode) {
+    p.settings.printMode = mode;
+    drawListFrame(p);
+}
+
+void toggleInfoDisplay(Program& p) {
+    p.fileList.infoDisplayOn = p.fileList.infoDisplayOn ? 0 : 1;
+    if (!p.fileList.infoDisplayOn) clearRow(p, 1, 1, 78, p.settings.listColour);
+}
+
+// A fresh page puts the cursor on its first cell; a PgDn that cannot page leaves it where it
+// stood.
+void pageDown(Program& p) {
+    nextPage(p);
+    p.fileList.listRow = p.screen.cursorRow;
+    p.fileList.listCol = p.screen.cursorCol;
+    drawListFrame(p);
+}
+
+void cursorUp(Program& p) {
+    if (p.screen.cursorRow > fileTable::firstRow) cellUp(p);
+}
+
+void cursorHome(Program& p) {
+    paintCell(p, p.settings.normalColour);
+    placeListCursor(p);
+}
+
+void cursorEnd(Program& p) {
+    FileListState& fl = p.fileList;
+    paintCell(p, p.settings.normalColour);
+    for (int i = 0; i < 23; ++i) {
+        cellDown(p);
+        if (fl.bottomReached) break;
+    }
+    for (int i = 0; i < 6; ++i) {
+        cellRight(p);
+        if (fl.endReached) break;
+    }
+}
+
+// A key of the list: the list's own action (then a new pass) or, without one, a request,
+// made from where the list stands or once it is left.
+struct KeyRow {
+    uint8_t code;                        // the character, or the scan code of an extended key
+    void (*act)(Program& p) = nullptr;
+    ListAsk ask = ListAsk::menu;
+    ListResume resume = ListResume::newPass;
+    bool leaves = false;
+};
+
+// Character keys, upper-cased; the menu letters, Q, Esc and Enter besides.
+const KeyRow characterKeys[] = {
+    {.code = key::chr::ctrl('A'), .ask = ListAsk::ctrlKeysHelp},
+    {.code = key::chr::ctrl('B'), .ask = ListAsk::mouseButtons},
+    {.code = key::chr::ctrl('F'), .act = toggleFilter},
+    {.code = key::chr::ctrl('N'), .ask = ListAsk::lineNumbers},
+    {.code = key::chr::ctrl('P'), .ask = ListAsk::printPageRange, .leaves = true},
+    {.code = key::chr::ctrl('R'), .act = rebuildList},
+    {.code = key::chr::ctrl('S'), .ask = ListAsk::mouseSpeed},
+    {.code = space, .act = markKey},
+    {.code = 'I', .act = toggleImitate},
+};
+
+const KeyRow extendedKeys[] = {
+    {.code = key::scan::f(1), .act = [](Program& p) { choosePrintMode(p, 1); }},
+    {.code = key::scan::f(2), .act = [](Program& p) { choosePrintMode(p, 2); }},
+    {.code = key::scan::f(3), .act = [](Program& p) { choosePrintMode(p, 3); }},
+    {.code = key::scan::f(10), .ask = ListAsk::mouseHelp},
+    {.code = key::letterScan('A'), .ask = ListAsk::altKeysHelp},
+    {.code = key::letterScan('B'), .act = toggleBoxGraphics},
+    {.code = key::letterScan('C'), .ask = ListAsk::colourSetup, .resume = ListResume::rebuilt},
+    {.code = key::letterScan('D'), .ask = ListAsk::deleteFile},
+    {.code = key::letterScan('F'), .act = toggleCursorBlink},
+    {.code = key::letterScan('I'), .act = toggleInfoDisplay},
+    {.code = key::letterScan('M'), .act = toggleAutoMark},
+    {.code = key::letterScan('P'), .ask = ListAsk::pageCounts},
+    {.code = key::letterScan('S'), .act = toggleSound},
+    {.code = key::scan::pgDn, .act = pageDown},
+    {.code = key::scan::right, .act = cellRight},
+    {.code = key::scan::left, .act = cellLeft},
+    {.code = key::scan::up, .act = cursorUp},
+    {.code = key::scan::down, .act = cellDown},
+    {.code = key::scan::home, .act = cursorHome},
+    {.code = key::scan::end, .act = cursorEnd},
+};
+
+Step keyStep(Program& p, std::span<const KeyRow> rows, uint8_t code) {
+    for (const KeyRow& row : rows) {
+        if (row.code != code) continue;
+        if (row.leaves) return leaveFor(p, {.ask = row.ask, .resume = row.resume});
+        if (!row.act) return ask(row.ask, row.resume);
+        row.act(p);
+        return newPass;
+    }
+    return newPass;
+}
+
+// The place in the ring of the menu a menu bar letter opens, or 0.
+uint8_t menuOfLetter(uint8_t ch) {
+    size_t at = std::string_view(listLayout::menuLetters).find(char(ch));
+    return at == std::string_view::npos ? 0 : uint8_t(at + 1);
+}
+
+Step characterKey(Program& p, uint8_t ch) {
+    ch = upcase(ch);
+    if (ch == 'Q' || ch == esc) return leaveForMenu(p, menuNumber::quit);
+    if (ch == enter) return openEntry(p);
+    if (uint8_t menu = menuOfLetter(ch)) return leaveForMenu(p, menu);
+    return keyStep(p, characterKeys, ch);
+}
+
+// The letter of the menu bar cell under the pointer (a divider counts to its right), or 0 past
+// the Quit cell, which ends at the list's pointer limit.
 uint8_t menuBarLetter(uint16_t x) {
-    static const struct { uint16_t below; uint8_t letter; } cells[] = {
-        {64, 'V'}, {128, 'P'}, {184, 'F'}, {304, 'R'}, {384, 'X'},
-        {432, 'D'}, {488, 'S'}, {544, 'H'}, {625, 'Q'},
-    };
-    for (const auto& c : cells)
-        if (x < c.below) return c.letter;
-    return 0;
+    constexpr uint16_t quitCellEnd = 625;
+    for (size_t i = 0; i < std::size(listLayout::menuDividers); ++i)
+        if (x < pixelOf(listLayout::menuDividers[i])) return uint8_t(listLayout::menuLetters[i]);
+    return x < quitCellEnd ? uint8_t('Q') : 0;
 }
 
 enum class Hit { miss, moved, secondClick };
@@ -85,12 +237,15 @@ Hit fileListHit(Program& p) {
     uint8_t row = 0, col = 0;
     pointerToCell(p, row, col);
     Hit hit = Hit::miss;
-    if (row > 4 && row <= fileTable::lastRow) {
-        col = col < 14 ? 1 : col < 27 ? 14 : col < 40 ? 27 : col < 53 ? 40 : col < 66 ? 53 : 66;
+    if (row >= fileTable::firstRow && row <= fileTable::lastRow) {
+        // The cell whose columns hold the pointer; the last one reaches to the screen's edge.
+        int cell = std::min((col - fileTable::firstCol) / fileTable::cellWidth,
+                            (fileTable::lastCol - fileTable::firstCol) / fileTable::cellWidth);
+        col = uint8_t(fileTable::firstCol + cell * fileTable::cellWidth);
         gotoCell(p, row, col);
         char name[13];
         readCellName(p, name);
-        if (uint8_t(name[0]) > 0x20) {
+        if (uint8_t(name[0]) > ' ') {
             hit = row == oldRow && col == oldCol ? Hit::secondClick : Hit::moved;
             p.fileList.listRow = row;
             p.fileList.listCol = col;
@@ -102,32 +257,46 @@ Hit fileListHit(Program& p) {
     return hit;
 }
 
-// A left click on row 24 switches the field or indicator under the pointer.
-void statusLineClick(Program& p) {
-    uint16_t x = p.mouse.pointerX;
-    switch (x) {
-    case 560:
-        toggleCursorBlink(p);
-        restoreListCursor(p);
-        paintCell(p, p.settings.cursorColour);
-        break;
-    case 576: toggleSound(p); break;
-    case 592: toggleAutoMark(p); break;
-    case 624: toggleFilter(p); break;
-    case 608: toggleLineNumbers(p); break;
-    default: break;
-    }
-    if (x < 8) {
-    } else if (x <= 96) {
-        stepPrintMode(p);
-    } else if (x == 104 || x == 216 || x == 328) {
-    } else if (x <= 208) {
-        toggleHeaderQuiet(p);
-    } else if (x <= 320) {
-        toggleImitate(p);
-    } else if (x <= 544) {
-        toggleBoxGraphics(p);
-    }
+void blinkClick(Program& p) {
+    toggleCursorBlink(p);
+    restoreListCursor(p);
+    paintCell(p, p.settings.cursorColour);
+}
+
+// The status line's fields by the pointer's x: each from its left divider up to the left edge
+// of its last column (the box graphics label up to the divider at column 68). The dividers
+// themselves, and what lies left of the first field, take no click.
+struct StatusField {
+    uint16_t lastX;
+    void (*act)(Program& p);
+};
+const StatusField statusFields[] = {
+    {pixelOf(listLayout::headerDivider - 1), stepPrintMode},
+    {pixelOf(listLayout::imitateDivider - 1), toggleHeaderQuiet},
+    {pixelOf(listLayout::boxDivider - 1), toggleImitate},
+    {pixelOf(listLayout::lastDivider), toggleBoxGraphics},
+};
+constexpr uint16_t statusDividers[] = {pixelOf(listLayout::headerDivider),
+                                       pixelOf(listLayout::imitateDivider),
+                                       pixelOf(listLayout::boxDivider)};
+
+// The indicators, each at the left edge of its own column only: the list's own action, or
+// without one a request.
+struct Indicator {
+    uint8_t col;
+    void (*act)(Program& p) = nullptr;
+    ListAsk ask = ListAsk::menu;
+};
+const Indicator indicators[] = {
+    {.col = listLayout::blinkCol, .act = blinkClick},
+    {.col = listLayout::soundCol, .act = toggleSound},
+    {.col = listLayout::autoMarkCol, .act = toggleAutoMark},
+    {.col = listLayout::lineNumberCol, .ask = ListAsk::lineNumbers},
+    {.col = listLayout::filterCol, .act = toggleFilter},
+};
+
+// After a left click on the status line: the button up again, the line redrawn.
+void finishStatusLineClick(Program& p) {
     mouseWaitRelease(p);
     drawStatusLine(p);
     restoreListCursor(p);
@@ -135,105 +304,39 @@ void statusLineClick(Program& p) {
     mouseShow(p);
 }
 
-Outcome characterKey(Program& p, uint8_t ch) {
-    ch = upcase(ch);
-    if (ch == 'Q') ch = esc;
-    switch (ch) {
-    case esc: return leaveWith(esc);
-    case key::chr::ctrl('A'): keyHelpScreen(p, KeyScreen::ctrlKeys); break;
-    case key::chr::ctrl('B'): toggleMouseButtons(p); break;
-    case key::chr::ctrl('F'): toggleFilter(p); break;
-    case key::chr::ctrl('N'): toggleLineNumbers(p); break;
-    case key::chr::ctrl('S'): mouseSpeedPrompt(p); break;
-    case key::chr::ctrl('P'):
-        p.cmd.pageRangeMode = 1;
-        p.cmd.pageRangeRequest = 1;
-        break;
-    case key::chr::ctrl('R'): p.cmd.refreshRequested = 1; break;
-    case space:
-        if (p.fileList.foundCount == 0) break;
-        markAction(p);
-        return newPass;
-    case 'I': toggleImitate(p); break;
-    default: break;
+// A left click on the status line switches the field or indicator under the pointer, and the
+// pass waits on (a request stops the click before the button is waited for).
+Step statusLineClick(Program& p) {
+    uint16_t x = p.mouse.pointerX;
+    for (const Indicator& indicator : indicators) {
+        if (x != pixelOf(indicator.col)) continue;
+        if (!indicator.act) return ask(indicator.ask, ListResume::clickFinished);
+        indicator.act(p);
     }
-    return leaveWith(ch);
-}
-
-void endKey(Program& p) {
-    FileListState& fl = p.fileList;
-    paintCell(p, p.settings.normalColour);
-    for (int i = 0; i < 23; ++i) {
-        cellDown(p);
-        if (fl.bottomReached) break;
+    if (x >= pixelOf(1) && std::find(std::begin(statusDividers), std::end(statusDividers), x) ==
+                               std::end(statusDividers)) {
+        for (const StatusField& field : statusFields) {
+            if (x > field.lastX) continue;
+            field.act(p);
+            break;
+        }
     }
-    for (int i = 0; i < 6; ++i) {
-        cellRight(p);
-        if (fl.endReached) break;
-    }
-}
-
-Outcome extendedKey(Program& p, uint8_t scanCode) {
-    const SettingsBlock& st = p.settings;
-    switch (scanCode) {
-    case key::scan::f(1):
-    case key::scan::f(2):
-    case key::scan::f(3):
-        p.settings.printMode = uint8_t(scanCode - key::scan::f(1) + 1);
-        drawListFrame(p);
-        return newPass;
-    case key::scan::f(10): keyHelpScreen(p, KeyScreen::mouse); return leaveWith(0);
-    case key::letterScan('A'): keyHelpScreen(p, KeyScreen::altKeys); return newPass;
-    case key::letterScan('B'): toggleBoxGraphics(p); return leaveWith(0);
-    case key::letterScan('C'):
-        p.cmd.refreshRequested = 0;
-        colourSetup(p);
-        return leaveWith(0);
-    case key::letterScan('D'):
-        beep(p);
-        deleteFileUnderCursor(p);
-        return leaveWith(0);
-    case key::letterScan('F'): toggleCursorBlink(p); return newPass;
-    case key::letterScan('I'):
-        p.fileList.infoDisplayOn = p.fileList.infoDisplayOn ? 0 : 1;
-        if (!p.fileList.infoDisplayOn) clearRow(p, 1, 1, 78, st.listColour);
-        return newPass;
-    case key::letterScan('M'): toggleAutoMark(p); return leaveWith(0);
-    case key::letterScan('P'): previewFromList(p); return leaveWith(0);
-    case key::letterScan('S'): toggleSound(p); return leaveWith(0);
-    case key::scan::pgDn:
-        // A fresh page puts the cursor on its first cell; a PgDn that cannot page leaves it
-        // where it stood.
-        nextPage(p);
-        p.fileList.listRow = p.screen.cursorRow;
-        p.fileList.listCol = p.screen.cursorCol;
-        drawListFrame(p);
-        return leaveWith(0);
-    case key::scan::right: cellRight(p); return newPass;
-    case key::scan::left: cellLeft(p); return newPass;
-    case key::scan::up:
-        if (p.screen.cursorRow > fileTable::firstRow) cellUp(p);
-        return newPass;
-    case key::scan::down: cellDown(p); return newPass;
-    case key::scan::home:
-        paintCell(p, st.normalColour);
-        placeListCursor(p);
-        return newPass;
-    case key::scan::end: endKey(p); return newPass;
-    default: return newPass;
-    }
+    finishStatusLineClick(p);
+    return std::nullopt;  // no new pass: the same one waits on
 }
 
 // The held buttons the list acts on: the left one on a menu bar letter and on the status
 // line, either one on the list itself.
 bool listActsOn(const MouseState& ms) {
-    if (ms.pointerY <= 24) return ms.leftDown == 1 && menuBarLetter(ms.pointerX) != 0;
-    if (ms.pointerY >= 192) return ms.leftDown == 1;
+    if (ms.pointerY <= pixelOf(listLayout::menuBarRow))
+        return ms.leftDown == 1 && menuBarLetter(ms.pointerX) != 0;
+    if (ms.pointerY >= pixelOf(listLayout::statusRow)) return ms.leftDown == 1;
     return leftOrRightDown(ms);
 }
 
-// Waits for a key or a click and gives its action.
-Outcome waitForAction(Program& p) {
+// Waits for a key or a click and gives what it comes to; a click on the status line is
+// handled and the wait goes on.
+Step waitForAction(Program& p) {
     MouseState& ms = p.mouse;
     for (;;) {
         Input input = nextInput(p, listActsOn);
@@ -242,14 +345,14 @@ Outcome waitForAction(Program& p) {
             restoreListCursor(p);
             uint8_t ch = charOf(input.key);
             if (!isExtended(input.key)) return characterKey(p, ch);
-            return extendedKey(p, scanOf(input.key));
+            return keyStep(p, extendedKeys, scanOf(input.key));
         }
-        if (ms.pointerY <= 24) {
+        if (ms.pointerY <= pixelOf(listLayout::menuBarRow)) {
             mouseHide(p);
             return characterKey(p, menuBarLetter(ms.pointerX));
         }
-        if (ms.pointerY >= 192) {
-            statusLineClick(p);
+        if (ms.pointerY >= pixelOf(listLayout::statusRow)) {
+            if (Step asked = statusLineClick(p)) return asked;
         } else if (ms.rightDown == 1) {
             if (p.settings.autoMarkAdvance == 1) scrollPause(p);
             fileListHit(p);
@@ -258,7 +361,7 @@ Outcome waitForAction(Program& p) {
         } else {
             Hit hit = fileListHit(p);
             mouseWaitRelease(p);
-            if (hit == Hit::secondClick) return leaveWith(enter);
+            if (hit == Hit::secondClick) return openEntry(p);
             return newPass;
         }
     }
@@ -266,14 +369,20 @@ Outcome waitForAction(Program& p) {
 
 } // namespace
 
-uint8_t listKeyHandler(Program& p) {
+ListRequest listKeyHandler(Program& p, ListResume resume) {
+    bool waitOn = false;
+    switch (resume) {
+    case ListResume::newPass: break;
+    case ListResume::rebuilt: rebuildList(p); break;
+    case ListResume::clickFinished:
+        finishStatusLineClick(p);
+        waitOn = true;
+        break;
+    }
     for (;;) {
-        beginPass(p);
-        Outcome outcome = waitForAction(p);
-        if (!outcome.leave) continue;
-        restoreListCursor(p);
-        if (outcome.code != esc) mouseShow(p);
-        return outcome.code;
+        if (!waitOn) beginPass(p);
+        waitOn = false;
+        if (Step asked = waitForAction(p)) return *asked;
     }
 }
 

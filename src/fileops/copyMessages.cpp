@@ -1,5 +1,6 @@
 // The questions and messages of copy and move, each in its own window over the list.
 #include "fileops/copyMoveParts.h"
+#include "fileops/fileOps.h"
 #include "machine/machine.h"
 #include "program/program.h"
 #include "screen/keyboard.h"

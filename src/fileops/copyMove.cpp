@@ -65,10 +65,9 @@ void dropTarget(Program& p) {
 
 // The copy loop and the completion; the source is open (as it was then: `source`), the target
 // just created. Both are closed on return.
-Outcome copyData(Program& p, const Dos::FileState& source) {
+Outcome copyData(Program& p, const Dos::FileState& source, CopyResult& run) {
     Dos& dos = p.m.dos();
     FileOpsState& f = p.fileOps;
-    CommandState& c = p.cmd;
     // The room for the whole copy first, so that a disk too small fails before a byte is
     // written (and over a file written in place, before its old content is touched).
     DosResult room = dos.reserve(f.targetHandle, uint32_t(std::min<uint64_t>(source.size, UINT32_MAX)));
@@ -78,7 +77,7 @@ Outcome copyData(Program& p, const Dos::FileState& source) {
             writeErrorMessage(p, room.ax);
             return Outcome::end;
         }
-        c.copyDiskFull = 1;
+        run.diskFull = true;
         noRoomMessage(p);
         return Outcome::kept;
     }
@@ -99,7 +98,7 @@ Outcome copyData(Program& p, const Dos::FileState& source) {
             return Outcome::end;
         }
         if (w.ax < f.bytesRead) {
-            c.copyDiskFull = 1;
+            run.diskFull = true;
             dropTarget(p);  // the part written goes, an old file of its name stays
             noRoomMessage(p);
             return Outcome::kept;
@@ -116,7 +115,7 @@ Outcome copyData(Program& p, const Dos::FileState& source) {
         return Outcome::end;
     }
     if (f.moving) {
-        c.filesChanged = 1;
+        run.list = ListChange::changed;
         // A source that changed while it was copied (another program wrote to it, or put
         // another file in its place) is not what the copy holds: both stay.
         Dos::FileState now;
@@ -126,8 +125,9 @@ Outcome copyData(Program& p, const Dos::FileState& source) {
     return Outcome::done;
 }
 
-// One marked entry: its name is in nameBuffer and behind the target directory.
-Outcome copyEntry(Program& p) {
+// One marked entry: its name is in nameBuffer and behind the target directory. `run` tells
+// whether the list changed and whether the last file handled found the disk full.
+Outcome copyEntry(Program& p, CopyResult& run) {
     Dos& dos = p.m.dos();
     FileOpsState& f = p.fileOps;
     keepHostName(p);
@@ -162,8 +162,8 @@ Outcome copyEntry(Program& p) {
     // source), the move is a copy and a delete.
     if (f.moving && dos.moveFile(p.fileList.nameBuffer, f.targetPath).ok()) {
         dos.close(f.sourceHandle);
-        p.cmd.filesChanged = 1;
-        p.cmd.copyDiskFull = 0;  // it tells of the last file handled
+        run.list = ListChange::changed;
+        run.diskFull = false;  // it tells of the last file handled
         return Outcome::done;
     }
     if (exists) {
@@ -184,11 +184,11 @@ Outcome copyEntry(Program& p) {
         return Outcome::end;
     }
     f.targetHandle = created.ax;
-    p.cmd.copyDiskFull = 0;  // it tells of the last file handled
+    run.diskFull = false;  // it tells of the last file handled
     // The source's permission bits: a copy takes them less the creation mask, and over an old
     // file keeps the old file's (as cp does); a moved file keeps them exactly.
     if (f.moving || !exists) dos.takeModeOf(f.sourceHandle, f.targetHandle, f.moving);
-    return copyData(p, source);
+    return copyData(p, source, run);
 }
 
 // Every cell back in its mark's colour, the progress line away, the list cursor where it was.
@@ -214,12 +214,12 @@ void endRun(Program& p, uint8_t row, uint8_t col) {
 
 } // namespace
 
-void copyMoveFiles(Program& p, CopyKind kind) {
+CopyResult copyMoveFiles(Program& p, CopyKind kind) {
     FileListState& fl = p.fileList;
     FileOpsState& f = p.fileOps;
     f.moving = kind == CopyKind::move;
-    p.cmd.copyDiskFull = 0;
-    if (!askTargetPath(p)) return;
+    CopyResult run;
+    if (!askTargetPath(p)) return run;
 
     const uint8_t row = fl.listRow, col = fl.listCol;
     setWindow(p, 1, 1, 78, 3);
@@ -228,7 +228,7 @@ void copyMoveFiles(Program& p, CopyKind kind) {
     if (targetIsListedDirectory(p)) {
         cannotCopyToItself(p);
         endRun(p, row, col);
-        return;
+        return run;
     }
     gotoCell(p, row, col);
     paintCell(p, p.settings.normalColour);
@@ -240,7 +240,7 @@ void copyMoveFiles(Program& p, CopyKind kind) {
         uint16_t key = 0;
         if (takeKey(p, key) && charOf(key) == key::chr::esc) break;
         const uint8_t cellRow = fl.listRow, cellCol = fl.listCol;
-        Outcome outcome = copyEntry(p);
+        Outcome outcome = copyEntry(p, run);
         if (outcome == Outcome::end) break;
         gotoCell(p, cellRow, cellCol);
         if (outcome != Outcome::kept) toggleMark(p);
@@ -249,6 +249,7 @@ void copyMoveFiles(Program& p, CopyKind kind) {
         if (fl.endReached) break;
     }
     endRun(p, row, col);
+    return run;
 }
 
 } // namespace qm

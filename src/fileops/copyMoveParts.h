@@ -30,8 +30,7 @@ ReadAnswer readErrorQuestion(Program& p, uint16_t code);
 // 'Y', 'N' or Esc.
 uint8_t overwriteQuestion(Program& p);
 void noRoomMessage(Program& p);
-// The text for a failed create or write: by the extended error code, then the failed call's.
-const char* writeErrorText(uint16_t extendedCode, uint16_t failedCode);
+// The message of writeErrorText (fileOps.h) for a failed create or write.
 void writeErrorMessage(Program& p, uint16_t failedCode);
 
 } // namespace qm

@@ -42,7 +42,8 @@ void writeCount(Program& p, uint16_t count) {
 
 } // namespace
 
-void deleteMarkedFiles(Program& p) {
+ListChange deleteMarkedFiles(Program& p) {
+    ListChange change = ListChange::none;
     FileListState& fl = p.fileList;
     FileOpsState& f = p.fileOps;
     SavedCursor keep(p);
@@ -73,7 +74,7 @@ void deleteMarkedFiles(Program& p) {
             uint16_t key = 0;
             if (takeKey(p, key) && charOf(key) == key::chr::esc) break;
             if (p.m.dos().remove(fl.nameBuffer).ok()) ++f.deletedCount;
-            p.cmd.filesChanged = 1;
+            change = ListChange::changed;
             gotoCell(p, cellRow, cellCol);
             toggleMark(p);
             paintCell(p, p.settings.normalColour);
@@ -88,10 +89,12 @@ void deleteMarkedFiles(Program& p) {
     closeWindow(p);
     fl.listRow = row;
     fl.listCol = col;
+    return change;
 }
 
 void deleteFileUnderCursor(Program& p) {
     ScreenState& s = p.screen;
+    beep(p);
     readCellName(p, p.fileList.nameBuffer);
     SavedCursor keep(p);
     const uint8_t row = s.cursorRow, col = s.cursorCol;

@@ -1,6 +1,6 @@
-// The command loop: the list takes keys and clicks until one names a command; the loop opens
-// the menu of that command, starts the job a menu asked for, and walks the menu ring when a
-// menu was left sideways.
+// The command loop: the list takes keys and clicks until one asks for something beyond it;
+// the loop opens the menu asked for and starts the job a menu asked for, walking the menu ring
+// when a menu was left sideways, or starts the job or screen a key of the list asked for.
 #include "screen/cellIo.h"
 #include "filelist/driveServices.h"
 #include "filelist/fileList.h"
@@ -26,21 +26,6 @@ enum Menu : uint8_t {
     set = menuNumber::set, help = menuNumber::help, quit = menuNumber::quit
 };
 
-Menu menuForCode(uint8_t code) {
-    switch (code) {
-    case 'V': return view;
-    case 'P': return print;
-    case 'F': return file;
-    case 'R': return redirect;
-    case 'X': return drive;
-    case 'D': return dir;
-    case 'S': return set;
-    case 'H': return help;
-    case key::chr::esc: return quit;
-    default: return none;
-    }
-}
-
 // The neighbour named by nextMenu when it is one of the two the menu may hop to.
 Menu neighbourAsked(const Program& p, Menu left, Menu right) {
     if (p.cmd.nextMenu == left) return left;
@@ -60,19 +45,23 @@ Menu runMenu(Program& p, Menu menu, bool& quitting) {
         }
         return neighbourAsked(p, print, quit);
     case print:
-        if (printMenu(p) == JobChoice::startJob && runPrintJob(p)) fullRedraw(p);
+        if (printMenu(p) == JobChoice::startJob &&
+            runPrintJob(p, PrintScope::files) == ListChange::changed)
+            fullRedraw(p);
         return neighbourAsked(p, view, file);
     case file: {
-        c.filesChanged = 0;
+        ListChange change = ListChange::none;
         FileChoice choice = fileMenu(p);
         if (choice == FileChoice::copy || choice == FileChoice::move) {
-            copyMoveFiles(p, choice == FileChoice::move ? CopyKind::move : CopyKind::copy);
-            if (c.copyDiskFull) diskFullNotice(p);
+            CopyResult copied =
+                copyMoveFiles(p, choice == FileChoice::move ? CopyKind::move : CopyKind::copy);
+            if (copied.diskFull) diskFullNotice(p);
+            change = copied.list;
         }
-        if (choice == FileChoice::remove) deleteMarkedFiles(p);
+        if (choice == FileChoice::remove) change = deleteMarkedFiles(p);
         Menu next = neighbourAsked(p, print, redirect);
         if (next) return next;
-        if (c.filesChanged) fullRedraw(p);
+        if (change == ListChange::changed) fullRedraw(p);
         return none;
     }
     case redirect:
@@ -80,8 +69,7 @@ Menu runMenu(Program& p, Menu menu, bool& quitting) {
             char name[13] = {};
             readCellName(p, name);
             if (!isPlainDirectory(p, name)) {
-                redirectJob(p);
-                if (c.redirectRedraw) fullRedraw(p);
+                if (redirectJob(p) == ListChange::changed) fullRedraw(p);
                 return none;
             }
             notTextFileNotice(p);
@@ -96,11 +84,7 @@ Menu runMenu(Program& p, Menu menu, bool& quitting) {
         if (dirMenu(p) == ListChange::changed) fullRedraw(p);
         return neighbourAsked(p, drive, set);
     case set:
-        setMenu(p);
-        if (c.refreshRequested) {
-            c.refreshRequested = 0;
-            fullRedraw(p);
-        }
+        if (setMenu(p) == ListChange::changed) fullRedraw(p);
         return neighbourAsked(p, dir, help);
     case help:
         helpMenu(p);
@@ -117,35 +101,38 @@ Menu runMenu(Program& p, Menu menu, bool& quitting) {
     return none;
 }
 
+// The job or screen a key or a click of the list asked for; the list goes on afterwards.
+void runListAsk(Program& p, ListAsk ask) {
+    switch (ask) {
+    case ListAsk::printPageRange:
+        if (runPrintJob(p, PrintScope::pageRange) == ListChange::changed) fullRedraw(p);
+        break;
+    case ListAsk::altKeysHelp: keyHelpScreen(p, KeyScreen::altKeys); break;
+    case ListAsk::ctrlKeysHelp: keyHelpScreen(p, KeyScreen::ctrlKeys); break;
+    case ListAsk::mouseHelp: keyHelpScreen(p, KeyScreen::mouse); break;
+    case ListAsk::mouseSpeed: mouseSpeedPrompt(p); break;
+    case ListAsk::mouseButtons: toggleMouseButtons(p); break;
+    case ListAsk::lineNumbers: toggleLineNumbers(p); break;
+    case ListAsk::colourSetup: colourSetup(p); break;  // the list is rebuilt when it goes on
+    case ListAsk::deleteFile: deleteFileUnderCursor(p); break;
+    case ListAsk::pageCounts: previewFromList(p); break;
+    case ListAsk::menu: break;
+    }
+}
+
 } // namespace
 
 void commandLoop(Program& p) {
-    CommandState& c = p.cmd;
+    ListResume resume = ListResume::newPass;
     for (;;) {
-        c.refreshRequested = 0;
-        c.pageRangeRequest = 0;
-        c.pageRangeMode = 0;
-        uint8_t code = listKeyHandler(p);
-        if (c.pageRangeRequest == 1) {
-            if (runPrintJob(p)) fullRedraw(p);
+        ListRequest asked = listKeyHandler(p, resume);
+        resume = asked.resume;
+        if (asked.ask != ListAsk::menu) {
+            runListAsk(p, asked.ask);
             continue;
-        }
-        if (c.refreshRequested) {
-            fullRedraw(p);
-            continue;
-        }
-        Menu menu = menuForCode(code);
-        if (code == key::chr::enter) {
-            // The information display for the entry, which also takes its name; a directory
-            // opens the Dir menu, anything else the View menu. Drawn here in the normal
-            // colour, the attribute the list's pass ends with (its row 1 divider).
-            p.screen.textAttr = p.settings.normalColour;
-            showInfo(p);
-            if (!p.fileList.infoDisplayOn) clearRow(p, 1, 1, 78, p.settings.listColour);
-            menu = isPlainDirectory(p, p.fileList.nameBuffer) ? dir : view;
         }
         bool quitting = false;
-        while (menu != none) menu = runMenu(p, menu, quitting);
+        for (Menu menu = Menu(asked.menu); menu != none;) menu = runMenu(p, menu, quitting);
         if (quitting) return;
     }
 }

@@ -3,6 +3,8 @@
 // preview, the print job and the redirect job.
 #include <cstdint>
 
+#include "filelist/fileList.h"
+
 namespace qm {
 
 struct Program;
@@ -17,19 +19,20 @@ enum class JobChoice : uint8_t { none, startJob };
 JobChoice printMenu(Program& p);     // 2 in the menu ring
 JobChoice redirectMenu(Program& p);  // 4 in the menu ring
 
-// The print job for the marked files of the page or the file under the cursor, also in
-// page-range mode. True when a file could not be opened and the list must be rebuilt
-// (fullRedraw).
-bool runPrintJob(Program& p);
+// The print job for the marked files of the page or the file under the cursor (`files`), or
+// for a range of pages of the file under the cursor (`pageRange`, Ctrl-P in the list). A
+// changed list when a file could not be opened and the list must be rebuilt (fullRedraw).
+enum class PrintScope : uint8_t { files, pageRange };
+ListChange runPrintJob(Program& p, PrintScope scope);
 // The job's confirmation box for the file under the cursor: Enter keeps the name, another key
 // starts a name of up to 65 characters (drive and path allowed) into currentFileName.
 // False after Esc. Sets noMoreFiles.
 bool confirmPrintFile(Program& p);
-// The first and last page of a page-range job into startPage and lastPage; false after Esc
-// (pageRangeRequest is then FFh).
+// The first and last page of a page-range job into startPage and lastPage; false after Esc.
 bool askPageRange(Program& p);
-// The redirect job for the entry under the list cursor; sets redirectRedraw.
-void redirectJob(Program& p);
+// The redirect job for the entry under the list cursor: a changed list (rebuilt) after the
+// name prompt's Esc or a written output; none when the entry cannot be found or no name came.
+ListChange redirectJob(Program& p);
 // The notice of the Redirect menu for a directory: "This is not a Valid Text File!".
 void notTextFileNotice(Program& p);
 

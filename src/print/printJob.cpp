@@ -78,9 +78,7 @@ bool printSingleFile(Program& p, PassResult& result) {
     return true;
 }
 
-} // namespace
-
-bool runPrintJob(Program& p) {
+bool printJob(Program& p) {
     PrintState& ps = p.print;
     FileListState& fl = p.fileList;
     ps.suppressOutput = 0;
@@ -134,6 +132,17 @@ bool runPrintJob(Program& p) {
     drawListFrame(p);
     drawPathBar(p);
     return false;
+}
+
+} // namespace
+
+ListChange runPrintJob(Program& p, PrintScope scope) {
+    // The job's steps and the engine (on every page) read the scope as pageRangeMode; it holds
+    // for this job alone (the preview, which shares the engine's page count, finds it off).
+    p.cmd.pageRangeMode = scope == PrintScope::pageRange ? 1 : 0;
+    bool rebuild = printJob(p);
+    p.cmd.pageRangeMode = 0;
+    return rebuild ? ListChange::changed : ListChange::none;
 }
 
 bool confirmPrintFile(Program& p) {
@@ -193,10 +202,7 @@ bool askPage(Program& p, uint8_t row, const char* label, uint16_t empty, uint16_
         uint8_t buffer[2 + pageDigits + 2] = {pageDigits};
         lineInput(p, buffer);
         hideCursor(p);
-        if (buffer[1] == lineInputEscaped) {
-            p.cmd.pageRangeRequest = 0xFF;
-            return false;
-        }
+        if (buffer[1] == lineInputEscaped) return false;
         if (buffer[1] == 0) {
             page = empty;
             return true;
@@ -223,11 +229,7 @@ bool askPageRange(Program& p) {
     drawFrame(p);
     bool accepted = askPage(p, 11, "Start at page:", 1, 0, ps.startPage) &&
                     askPage(p, 14, "Last page    :", ps.startPage, ps.startPage, ps.lastPage);
-    if (accepted) {
-        ps.rangeDone = 0;
-        p.cmd.pageRangeRequest = 1;
-        p.cmd.pageRangeMode = 1;
-    }
+    if (accepted) ps.rangeDone = 0;
     closeFramedBox(p);
     mouseShow(p);
     return accepted;

@@ -7,7 +7,7 @@
 
 #include "screen/cellIo.h"
 #include "filelist/fileList.h"
-#include "fileops/copyMoveParts.h"
+#include "fileops/fileOps.h"
 #include "print/outputTranslation.h"
 #include "print/framedBox.h"
 #include "print/print.h"
@@ -271,14 +271,12 @@ void writeOutput(Program& p) {
 
 } // namespace
 
-void redirectJob(Program& p) {
+ListChange redirectJob(Program& p) {
     PrintState& ps = p.print;
-    CommandState& c = p.cmd;
     const SettingsBlock& st = p.settings;
     readCellName(p, ps.currentFileName);
-    c.redirectRedraw = 0;
     uint16_t attributes = 0;
-    if (!p.m.dos().getAttributes(ps.currentFileName, attributes).ok()) return;
+    if (!p.m.dos().getAttributes(ps.currentFileName, attributes).ok()) return ListChange::none;
 
     uint8_t savedRow = p.screen.cursorRow, savedCol = p.screen.cursorCol;
     openFramedBox(p, 0, 9, 77, 12, st.hiliteColour);
@@ -297,18 +295,20 @@ void redirectJob(Program& p) {
 
     bool named = charOf(key) != key::chr::esc && readOutputName(p);
     hideCursor(p);
+    ListChange change = ListChange::none;
     if (!named) {
         flushKeyboard(p);
-        c.redirectRedraw = 1;
+        change = ListChange::changed;
     } else if (ps.outputName[0]) {
         openFramedBox(p, 7, 12, 40, 14, st.todayColour);
         writeOutput(p);
         closeFramedBox(p);
-        c.redirectRedraw = 1;
+        change = ListChange::changed;
     }
     closeFramedBox(p);
     gotoCell(p, savedRow, savedCol);
     setHardwareCursor(p);
+    return change;
 }
 
 } // namespace qm

@@ -233,7 +233,9 @@ private:
         std::string problemText;
         bool whole = job_->close(title_, cut, problemText);
         if (!problemText.empty()) problem(problemText);
-        if (whole) deliver(*job_, cut);
+        // From ~PdfTarget the base's own delivery is meant: a target that delivers otherwise
+        // ends its open job in its own destructor.
+        if (whole) deliver(*job_, cut);  // NOLINT(clang-analyzer-optin.cplusplus.VirtualCall)
         job_.reset();
         title_.clear();
     }

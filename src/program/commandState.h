@@ -1,6 +1,7 @@
 #pragma once
-// The command loop's state: start drive and directory, the data directory, the flags the list
-// keys and the jobs leave for the loop, and the menu-hop code.
+// The command loop's state: start drive and directory, the data directory, the menu-hop code
+// and what a running print job and the printer test keep. What a key, a menu or a job asks of
+// the loop comes back as its result, never through a field here.
 #include <cstdint>
 
 namespace qm {
@@ -13,13 +14,9 @@ struct CommandState {
     char dataPath[66] = {};         // from AUTOEXEC.BAT, up to 65 characters + NUL
     uint16_t savedKeyboardFlags = 0;
     uint8_t nextMenu = 0;           // 1..9: the menu open or the neighbour it was left towards
-    uint8_t refreshRequested = 0;
-    uint8_t rescanRequested = 0;
-    uint8_t filesChanged = 0;
-    uint8_t pageRangeRequest = 0;
+    // The running print job prints a range of pages: set for the job's length by
+    // runPrintJob, read by the job's steps and by the print engine on every page.
     uint8_t pageRangeMode = 0;
-    uint8_t copyDiskFull = 0;
-    uint8_t redirectRedraw = 0;
     uint8_t paperOutAtLastTest = 0; // the last printer-ready test found the paper out
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // Printing's state: the file being printed, one print pass's counters, the job's page range
 // and output suppression, the printer's last state, the preview's abort flag and the redirect
-// job's output. The command loop's pageRangeRequest and pageRangeMode live in CommandState,
+// job's output. The job's page-range mode (pageRangeMode) lives in CommandState,
 // the marked-file walk's markedFileFound and noMoreFiles in FileListState.
 #include <cstdint>
 

@@ -126,8 +126,8 @@ void pointerToCell(Program& p, uint8_t& row, uint8_t& col) {
 }
 
 void cellToPointer(Program& p, uint8_t row, uint8_t col) {
-    p.mouse.pointerY = uint16_t(8 * row);
-    p.mouse.pointerX = uint16_t(8 * col);
+    p.mouse.pointerY = pixelOf(row);
+    p.mouse.pointerX = pixelOf(col);
 }
 
 } // namespace qm

@@ -19,5 +19,8 @@ void mousePresses(Program& p);
 void mouseWaitRelease(Program& p);
 void pointerToCell(Program& p, uint8_t& row, uint8_t& col);
 void cellToPointer(Program& p, uint8_t row, uint8_t col);
+// The pointer's coordinate of a column's left or a row's top edge: 8 driver pixels per cell in
+// the text mode.
+constexpr uint16_t pixelOf(uint8_t cell) { return uint16_t(8 * cell); }
 
 } // namespace qm

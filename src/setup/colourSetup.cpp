@@ -80,7 +80,6 @@ void drawSample(Program& p) {
 } // namespace
 
 void colourSetup(Program& p) {
-    p.cmd.refreshRequested = 1;
     SavedCursor keep(p);
     mouseHide(p);
     setWindow(p, 0, 0, 79, 24);

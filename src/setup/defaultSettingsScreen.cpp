@@ -99,8 +99,9 @@ void refresh(Program& p, uint8_t colour) {
 
 } // namespace
 
-void defaultSettingsScreen(Program& p) {
+ListChange defaultSettingsScreen(Program& p) {
     SettingsBlock& st = p.settings;
+    ListChange change = ListChange::none;
     SavedCursor keep(p);
     // The colour the Set menu opened with; a colour change shows only after the full redraw.
     const uint8_t colour = p.screen.barColour;
@@ -124,13 +125,17 @@ void defaultSettingsScreen(Program& p) {
         case 'B': toggleBoxGraphics(p); break;
         case 'N': st.newCopyDate = st.newCopyDate == copyDate::off ? copyDate::justOn : copyDate::off; break;
         case 'E': userBoxEditor(p); break;
-        case 'C': colourSetup(p); break;
+        case 'C':
+            colourSetup(p);
+            change = ListChange::changed;
+            break;
         case 'S': printerCodesEditor(p); break;
         default: break;
         }
         setWindow(p, 1, 7, 72, 18);
     }
     closeWindow(p);
+    return change;
 }
 
 } // namespace qm

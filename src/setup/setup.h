@@ -4,11 +4,15 @@
 // Set and Help menus that open them.
 #include <cstdint>
 
+#include "filelist/fileList.h"
+
 namespace qm {
 
 struct Program;
 
-void setMenu(Program& p);    // 7 in the menu ring
+// 7 in the menu ring: a changed list after the colour setup, which closes it so that the whole
+// screen is rebuilt in the new colours.
+ListChange setMenu(Program& p);
 void helpMenu(Program& p);   // 8 in the menu ring
 
 // The help screens: the whole-screen key summary and the three smaller key screens. Each
@@ -17,12 +21,12 @@ void mainHelpScreen(Program& p);
 enum class KeyScreen : uint8_t { altKeys, ctrlKeys, mouse };
 void keyHelpScreen(Program& p, KeyScreen which);
 
-// The default settings screen and the three editors it opens. After the colour setup
-// refreshRequested is set, so that the whole screen is rebuilt in the new colours.
-void defaultSettingsScreen(Program& p);
+// The default settings screen and the three editors it opens: a changed list once the colour
+// setup was opened from it. After the colour setup the list is rebuilt in the new colours.
+ListChange defaultSettingsScreen(Program& p);
 void printerCodesEditor(Program& p);
 void userBoxEditor(Program& p);
-void colourSetup(Program& p);              // sets refreshRequested on entry
+void colourSetup(Program& p);
 
 // The mouse settings and line numbering (Ctrl-S, Ctrl-B, Ctrl-N in the list).
 void mouseSpeedPrompt(Program& p);

@@ -14,8 +14,7 @@ constexpr uint8_t setFirstRow = 6;
 
 bool setAct(Program& p, uint8_t item) {
     if (item != 1) return true;
-    defaultSettingsScreen(p);
-    if (p.cmd.refreshRequested) return true;
+    if (defaultSettingsScreen(p) == ListChange::changed) return true;
     selectItem(p, 1, setFirstRow);
     return false;
 }
@@ -52,7 +51,10 @@ const PopupMenu helpPopup{
 
 } // namespace
 
-void setMenu(Program& p) { runPopup(p, setPopup); }
+// Only the colour setup closes the menu through its item.
+ListChange setMenu(Program& p) {
+    return runPopup(p, setPopup) == 1 ? ListChange::changed : ListChange::none;
+}
 void helpMenu(Program& p) { runPopup(p, helpPopup); }
 
 } // namespace qm

@@ -9,6 +9,9 @@
 
 namespace qm::test {
 namespace {
+// The byte streams below end hex escapes with adjacent literals, which clang-format would put
+// one to a line: the file keeps the layout it was written in.
+// clang-format off
 
 // The forms printed, their parts put together.
 struct Pages final : PageSink {
@@ -327,5 +330,6 @@ TEST(DotMatrixPrinter, AJobEndsWithAnInitializeAfterOutput) {
     EXPECT_EQ(printer.finish(), 1);
 }
 
+// clang-format on
 } // namespace
 } // namespace qm::test

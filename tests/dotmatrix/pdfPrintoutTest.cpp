@@ -57,7 +57,11 @@ protected:
 
 };
 
+// clang-format would put each of two adjacent literals on a line of its own: these end
+// hex escapes inside one row's bytes.
+// clang-format off
 const std::string imitateStart = "\x1b@\x1b" "CB\x1bO";
+// clang-format on
 
 TEST_F(Printout, PageCountsFollowTheFormsOfTheJob) {
     EXPECT_EQ(pages(render(start + numbered(1, 60) + "\x0c\x1b@")), 1);
@@ -99,11 +103,13 @@ TEST_F(Printout, TheTextKeepsItsColumnsAndLineNumbers) {
 // The bytes a PDF string must escape, IBM characters of the upper half, the blanks a tab
 // leaves inside a line and a box character, in every face: the text reads back as printed.
 TEST_F(Printout, IbmCharactersAndStringBytesReadBackAsPrinted) {
+    // clang-format off
     struct Case { const char* what; std::string codes; } faces[] = {
         {"draft", ""}, {"italic", "\x1b" "4"}, {"near letter quality", "\x1bx\x01"},
         {"emphasised", "\x1b" "E"},
     };
     const std::string line = "f(x) = a\\b) (c \x80\x81\x82 \xe0\xe1\xe2 \xf0\xf1\xf2\xfb\xab\tend\xba" "after";
+    // clang-format on
     const std::string expected = "f(x) = a\\b) (c \u00c7\u00fc\u00e9 \u03b1\u00df\u0393 "
                                  "\u2261\u00b1\u2265\u221a\u00bd   end\u2551after";
     for (const Case& face : faces) {
@@ -160,8 +166,10 @@ TEST_F(Printout, EachPrintLooksAsOnPaper) {
     const std::string text = "The quick brown fox jumps over the lazy dog 0123456789\r\n\x0c\x1b@";
     std::string draft = render(start + text, "draft");
     std::string nlq = render(start + "\x1bn" + text, "nlq");
+    // clang-format off
     std::string bold = render(start + "\x1b" "E" + text, "bold");
     std::string twice = render(start + "\x1b" "G" + text, "twice");
+    // clang-format on
     EXPECT_NE(run("pdffonts '" + draft + "'").find("DejaVuSansMono"), std::string::npos);
     EXPECT_NE(run("pdffonts '" + nlq + "'").find("FreeMono"), std::string::npos)
         << "near letter quality prints in a typewriter face";

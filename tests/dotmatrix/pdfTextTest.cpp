@@ -116,8 +116,12 @@ TEST_F(PdfText, Utf8TextReadsBackAsItsUnicodeAndIbmTextAsItsIbmCharacters) {
     EXPECT_NE(fonts.find("Free"), std::string::npos) << "U+0915 from a face that has it: " << fonts;
 
     // An IBM file: box graphics, accented letters, a block, a byte that is no UTF-8.
+    // clang-format would put each of two adjacent literals on a line of its own: these end
+    // hex escapes inside one row's bytes.
+    // clang-format off
     const std::string ibm = "\xc9\xcd\xcd\xcb\xcd\xbb\r\n\xba\x82\x85\xba\x87\xba\r\n\xc8\xcd\xcd\xca\xcd\xbc\r\n"
                             "Stra\xe1" "e \x81" "ber \x9c" "5 \xdb\xb1\r\n";
+    // clang-format on
     std::string decoded;
     for (char c : ibm) decoded += c == '\r' ? std::string() : c == '\n' ? "\n" : utf8Of(cp437Glyph(uint8_t(c)));
     const std::string automatic = render(ibm, "auto");
@@ -135,11 +139,13 @@ TEST_F(PdfText, Utf8TextReadsBackAsItsUnicodeAndIbmTextAsItsIbmCharacters) {
 // and of forms longer than the sheet, which are scaled down to fit it.
 TEST_F(PdfText, TheFormSitsWholeOnTheSheetOfThePaper) {
     struct Form { const char* what; std::string length; int lines; };
+    // clang-format off
     const Form forms[] = {
         {"66 lines", "\x1b" "CB", 66},
         {"72 lines", "\x1b" "CH", 72},
         {"12 inches", std::string("\x1b" "C\x00\x0c", 4), 72},
     };
+    // clang-format on
     struct Paper { PrinterPaper paper; double width, height; };
     const Paper papers[] = {{PrinterPaper::letter, 612, 792}, {PrinterPaper::a4, 595.28, 841.89}, {PrinterPaper::fanfold, 612, 0}};
     for (const Form& f : forms) {
@@ -188,10 +194,12 @@ TEST_F(PdfText, PitchesAndLineSpacingPlaceCharactersAsOnPaper) {
         EXPECT_NEAR(w[1].xMax - w[1].xMin, 10 * p.cell, 0.6);
     }
     struct Spacing { const char* what; std::string codes; double line; };
+    // clang-format off
     const Spacing spacings[] = {
         {"6 lines an inch", "", 12}, {"ESC 0", "\x1b" "0", 9}, {"ESC 1", "\x1b" "1", 7}, {"ESC 2", "\x1b" "0\x1b" "2", 12},
         {"ESC 3 54", "\x1b" "3\x36", 18}, {"ESC A 10", "\x1b" "A\x0a", 10},
     };
+    // clang-format on
     for (const Spacing& s : spacings) {
         SCOPED_TRACE(s.what);
         std::vector<Word> w = words(render("\x1b@" + s.codes + "one\ntwo\n\nfour\n"));
@@ -204,13 +212,17 @@ TEST_F(PdfText, PitchesAndLineSpacingPlaceCharactersAsOnPaper) {
 // A printout with every kind of mark passes qpdf's check; poppler's tools read it, and draw
 // it, without a warning.
 TEST_F(PdfText, APrintoutOfEveryKindOfMarkIsACleanPdf) {
+    // clang-format off
     std::string stream = "\x1b@\x1b" "CB\x1bN\x06" "draft \x1b" "Eemph\x1b" "F \x1b" "Gdouble\x1bH \x1b" "4italic\x1b" "5 "
                          "\x1bx1nlq\x1bx0 \x1b-1under\x1b-0 \x0f" "condensed\x12 \x0e" "wide\r\n"
                          "\xc9\xcd\xbb\xb0\xb1\xb2\xdb\r\nA\b_ B\bB\r\n";
+    // clang-format on
     stream += "Caf\xc3\xa9 \xe2\x86\x92 \xe0\xa4\x95 \xf0\x9f\x98\x80\r\n";
     for (int i = 0; i < 200; ++i) stream += "line " + std::to_string(i) + "\r\n";
     // A form of more marks than a part holds: lines 1/216 inch apart on a form of 22 inches.
+    // clang-format off
     stream += std::string("\x0c\x1b" "C\x00\x16\x1b" "3\x01", 8);
+    // clang-format on
     for (int i = 0; i < 900; ++i) stream += std::string(80, char('a' + i % 26)) + "\r\n";
     const std::string pdf = render(stream + "\x0c\x1b@");
     int status = 0;

@@ -71,7 +71,11 @@ protected:
 };
 
 // A job's start codes as the program sends them (initialize, 66-line form, skip 6 lines).
+// clang-format would put each of two adjacent literals on a line of its own: the first ends a
+// hex escape.
+// clang-format off
 inline const std::string start = "\x1b@\x1b" "CB\x1bN\x06";
+// clang-format on
 
 // Lines as the program prints them with line numbers, `from` to `to`.
 inline std::string numbered(int from, int to) {

@@ -1,9 +1,11 @@
 // The command loop: Enter opens the Dir menu on a directory and the View menu on anything else,
-// a menu left with Esc keeps the list page and its marks, Ctrl-R rebuilds the list; the
-// disk-full notice.
+// a menu left with Esc keeps the list page and its marks, Ctrl-R rebuilds the list, the keys
+// of the list that open another part's screen; the disk-full notice.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "frame/frame.h"
 #include "support/frameRun.h"
@@ -100,6 +102,65 @@ TEST(CommandLoop, MenusLeftWithEscKeepTheMarksAndCtrlRDropsThem) {
     EXPECT_FALSE(marked(t, 5, 1));
     EXPECT_EQ(cellName(t, 5, 1), "A.TXT");
     EXPECT_FALSE(t.ended());
+}
+
+// The keys and the click of the list that open a screen of printing, file operations or setup:
+// the loop opens that screen, the pointer hidden or shown as the key left it, and once the
+// screen is closed the list stands as before (after the colour setup rebuilt, the cursor on
+// its first cell), its pointer shown, and takes the next key. The switches that show a
+// passing message (Ctrl-B, Ctrl-N, the line number indicator) are done twice, which gives the
+// list back as it was.
+TEST(CommandLoop, ListKeysOpenTheOtherPartsScreensAndTheListGoesOn) {
+    struct Case {
+        const char* name;
+        std::function<void(TestMachine&)> open;
+        const char* shows;                // a text of the screen; none for a passing message
+        std::vector<const char*> close;
+        bool pointerWhileOpen;
+        bool rebuilt = false;
+    };
+    auto keys = [](std::vector<const char*> names) {
+        return [names](TestMachine& t) {
+            for (const char* name : names) t.press(name);
+        };
+    };
+    const Case cases[] = {
+        {"Ctrl-A", keys({"Ctrl-A"}), "CTRL-KEYS", {"Esc"}, false},
+        {"Alt-A", keys({"Alt-A"}), "ALT-KEYS", {"Esc"}, false},
+        {"F10", keys({"F10"}), "MOUSE-KEYS", {"Esc"}, false},
+        {"Ctrl-S", keys({"Ctrl-S"}), "Enter mouse scroll speed (0-100)", {"Esc"}, false},
+        {"Alt-C", keys({"Alt-C"}), "TO CHANGE COLORS.", {"Esc"}, false, true},
+        {"Alt-D", keys({"Alt-D"}), "DELETE this FILE?", {"n"}, false},
+        {"Alt-P", keys({"Alt-P"}), "In print mode", {"Esc"}, false},
+        {"Ctrl-P", keys({"Ctrl-P", "Enter"}), "Start at page:", {"Esc"}, false},
+        {"Ctrl-B", keys({"Ctrl-B", "Ctrl-B"}), nullptr, {}, true},
+        {"Ctrl-N", keys({"Ctrl-N", "Ctrl-N"}), nullptr, {}, true},
+        {"line number indicator", [](TestMachine& t) { t.click(24, 76); t.click(24, 76); },
+         nullptr, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestMachine t;
+        t.writeFile("A.TXT", "a\r\n");
+        t.writeFile("B.TXT", "b\r\n");
+        startList(t);
+        const std::string first = screenCells(t);
+        t.press("right");
+        const std::string before = screenCells(t);
+        ASSERT_EQ(listCursor(t), std::make_pair(5, 14));
+        c.open(t);
+        if (c.shows) {
+            EXPECT_NE(t.screenText().find(c.shows), std::string::npos);
+        }
+        EXPECT_EQ(t.machine().mouse().pointerShown(), c.pointerWhileOpen);
+        for (const char* key : c.close) t.press(key);
+        EXPECT_EQ(screenCells(t), c.rebuilt ? first : before);
+        EXPECT_TRUE(t.machine().mouse().pointerShown());
+        EXPECT_EQ(openMenu(t), 0);
+        EXPECT_TRUE(t.fileExists("B.TXT"));
+        t.press(c.rebuilt ? "right" : "left");
+        EXPECT_EQ(listCursor(t), std::make_pair(5, c.rebuilt ? 14 : 1));
+    }
 }
 
 TEST(DiskFullNotice, FramedMessageWaitsForAKeyAndRestoresTheScreen) {

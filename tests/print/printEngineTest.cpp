@@ -83,10 +83,14 @@ const StreamCase streamCases[] = {
      mode(3), "a\r\nb\r\n" + ff},
     {"mode 3: with the filter off a control character ends the run", "a\r\n\a\r\n\r\nb\r\n",
      unfiltered(3), "a\r\n\a\r\nb\r\n" + ff},
+    // clang-format would put each of two adjacent literals on a line of its own: these end
+    // hex escapes inside one row's bytes.
+    // clang-format off
     {"filter on: ESC and NUL dropped, TAB passes", std::string("a\x1b" "E\0b\tc\r\n", 9), {},
      "aEb\tc\r\n" + ff},
     {"filter off: ESC and NUL reach the printer", std::string("a\x1b" "E\0b\tc\r\n", 9),
      unfiltered(), std::string("a\x1b" "E\0b\tc\r\n", 9) + ff},
+    // clang-format on
     {"filter off: an escape sequence counts as columns", repeat("\x1b" + a79, 30),
      [] { PassSetup s = unfiltered(); s.imitateSkip = 1; return s; }(),
      repeat("\x1b" + a79, 30) + ff + ff},
@@ -96,12 +100,14 @@ const StreamCase streamCases[] = {
      {}, "\xda\xc4\xc2\xbf\xb3\xba\x82\x7f\xff\r\n" + ff},
     {"user box graphics: frame characters and the rest replaced",
      "\xda\xc4\xc2\xbf\xb3\xba\x82\x7f\xff\r\n", userBoxes(), "+-++||###\r\n" + ff},
+    // clang-format off
     {"a replacement of ESC is dropped by the filter after the translation", "a\x82" "b\r\n",
      otherBoxCharIs(0x1B, 1), "ab\r\n" + ff},
     {"a replacement of ESC reaches the printer with the filter off", "a\x82" "b\r\n",
      otherBoxCharIs(0x1B, 0), "a\x1b" "b\r\n" + ff},
     {"a replacement of form feed is dropped like one from the file", "a\x82" "b\r\n",
      otherBoxCharIs(0x0C, 0), "ab\r\n" + ff},
+    // clang-format on
     {"a CR inside a line is sent, one at column 0 is withheld", "ab\rcd\r\n\rx\r\n", {},
      "ab\rcd\r\nx\r\n" + ff},
 };

@@ -22,6 +22,9 @@ std::string sentBy(Build b, const std::function<void(Program&)>& body) {
 
 TEST(PrinterCodes, StartCodesFollowImitationAndPitch) {
     struct Case { uint8_t imitate, pica, nlq, compress; const char* expected; };
+    // clang-format would put each of two adjacent literals on a line of its own: these end
+    // hex escapes inside one row's bytes.
+    // clang-format off
     const Case cases[] = {
         {0, 1, 0, 0, "\x1b@\x1b" "CB\x1bN\x06\x1bP"},
         {1, 1, 0, 0, "\x1b@\x1b" "CB\x1bO\x1bP"},
@@ -33,6 +36,7 @@ TEST(PrinterCodes, StartCodesFollowImitationAndPitch) {
         {1, 0, 0, 0, "\x1b@\x1b" "CB\x1bO"},
         {0, 1, 1, 1, "\x1b@\x1b" "CB\x1bN\x06\x1b\x0f\x1bP\x1bn"},  // a damaged block: all, in slot order 5, 4, 6
     };
+    // clang-format on
     for (const Case& c : cases) {
         for (Build b : bothBuilds) {
             SCOPED_TRACE(testing::Message() << buildName(b) << " imitate " << int(c.imitate)

@@ -44,8 +44,8 @@ uint64_t printThreeWithEsc(TestMachine& t, const std::vector<std::string>& answe
     }
     t.type("p");
     t.machine().pushKey(*biosKeyFromChar('p'));
-    const uint64_t inB = 10 + 5 + 1;  // the start codes, A.TXT and its form feed, a byte of B
-    t.duringPolls([inB](Machine& m) {
+    constexpr uint64_t inB = 10 + 5 + 1;  // the start codes, A.TXT and its form feed, a byte of B
+    t.duringPolls([](Machine& m) {
         if (m.printerPort().accepted() < inB) return true;
         m.pushKey(key::esc);
         return false;

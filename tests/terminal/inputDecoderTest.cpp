@@ -110,11 +110,17 @@ TEST(InputDecoder, EachSequenceFamilyGivesThePcWord) {
         {"ctrl letters are keys", "\x03\x13\x1a\x11", {keyEv("Ctrl-C"), keyEv("Ctrl-S"), keyEv("Ctrl-Z"), keyEv("Ctrl-Q")}},
         {"ctrl-f ctrl-n", "\x06\x0e", {keyEv(0x2106), keyEv(0x310E)}},
         {"utf-8 upper half", "\xc3\xa9\xe2\x96\x91", {keyEv(0x0082), keyEv(0x00B0)}},
+        // clang-format would put each of two adjacent literals on a line of its own: these end
+        // hex escapes inside one row's bytes.
+        // clang-format off
         {"utf-8 outside the code page", "\xe2\x82\xac" "a", {keyEv("a")}},
+        // clang-format on
         // A letter with the eighth bit set is the letter typed, not Alt with its lower half:
         // é stays é, and xterm's 8-bit Alt-C ("ã", not in the code page) gives nothing.
         {"8-bit meta is no Alt", "\xc3\xa9\xc3\xa3", {keyEv(0x0082)}},
+        // clang-format off
         {"stray continuation byte", "\x80" "b", {keyEv("b")}},
+        // clang-format on
         // xterm CSI.
         {"arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {keyEv(key::up), keyEv(key::down), keyEv(key::right), keyEv(key::left)}},
         {"home end", "\x1b[H\x1b[F", {keyEv(key::home), keyEv(key::end)}},
@@ -166,8 +172,10 @@ TEST(InputDecoder, EachSequenceFamilyGivesThePcWord) {
           keyEv("Alt-F12"), keyEv(key::ctrlUp), keyEv(key::altLeft), keyEv(key::down), keyEv(key::ctrlHome),
           keyEv(key::altPgDn), keyEv(key::ctrlEnd), keyEv(key::altHome), keyEv(key::shiftTab)}},
         // Alt as an ESC prefix.
+        // clang-format off
         {"alt letters", "\x1bx\x1b" "C", {keyEv("Alt-X"), keyEv("Alt-C")}},
         {"alt digits", "\x1b" "1\x1b" "0", {keyEv("Alt-1"), keyEv("Alt-0")}},
+        // clang-format on
         {"alt minus equals", "\x1b-\x1b=", {keyEv(0x8200), keyEv(0x8300)}},
         {"alt with enter backspace", "\x1b\r\x1b\x7f", {keyEv(key::altEnter), keyEv(key::altBackspace)}},
         {"alt prefix on a sequence", "\x1b\x1b[A\x1b\x1bOP\x1b\x1b[6~", {keyEv(key::altUp), keyEv("Alt-F1"), keyEv(key::altPgDn)}},
