@@ -34,6 +34,7 @@
 #include "benchReport.h"
 #include "ptyChild.h"
 #include "machine/machine.h"
+#include "printertargets/printerTargets.h"
 #include "print/print.h"
 #include "print/printEngine.h"
 #include "print/redirectCopy.h"

@@ -105,6 +105,10 @@ private:
     bool committed_ = false;
 };
 
+// Whether a file can be created in the directory `dir` (landed under the rule): a named
+// temporary is made there and removed again. False with errno set (ENOTDIR, EACCES, EROFS...).
+bool canCreateIn(const std::string& dir);
+
 // Removes this program's own temporaries that a run which ended without tidying up left in
 // `dir`: names isTemporaryName knows, regular files of this user, whose process is gone and
 // which nothing wrote to for a minute. Nothing else is touched. The count removed.

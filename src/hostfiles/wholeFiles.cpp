@@ -167,6 +167,12 @@ void WholeFile::discard() {
     temporary_.clear();
 }
 
+bool canCreateIn(const std::string& dir) {
+    Fd dirFd(openGuarded(dir, O_PATH | O_DIRECTORY));
+    WholeFile probe;  // dropped, and so removed, when it goes
+    return dirFd && probe.create(dirFd.get(), "probe", 0600, WholeFile::Temporary::named);
+}
+
 int removeStaleTemporaries(const std::string& dir) {
     int fd = openGuarded(dir, O_RDONLY | O_DIRECTORY);
     if (fd < 0) return 0;

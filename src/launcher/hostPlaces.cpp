@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -70,17 +71,25 @@ std::string dataHome() { return xdgDir("XDG_DATA_HOME", "/.local/share"); }
 
 bool makeDirectories(const std::string& dir) {
     struct stat st;
-    if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    if (::stat(dir.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        errno = ENOTDIR;
+        return false;
+    }
     size_t slash = dir.rfind('/');
     if (slash != std::string::npos && slash > 0 && !makeDirectories(dir.substr(0, slash))) return false;
     if (::mkdir(dir.c_str(), 0700) == 0) return true;
-    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    const int why = errno;
+    if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;  // made by another meanwhile
+    errno = why;
+    return false;
 }
 
-std::string printoutDirectory() {
+std::optional<std::string> printoutDirectory(std::string& error) {
     std::string dir = dataHome() + "/quillmate";
-    makeDirectories(dir);  // when this fails, printing reports the printer as off line
-    return dir;
+    if (makeDirectories(dir)) return dir;
+    error = "the printouts' directory " + dir + " cannot be made: " + std::strerror(errno);
+    return std::nullopt;
 }
 
 std::string defaultPrinter() {

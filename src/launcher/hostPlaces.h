@@ -21,14 +21,16 @@ const DriveMapping* driveHolding(const std::vector<DriveMapping>& drives, const 
 // as the XDG rules say).
 std::string configHome();
 std::string dataHome();
-// Creates `dir` and its missing parents (mode 0700 for new ones); true when it is a directory.
+// Creates `dir` and its missing parents (mode 0700 for new ones); true when it is a directory,
+// else false with errno saying why.
 bool makeDirectories(const std::string& dir);
 
 // The printer when none was given: the first writable of /dev/usb/lp0 and /dev/lp0, else
 // "pdf:", the virtual printer writing into printoutDirectory().
 std::string defaultPrinter();
-// The user's data directory for printouts (~/.local/share/quillmate), created when missing.
-std::string printoutDirectory();
+// The user's data directory for printouts (~/.local/share/quillmate), created when missing;
+// none, with the reason in `error`, when it cannot be.
+std::optional<std::string> printoutDirectory(std::string& error);
 
 // A host directory holds a file whose name folds to `upperName` ("AUTOEXEC.BAT").
 bool hasFileFolded(const std::string& hostDir, std::string_view upperName);

@@ -10,6 +10,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "hostfiles/hostFiles.h"
+#include "printertargets/printerTargets.h"
+
 namespace qm {
 
 namespace {
@@ -53,17 +56,6 @@ std::string absolute(const std::string& path) {
     if (path[0] == '/') return path;
     char cwd[PATH_MAX];
     return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
-}
-
-// Whether a file can be created in `dir` (permissions, a read-only or virtual file system):
-// a probe of a name of its own, made and removed; errno says why not.
-bool canCreateIn(const std::string& dir) {
-    std::string probe = dir + "/.quillmate-probe-XXXXXX";
-    int fd = ::mkstemp(probe.data());
-    if (fd < 0) return false;
-    ::close(fd);
-    ::unlink(probe.c_str());
-    return true;
 }
 
 bool takePrinter(std::string_view value, LaunchOptions& o, std::string& error) {
@@ -114,7 +106,7 @@ bool takePrinter(std::string_view value, LaunchOptions& o, std::string& error) {
             error = "--printer: '" + dir + "' is not a directory";
             return false;
         }
-        if (!canCreateIn(dir)) {
+        if (!hostfiles::canCreateIn(dir)) {
             error = "--printer: cannot write PDFs in '" + dir + "': " + std::strerror(errno);
             return false;
         }
@@ -143,7 +135,7 @@ bool takePrinter(std::string_view value, LaunchOptions& o, std::string& error) {
             error = "--printer: the directory of '" + path + "' does not exist";
             return false;
         }
-        if (!canCreateIn(parent)) {
+        if (!hostfiles::canCreateIn(parent)) {
             error = "--printer: cannot create '" + path + "': " + std::strerror(errno);
             return false;
         }

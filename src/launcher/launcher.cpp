@@ -17,6 +17,7 @@
 #include "frame/frame.h"
 #include "machine/machine.h"
 #include "machine/devices/printerPort.h"
+#include "printertargets/printerTargets.h"
 #include "terminal/consoleHost.h"
 #include "launcher/hostPlaces.h"
 #include "launcher/launchOptions.h"
@@ -146,12 +147,17 @@ SettingsFolder settingsFolderBeside(const std::vector<DriveMapping>& drives, cha
 // reason in `refusal`, when it is refused.
 bool attachPrinter(const std::optional<std::string>& chosen, MachineConfig& config, std::string& refusal) {
     std::string printer = chosen ? *chosen : defaultPrinter();
-    // Printouts of the virtual printer, and CUPS jobs that lp did not take, are kept in the
-    // user's data directory.
-    const bool virtualPrinter = printer.rfind("pdf:", 0) == 0 || printer.rfind("cups", 0) == 0;
-    const std::string printouts = virtualPrinter ? printoutDirectory() : std::string();
-    if (printer == "pdf:" || printer.rfind("pdf:,", 0) == 0)  // no directory given: the default place
-        printer.insert(4, targetPlaceWritten(printouts));
+    // Printouts of the virtual printer given no directory, and CUPS jobs that lp did not take,
+    // are kept in the user's data directory, made here when missing: a printer that could
+    // print nothing there is refused now rather than at its first job.
+    const bool defaultPlace = printer == "pdf:" || printer.rfind("pdf:,", 0) == 0;
+    std::string printouts;
+    if (defaultPlace || printer.rfind("cups", 0) == 0) {
+        std::optional<std::string> made = printoutDirectory(refusal);
+        if (!made) return false;
+        printouts = *made;
+    }
+    if (defaultPlace) printer.insert(4, targetPlaceWritten(printouts));
     try {
         config.printer = makePrinterTarget(printer, printouts);
     } catch (const PrinterTargetRefused& refused) {
@@ -289,7 +295,10 @@ int launch(int argc, char** argv, Build build) {
     config.virtualAutoexec = settings.autoexec;
     config.virtualAutoexecDrive = config.startDrive;
     if (!attachPrinter(options->printer, config, error)) {
-        std::fprintf(stderr, "%s: --printer: %s\n", name, shownText(error).c_str());
+        if (options->printer)
+            std::fprintf(stderr, "%s: --printer: %s\n", name, shownText(error).c_str());
+        else  // the default printer, which the user did not name
+            std::fprintf(stderr, "%s: %s; name a printer with --printer\n", name, shownText(error).c_str());
         return 1;
     }
     config.drives = drives;

@@ -26,7 +26,7 @@
 #include "dotmatrix/dotMatrixPrinter.h"
 #include "dotmatrix/pdfWriter.h"
 #include "hostfiles/hostFiles.h"
-#include "printertargets/printerTarget.h"
+#include "printertargets/printerTargets.h"
 
 extern char** environ;
 
@@ -35,6 +35,16 @@ namespace qm {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+std::string unwritable(const std::string& dir, const std::string& error) {
+    return "the printouts' directory " + dir + " cannot be written: " + error;
+}
+
+// A place where no job could be written is refused before anything is printed into it. It may
+// still fail later (taken away, a disk that fills): the job that meets that says so.
+void refuseUnwritable(const std::string& dir) {
+    if (!hostfiles::canCreateIn(dir)) throw PrinterTargetRefused{unwritable(dir, std::strerror(errno))};
+}
 
 // One job on its way: the raw bytes into NAME.prn, the pages into NAME.pdf (written unnamed,
 // or as a hidden temporary where the file system cannot, and linked in when whole, so a PDF
@@ -168,7 +178,7 @@ public:
             if (!job_->open(dir_, error)) {
                 job_.reset();
                 failed_ = true;
-                openFailure_ = "the printouts' directory " + dir_ + " cannot be written: " + error;
+                openFailure_ = unwritable(dir_, error);
                 return false;
             }
         }
@@ -486,10 +496,14 @@ private:
 } // namespace
 
 std::unique_ptr<PrinterTarget> makePdfTarget(const JobTargetSettings& settings) {
+    refuseUnwritable(settings.place);
     return std::make_unique<PdfTarget>(settings.place, settings.printer);
 }
 
 std::unique_ptr<PrinterTarget> makeCupsTarget(const JobTargetSettings& settings, const std::string& spoolDir) {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string jobFiles = !spoolDir.empty() ? spoolDir : tmp && *tmp ? tmp : "/tmp";
+    refuseUnwritable(jobFiles);
     // The queue must be there, and the scheduler answer, before anything is printed into it.
     std::string queue = settings.cups.queue, said;
     int status = 0;
@@ -512,9 +526,7 @@ std::unique_ptr<PrinterTarget> makeCupsTarget(const JobTargetSettings& settings,
     }
     VirtualPrinterOptions options = settings.printer;
     if (!settings.paperGiven) options.paper = cupsQueuePaper(queue);
-    const char* tmp = std::getenv("TMPDIR");
-    return std::make_unique<CupsTarget>(settings.cups, options,
-                                        !spoolDir.empty() ? spoolDir : tmp && *tmp ? tmp : "/tmp");
+    return std::make_unique<CupsTarget>(settings.cups, options, jobFiles);
 }
 
 } // namespace qm

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "hostfiles/hostFiles.h"
-#include "printertargets/printerTarget.h"
+#include "printertargets/printerTargets.h"
 
 extern char** environ;
 

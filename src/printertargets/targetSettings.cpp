@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "printertargets/printerTarget.h"
+#include "printertargets/printerTargets.h"
 
 namespace qm {
 

@@ -3,6 +3,7 @@
 // and poppler's tools run on it as a user's programs would, saying nothing on their error output.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,6 +27,14 @@ protected:
         std::string error;
         EXPECT_GT(renderPrinterFile(prn, pdf, error, options), 0) << error;
         return pdf;
+    }
+    // The page count pdfinfo reads.
+    int pages(const std::string& pdf) {
+        std::istringstream info(run("pdfinfo '" + pdf + "'"));
+        for (std::string line; std::getline(info, line);)
+            if (line.rfind("Pages:", 0) == 0) return std::stoi(line.substr(6));
+        ADD_FAILURE() << "no page count";
+        return -1;
     }
     // Standard output of a command; the test fails when it did not run (poppler-utils missing)
     // and when it said anything on its error output (a warning).
@@ -54,5 +63,23 @@ protected:
     ScratchDir scratch_{"qmpdf"};
     const std::filesystem::path dir_ = scratch_.path();
 };
+
+// A job's start codes as the program sends them (initialize, 66-line form, skip 6 lines).
+// clang-format would put each of two adjacent literals on a line of its own: the first ends a
+// hex escape.
+// clang-format off
+inline const std::string start = "\x1b@\x1b" "CB\x1bN\x06";
+// clang-format on
+
+// Lines as the program prints them with line numbers, `from` to `to`.
+inline std::string numbered(int from, int to) {
+    std::string s;
+    for (int i = from; i <= to; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%5d  text of line %d\r\n", i, i);
+        s += line;
+    }
+    return s;
+}
 
 } // namespace qm::test

@@ -3,7 +3,8 @@
 # pdf: cut short by SIGTERM names its PDF, says it was cut and at which page, and the PDF's
 # document information says so too; quillmate-dosprint printing into '|true' (a command that
 # reads nothing) says that the bytes reached no printer and why; a target refused at start
-# says so in one line before the screen opens.
+# (a data directory for the default printer that cannot be made among them) says so in one
+# line before the screen opens.
 source "$(dirname "$0")/common.bash" "$1"
 
 yes 'a long line of text to print, and more of it, to the very end of the line' |
@@ -51,21 +52,6 @@ grep -Eq "^quillmate-dosprint: printed output \([0-9]+ bytes\) reached no printe
 grep -q "^quillmate-dosprint: the printer command '|true' failed: .*it ended without reading [0-9]* bytes$" <<<"$said" ||
   fail "the last lines do not say why"
 grep -q 'printed output went to' <<<"$said" && fail "a line says the output went somewhere"
-
-# The default printer, the virtual one, with a data directory that cannot be made: the main
-# build's printer is off line, and the last lines say why instead of naming the directory.
-qm_tmux send-keys -t qm clear Enter
-qm_tmux send-keys -t qm -l "XDG_DATA_HOME=/proc sh -c 'echo \$\$ > $QM_TMP/pid; exec \"\$0\" \"\$@\"' $QM_BIN --drive C=$QM_DRIVE --no-mouse; echo QM_EXIT=\$?"
-qm_tmux send-keys -t qm Enter
-print_file SHORT
-wait_for 'OFF Line!     Continue\?  \(y/n\)' 5 || fail "the printer is not off line"
-qm_tmux send-keys -t qm n
-qm_quit
-grep -Eq "^quillmate: printed output \([0-9]+ bytes\) reached no printer$" <<<"$said" ||
-  fail "the last line does not say that the output reached no printer"
-grep -q "^quillmate: the printouts' directory /proc/quillmate cannot be written: " <<<"$said" ||
-  fail "the last lines do not say why"
-rm -f "$QM_DRIVE"/[Qq][Uu][Ii][Ll]5.*
 
 # The same into a FIFO nobody reads: the port takes nothing, and the last lines say so.
 mkfifo "$QM_TMP/nobody.fifo"
@@ -118,4 +104,22 @@ qm_tmux send-keys -t qm Enter
 qm_start --no-mouse --printer cups:office
 wait_for '^QM_EXIT=1$' 5 || fail "a CUPS queue that cannot be reached did not end the program at start"
 [ "$(screen | grep -c '^quillmate: --printer: cups: ')" = 1 ] || fail "no one line about the CUPS queue"
+# The default printer, the virtual one, with a data directory that cannot be made (below a
+# regular file): refused at the start in one line, status 1, before the screen opens; the same
+# for pdf: named without a directory.
+printf 'x' > "$QM_TMP/file"
+for printer in "" "--printer pdf:,paper=a4"; do
+  qm_tmux send-keys -t qm clear Enter
+  qm_tmux send-keys -t qm -l "XDG_DATA_HOME=$QM_TMP/file/data $QM_BIN --drive C=$QM_DRIVE --no-mouse $printer; echo QM_EXIT=\$?"
+  qm_tmux send-keys -t qm Enter
+  wait_for '^QM_EXIT=' 5 || fail "printer '$printer': the program did not end at the start"
+  if [ -n "$printer" ]; then which="--printer: " hint=""; else which="" hint="; name a printer with --printer"; fi
+  # The command, the one line, the status, nothing else.
+  said=$(qm_tmux capture-pane -p -J -t qm | sed -n '/^qm\$ XDG_DATA_HOME=/,$p' | sed '/^$/d; /^qm\$ *$/d')
+  expected="quillmate: ${which}the printouts' directory $QM_TMP/file/data/quillmate cannot be made: Not a directory$hint"
+  [ "$(sed -n '2,$p' <<<"$said")" = "$expected"$'\n'"QM_EXIT=1" ] ||
+    fail "printer '$printer': not the one line and status 1: $said"
+  check_restored
+done
+
 echo "ok"

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -103,8 +104,11 @@ TEST_F(HostPathsTest, MakeDirectoriesCreatesParentsAndRefusesFiles) {
     EXPECT_TRUE(fs::is_directory(root_ / "a/b/c"));
     EXPECT_TRUE(makeDirectories((root_ / "a/b").string()));  // already there
     std::ofstream(root_ / "file") << "x";
-    EXPECT_FALSE(makeDirectories((root_ / "file").string()));
-    EXPECT_FALSE(makeDirectories((root_ / "file/sub").string()));
+    for (const char* notMade : {"file", "file/sub", "file/sub/deeper"}) {
+        errno = 0;
+        EXPECT_FALSE(makeDirectories((root_ / notMade).string())) << notMade;
+        EXPECT_EQ(errno, ENOTDIR) << notMade << ": errno says why";
+    }
 }
 
 // Sets an environment variable for one test and puts the old value back.
@@ -150,8 +154,18 @@ TEST_F(HostPathsTest, DefaultPrinterIsADeviceOrTheVirtualPrinter) {
         EXPECT_TRUE(printer == "/dev/usb/lp0" || printer == "/dev/lp0");
     else
         EXPECT_EQ(printer, "pdf:");
-    EXPECT_EQ(printoutDirectory(), (root_ / "data/quillmate").string());
+    std::string error;
+    EXPECT_EQ(printoutDirectory(error), (root_ / "data/quillmate").string());
     EXPECT_TRUE(fs::is_directory(root_ / "data/quillmate")) << "made when missing";
+}
+
+TEST_F(HostPathsTest, APrintoutDirectoryThatCannotBeMadeSaysWhy) {
+    std::ofstream(root_ / "file") << "x";
+    EnvVar d("XDG_DATA_HOME", (root_ / "file/data").c_str());
+    std::string error;
+    EXPECT_EQ(printoutDirectory(error), std::nullopt);
+    EXPECT_EQ(error, "the printouts' directory " + (root_ / "file/data/quillmate").string() +
+                         " cannot be made: Not a directory");
 }
 
 } // namespace

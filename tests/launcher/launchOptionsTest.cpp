@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "launcher/launchOptions.h"
+#include "printertargets/printerTargets.h"
 #include "support/scratchDir.h"
 
 namespace qm {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dotmatrix/privateCups.h"
+#include "printertargets/privateCups.h"
 #include "machine/bios/keyCodes.h"
 #include "machine/devices/printerPort.h"
 #include "print/listWithSettings.h"

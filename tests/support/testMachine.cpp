@@ -13,6 +13,7 @@
 #include "frame/frame.h"
 #include "machine/bios/keyCodes.h"
 #include "machine/devices/printerPort.h"
+#include "printertargets/printerTargets.h"
 #include "support/keyNames.h"
 #include "support/machineProbe.h"
 

@@ -17,8 +17,8 @@
 #include <thread>
 
 #include "dotmatrix/commandOutput.h"
-#include "dotmatrix/privateCups.h"
-#include "printertargets/printerTarget.h"
+#include "printertargets/printerTargets.h"
+#include "printertargets/privateCups.h"
 #include "support/scratchDir.h"
 
 namespace qm::test {

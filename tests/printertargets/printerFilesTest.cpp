@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-#include "printertargets/printerTarget.h"
+#include "printertargets/printerTargets.h"
 #include "machine/machineFixture.h"
 #include "support/plantedLinks.h"
 
@@ -60,9 +60,13 @@ TEST(PrinterFilesPermission, NoTargetWritesThroughALinkAnotherUserPlanted) {
 
     auto capture = makePrinterTarget((shared / "capture.prn").string());
     EXPECT_FALSE(send(*capture, "appended through the link"));
-    auto planted = makePrinterTarget("pdf:" + (shared / "printouts").string());
-    EXPECT_FALSE(send(*planted, jobStart));
-    planted.reset();
+    try {
+        makePrinterTarget("pdf:" + (shared / "printouts").string());
+        ADD_FAILURE() << "a planted link as the printouts' directory is taken";
+    } catch (const PrinterTargetRefused& refused) {  // before a job is printed into it
+        EXPECT_EQ(refused.reason, "the printouts' directory " + (shared / "printouts").string() +
+                                      " cannot be written: Permission denied");
+    }
     auto pdf = makePrinterTarget("pdf:" + shared.string());
     ASSERT_TRUE(send(*pdf, jobStart + "\x0c\x1b@"));
     pdf.reset();  // the job ends, its PDF is written

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "printertargets/printerTarget.h"
+#include "printertargets/printerTargets.h"
 #include "support/scratchDir.h"
 #include "support/smallDisk.h"
 
