@@ -2,7 +2,7 @@
 // counted with the print engine's rules without sending anything.
 #include "filelist/cellIo.h"
 #include "filelist/fileList.h"
-#include "print/outputTranslation.h"
+#include "print/passRules.h"
 #include "print/print.h"
 #include "print/printEngine.h"
 #include "program/program.h"
@@ -29,50 +29,24 @@ const char previewText[] =
     "                       2     \xba                  1 page(s). \r"
     "                       3     \xba                  1 page(s). ";
 
-// One byte of the file, as a print pass in `mode` would count it.
-void countByte(Program& p, uint8_t mode, uint8_t b, uint8_t row) {
-    PrintState& ps = p.print;
-    if (b == textByte::formFeed) return;
-    if (mode == 2 || mode == 3) {
-        // Here the blank-line rule comes before the filter: a control character ends a run
-        // of blank lines even while the filter drops it.
-        if (b == textByte::lf) {
-            ps.lineColumn = 0;
-            ps.blankRun = lengthenBlankRun(ps.blankRun);
-            if (blankLineDropped(mode, ps.blankRun)) return;
-        }
-        if (endsBlankRun(b)) ps.blankRun = 0;
-    }
-    if (filterDrops(p, b)) return;
-    if (countLineByte(p, b) && countLine(p)) {
-        ++ps.pageNumber;
-        showNumber(p, row, countCol, ps.pageNumber, 5, false);
-    }
+void pageFilled(Program& p, uint8_t row) {
+    ++p.print.pageNumber;
+    showNumber(p, row, countCol, p.print.pageNumber, 5, false);
 }
 
-// Bytes a count takes in bulk: all but LF, the form feed and the control characters the
-// filter drops.
-PlainBytes countedInBulk(const Program& p) {
-    return PlainBytes(
-        [&](uint8_t b) { return b != textByte::lf && b != textByte::formFeed && !filterDrops(p, b); }, false);
+// One byte of the file, as a print pass in `mode` would count it.
+void countByte(Program& p, uint8_t mode, uint8_t b, uint8_t row) {
+    if (countedByte(p, mode, b) && countLineByte(p, b) && countLine(p)) pageFilled(p, row);
 }
 
 // A run of plain bytes, counted as countByte counts each of them: every 81st byte of a line
-// wraps it, and in modes 2 and 3 any byte but CR and space ends a run of blank lines.
+// wraps it.
 void countPlainRun(Program& p, uint8_t mode, const uint8_t* b, size_t n, uint8_t row) {
     PrintState& ps = p.print;
-    if ((mode == 2 || mode == 3) && ps.blankRun != 0)
-        for (size_t i = 0; i < n; ++i)
-            if (endsBlankRun(b[i])) {
-                ps.blankRun = 0;
-                break;
-            }
+    plainRunThins(ps, mode, b, n);
     size_t column = ps.lineColumn + n;
     for (; column > printPage::lineWidth; column -= printPage::lineWidth + 1)
-        if (countLine(p)) {
-            ++ps.pageNumber;
-            showNumber(p, row, countCol, ps.pageNumber, 5, false);
-        }
+        if (countLine(p)) pageFilled(p, row);
     ps.lineColumn = decltype(ps.lineColumn)(column);
 }
 

@@ -8,7 +8,7 @@
 #include "filelist/cellIo.h"
 #include "filelist/fileList.h"
 #include "fileops/copyMoveParts.h"
-#include "print/outputTranslation.h"
+#include "print/passRules.h"
 #include "print/framedBox.h"
 #include "print/print.h"
 #include "print/redirectCopy.h"
@@ -107,22 +107,11 @@ void diskFullBox(Program& p) {
     closeFramedBox(p);
 }
 
-// Bytes that leave a chunk as they came: from 20h up, below 7Fh while box characters are
-// translated. Each but the space ends a run of blank lines.
-PlainBytes copiedInBulk(const Program& p) {
-    const bool translated = p.settings.userBoxGraphics == 1;
-    return PlainBytes(
-        [&](uint8_t b) { return b >= textByte::space && (!translated || b < textByte::firstTranslated); },
-        translated);
-}
-
 // One chunk's bytes into the output area; returns how many stayed.
 uint16_t transformChunk(Program& p, const PlainBytes& plain, uint16_t count) {
     PrintState& ps = p.print;
-    const SettingsBlock& st = p.settings;
     const uint8_t* in = p.fileBuffer;
     uint8_t* out = p.fileBuffer + outputAt;
-    const bool thinning = st.printMode == 2 || st.printMode == 3;
     uint16_t kept = 0;
     for (uint16_t i = 0; i < count; ++i) {
         if (!ps.dropNextLf) {
@@ -130,38 +119,13 @@ uint16_t transformChunk(Program& p, const PlainBytes& plain, uint16_t count) {
             if (end > i) {
                 std::memcpy(out + kept, in + i, end - i);
                 kept = uint16_t(kept + (end - i));
-                if (thinning && ps.blankRun != 0)
-                    for (size_t j = i; j < end; ++j)
-                        if (in[j] != textByte::space) {
-                            ps.blankRun = 0;
-                            break;
-                        }
+                plainRunThins(ps, p.settings.printMode, in + i, end - i);
                 i = uint16_t(end);
                 if (i == count) break;
             }
         }
         uint8_t b = in[i];
-        // The LF of a CR LF pair whose CR was dropped, also as the first byte of a chunk.
-        if (ps.dropNextLf) {
-            ps.dropNextLf = 0;
-            if (b == textByte::lf) continue;
-        }
-        if (st.userBoxGraphics == 1) b = translateBoxChar(p, b);
-        if (b == textByte::formFeed) continue;
-        if (st.printMode == 2 || st.printMode == 3) {
-            // Blank lines are counted by their CRs, so LF-only files lose none.
-            if (b == textByte::cr) {
-                if (ps.blankRun < 0xFF) ++ps.blankRun;  // a long run stays long
-                if (blankLineDropped(st.printMode, ps.blankRun)) {
-                    ps.dropNextLf = 1;
-                    continue;
-                }
-            } else if (endsBlankRun(b)) {
-                ps.blankRun = 0;
-            }
-        }
-        if (filterDrops(p, b)) continue;
-        out[kept++] = b;
+        if (copiedByte(p, b)) out[kept++] = b;
     }
     return kept;
 }
