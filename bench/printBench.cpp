@@ -14,7 +14,8 @@
 //   46000 bytes, whatever the file's size).
 // Each print, redirect and count runs in a child process of this benchmark (`--print FILE
 // CAPTURE`, `--redirect FILE OUTPUT`, `--count FILE MODE`), so its time and peak memory are its
-// own. `--generate FILE MB` only writes the text, for profiling a child by hand.
+// own. `--generate FILE MB` only writes the text, and `--repeat N` before a child's option does
+// its work N times and prints the fastest time, for measuring and profiling a child by hand.
 //
 //   quillmate_printbench [--header] [--mb N] [--binary QUILLMATE]     (default 100 MB)
 #include <sys/stat.h>
@@ -218,16 +219,41 @@ double timeJobInTerminal(const std::string& binary, const fs::path& file, const 
     return ms;
 }
 
+// A child's work `times` times over; with more than one, the fastest time goes to stderr (a
+// figure steadier than one run's on a busy machine).
+int repeated(int times, const std::function<int()>& work) {
+    double fastest = 0;
+    for (int run = 0; run < times; ++run) {
+        auto start = std::chrono::steady_clock::now();
+        if (int failed = work()) return failed;
+        double ms = msSince(start);
+        fastest = run == 0 ? ms : std::min(fastest, ms);
+    }
+    if (times > 1) std::fprintf(stderr, "fastest of %d: %.2f ms\n", times, fastest);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     bool header = false;
     size_t mb = 100;
+    int repeat = 1;
     std::string binary;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--print") && i + 2 < argc) return printOnce(argv[i + 1], argv[i + 2]);
-        if (!std::strcmp(argv[i], "--redirect") && i + 2 < argc) return redirectOnce(argv[i + 1], argv[i + 2]);
-        if (!std::strcmp(argv[i], "--count") && i + 2 < argc) return countOnce(argv[i + 1], uint8_t(std::atoi(argv[i + 2])));
+        if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc) repeat = std::max(1, std::atoi(argv[++i]));
+        if (!std::strcmp(argv[i], "--print") && i + 2 < argc)
+            return repeated(repeat, [&] {
+                fs::remove(argv[i + 2]);  // the capture file takes every job's bytes
+                return printOnce(argv[i + 1], argv[i + 2]);
+            });
+        if (!std::strcmp(argv[i], "--redirect") && i + 2 < argc)
+            return repeated(repeat, [&] {
+                fs::remove(argv[i + 2]);
+                return redirectOnce(argv[i + 1], argv[i + 2]);
+            });
+        if (!std::strcmp(argv[i], "--count") && i + 2 < argc)
+            return repeated(repeat, [&] { return countOnce(argv[i + 1], uint8_t(std::atoi(argv[i + 2]))); });
         if (!std::strcmp(argv[i], "--generate") && i + 2 < argc) {
             generateText(argv[i + 1], size_t(std::strtoul(argv[i + 2], nullptr, 10)) << 20);
             return 0;
