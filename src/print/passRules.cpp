@@ -12,11 +12,6 @@ PlainBytes printedInBulk(const Program& p) {
         p.settings.userBoxGraphics == 1);
 }
 
-PlainBytes countedInBulk(const Program& p) {
-    return PlainBytes(
-        [&](uint8_t b) { return b != textByte::lf && b != textByte::formFeed && !filterDrops(p, b); }, false);
-}
-
 PlainBytes copiedInBulk(const Program& p) {
     const bool translated = p.settings.userBoxGraphics == 1;
     return PlainBytes(

@@ -2,8 +2,8 @@
 // The byte rules of the three passes over a text file, side by side: the print pass (the
 // engine), the page count (the preview) and the copy into a file (redirect). Each rule takes
 // one byte of the file, keeps the pass's run of blank lines in PrintState, and says whether the
-// byte goes on: to be counted and sent, to be counted, to be written. Beside each rule, the
-// bytes its pass may take in bulk because the rule lets them through unchanged.
+// byte goes on: to be counted and sent, to be counted, to be written. Beside each rule, how
+// its pass takes many bytes at once by the same rule.
 //
 // Why the orders differ: the printer filters before it thins blank lines, so a control
 // character it drops never touches the run; the count and the copy thin first and filter
@@ -58,9 +58,8 @@ inline bool countedByte(Program& p, uint8_t mode, uint8_t b) {
     }
     return !filterDrops(p, b);
 }
-// Bytes the count takes in bulk: all but LF, the form feed and the control characters the
-// filter drops.
-PlainBytes countedInBulk(const Program& p);
+// The count takes a chunk at a time by this rule, 64 bytes at once (countChunk in preview.cpp):
+// a line's columns are its bytes less the form feeds and the controls the filter drops.
 
 // The copy into a file: the LF of a CR LF pair whose CR was dropped (also as the first byte of
 // a chunk), translation, the form-feed drop, the blank-line rule by CRs, then the filter. True
