@@ -46,28 +46,6 @@ void addLines(Program& p, uint8_t row, uint64_t lines) {
 }
 
 #if defined(__SSE2__)
-// The line that has `counted` more columns from lineColumn on ends here with an LF: its wraps
-// and, unless the blank-line rule drops it (`blank`: it held nothing that ends a run), itself.
-uint64_t lineEnded(PrintState& ps, uint8_t mode, uint32_t counted, bool blank) {
-    const uint32_t columns = ps.lineColumn + counted;
-    uint64_t lines = columns / (printPage::lineWidth + 1u);
-    ps.lineColumn = 0;
-    if (thinsBlankLines(mode)) {
-        if (!blank) ps.blankRun = 0;
-        ps.blankRun = lengthenBlankRun(ps.blankRun);
-        if (blankLineDropped(mode, ps.blankRun)) return lines;
-    }
-    return lines + 1;
-}
-
-// The line goes on in the next chunk with `counted` more columns: its wraps so far.
-uint64_t lineGoesOn(PrintState& ps, uint8_t mode, uint32_t counted, bool blank) {
-    const uint32_t columns = ps.lineColumn + counted;
-    ps.lineColumn = uint8_t(columns % (printPage::lineWidth + 1u));
-    if (thinsBlankLines(mode) && !blank) ps.blankRun = 0;
-    return columns / (printPage::lineWidth + 1u);
-}
-
 // The bytes of a block of 64 that the count looks at, one bit each: line feeds, bytes that
 // count no column (form feeds, and with the filter the controls it drops), and those that end
 // a run of blank lines (all but CR, LF, space and form feed; a control the filter drops ends
@@ -104,43 +82,91 @@ BlockBits blockBits(const uint8_t* block) {
     return bits;
 }
 
+// The set bits of `x`: a few arithmetic steps where the processor has no instruction for it
+// (the library's function costs a call for every block).
+unsigned bitCount(uint64_t x) {
+#if defined(__POPCNT__)
+    return unsigned(__builtin_popcountll(x));
+#else
+    x -= (x >> 1) & 0x5555555555555555;
+    x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
+    return unsigned((x * 0x0101010101010101) >> 56);
+#endif
+}
+
+// Adds `add` and `carry` (0 or 1) to `value`; `carry` becomes the carry out of bit 63.
+uint64_t addCarrying(uint64_t value, uint64_t add, uint64_t& carry) {
+    const uint64_t sum = value + add;
+    const uint64_t total = sum + carry;
+    carry = uint64_t(sum < value) | uint64_t(total < sum);
+    return total;
+}
+
+// The line feeds of a block that the blank-line rule of `mode` keeps (`lf`: all of them; `notLf`:
+// the other bytes; `enders`: those that end a run). A carry runs up from an ender through the
+// bytes that are not line feeds and marks the line feed it reaches: the first after an ender,
+// which ends a line with text and is kept. Mode 2 keeps the next line feed too (one blank
+// line). `blankRun` goes from block to block, as the byte-by-byte rule leaves it.
+uint64_t keptLineFeeds(uint64_t lf, uint64_t notLf, uint64_t enders, uint8_t mode, uint8_t& blankRun) {
+    uint64_t carry = blankRun == 0;  // the open line holds an ender
+    const uint64_t text = addCarrying(notLf, enders, carry) & lf;
+    const bool openHasText = carry != 0;
+    uint64_t kept = text;
+    if (mode == 2) {
+        uint64_t next = blankRun == 1;  // the line feed before the open line was kept for text
+        kept |= addCarrying(notLf, text << 1, next) & lf;
+    }
+    if (openHasText) {
+        blankRun = 0;
+    } else if (text != 0) {
+        const int last = 63 - __builtin_clzll(text);
+        const uint64_t after = last == 63 ? 0 : lf >> (last + 1);
+        blankRun = uint8_t(std::min(1u + bitCount(after), 0xFFu));
+    } else {
+        blankRun = uint8_t(std::min(blankRun + bitCount(lf), 0xFFu));
+    }
+    return kept;
+}
+
 template <bool filter, bool thin>
 uint64_t countChunkAs(PrintState& ps, uint8_t mode, const uint8_t* bytes, size_t n) {
     uint64_t lines = 0;
-    // The current line's bytes in this chunk so far, those that count no column, and whether
-    // one of them ends a run of blank lines.
-    uint32_t length = 0, uncounted = 0;
-    bool blank = true;
+    // The columns of the open line: those it had when the chunk began and the bytes since
+    // that count one. Only a line that reaches into a block from an earlier one can wrap: two
+    // line feeds of one block are less than 81 bytes apart.
+    uint32_t open = ps.lineColumn;
     uint8_t tail[64];
     for (size_t base = 0; base < n; base += 64) {
         const unsigned size = unsigned(std::min<size_t>(64, n - base));
         const uint8_t* block = bytes + base;
+        uint64_t valid = ~uint64_t(0);
         if (size < 64) {  // the chunk's last bytes, and blanks behind them that count nothing
             std::memcpy(tail, block, size);
             std::memset(tail + size, ' ', 64 - size);
             block = tail;
+            valid = (uint64_t(1) << size) - 1;
         }
         const BlockBits bits = blockBits<filter, thin>(block);
-        unsigned from = 0;  // where the current line's part of this block begins
-        for (uint64_t ends = bits.lf; ends; ends &= ends - 1) {
-            const unsigned at = unsigned(__builtin_ctzll(ends));
-            const uint64_t part = ((uint64_t(1) << at) - 1) & ~((uint64_t(1) << from) - 1);
-            length += at - from;
-            if (const uint64_t none = bits.uncounted & part) uncounted += unsigned(__builtin_popcountll(none));
-            if (thin && (bits.enders & part)) blank = false;
-            lines += lineEnded(ps, mode, length - uncounted, blank);
-            length = uncounted = 0;
-            blank = true;
-            from = at + 1;
+        const uint64_t none = bits.uncounted & valid;
+        if (bits.lf == 0) {
+            open += size - (none ? bitCount(none) : 0u);
+            if (thin && bits.enders != 0) ps.blankRun = 0;
+            continue;
         }
-        if (from < size) {
-            const uint64_t part = (size == 64 ? ~uint64_t(0) : (uint64_t(1) << size) - 1) & ~((uint64_t(1) << from) - 1);
-            length += size - from;
-            if (const uint64_t none = bits.uncounted & part) uncounted += unsigned(__builtin_popcountll(none));
-            if (thin && (bits.enders & part)) blank = false;
-        }
+        const unsigned first = unsigned(__builtin_ctzll(bits.lf)), last = unsigned(63 - __builtin_clzll(bits.lf));
+        const uint64_t before = (uint64_t(1) << first) - 1;
+        const uint64_t behind = valid & ~((uint64_t(2) << last) - 1);
+        open += first - (none & before ? bitCount(none & before) : 0u);
+        lines += open / (printPage::lineWidth + 1u);  // the wraps of the line the first LF ends
+        open = (size - 1 - last) - (none & behind ? bitCount(none & behind) : 0u);
+        if constexpr (thin)
+            lines += bitCount(keptLineFeeds(bits.lf, ~bits.lf, bits.enders, mode, ps.blankRun));
+        else
+            lines += bitCount(bits.lf);
     }
-    return lines + lineGoesOn(ps, mode, length - uncounted, blank);
+    ps.lineColumn = uint8_t(open % (printPage::lineWidth + 1u));
+    return lines + open / (printPage::lineWidth + 1u);
 }
 
 // A chunk counted as countedByte and countLineByte count each of its bytes, 64 at a time: a
