@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "filelist/cellIo.h"
 #include "filelist/fileList.h"
@@ -107,27 +110,92 @@ void diskFullBox(Program& p) {
     closeFramedBox(p);
 }
 
-// One chunk's bytes into the output area; returns how many stayed.
-uint16_t transformChunk(Program& p, const PlainBytes& plain, uint16_t count) {
+// The bytes `from` to `to` of the input area by the copy's rule into the output area from
+// `kept` on: runs of plain bytes at once, every other byte on its own. Returns the new `kept`.
+size_t copyByRule(Program& p, const PlainBytes& plain, size_t from, size_t to, size_t kept) {
     PrintState& ps = p.print;
     const uint8_t* in = p.fileBuffer;
     uint8_t* out = p.fileBuffer + outputAt;
-    uint16_t kept = 0;
-    for (uint16_t i = 0; i < count; ++i) {
+    for (size_t i = from; i < to; ++i) {
         if (!ps.dropNextLf) {
-            const size_t end = plainRunEnd(plain, in, i, count);
+            const size_t end = plainRunEnd(plain, in, i, to);
             if (end > i) {
                 std::memcpy(out + kept, in + i, end - i);
-                kept = uint16_t(kept + (end - i));
+                kept += end - i;
                 plainRunThins(ps, p.settings.printMode, in + i, end - i);
-                i = uint16_t(end);
-                if (i == count) break;
+                i = end;
+                if (i == to) break;
             }
         }
         uint8_t b = in[i];
         if (copiedByte(p, b)) out[kept++] = b;
     }
     return kept;
+}
+
+#if defined(__SSE2__)
+// A block of 64 bytes copied to `to`, and its bytes outside the copy's plain set (controls,
+// and with box characters translated those from 7Fh up) and its spaces, one bit each.
+void copyBlock(const uint8_t* block, uint8_t* to, bool translated, uint64_t& outside, uint64_t& spaces) {
+    const __m128i controls = _mm_set1_epi8(0x1F), upper = _mm_set1_epi8(0x7F),
+                  space = _mm_set1_epi8(textByte::space);
+    const __m128i upperOut = _mm_set1_epi8(translated ? char(0xFF) : 0);
+    outside = spaces = 0;
+    for (int i = 0; i < 64; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, controls), v);
+        const __m128i high = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, upper), v), upperOut);
+        outside |= uint64_t(uint16_t(_mm_movemask_epi8(_mm_or_si128(control, high)))) << i;
+        spaces |= uint64_t(uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space)))) << i;
+    }
+}
+#endif
+
+// One chunk's bytes into the output area; returns how many stayed. Most blocks of 64 bytes
+// leave as they came: a block is copied whole and its bytes outside the plain set are then
+// taken by the rule one by one, in place; from the first that the rule drops, the rest of the
+// block goes by copyByRule.
+uint16_t transformChunk(Program& p, const PlainBytes& plain, uint16_t count) {
+    PrintState& ps = p.print;
+    size_t kept = 0, i = 0;
+#if defined(__SSE2__)
+    const uint8_t* in = p.fileBuffer;
+    uint8_t* out = p.fileBuffer + outputAt;
+    const bool thinning = thinsBlankLines(p.settings.printMode);
+    const bool translated = p.settings.userBoxGraphics == 1;
+    // kept is never above i: a whole block copied to kept stays inside the output area.
+    for (; i + 64 <= count; i += 64) {
+        if (ps.dropNextLf) {  // the LF of a dropped CR may come first
+            kept = copyByRule(p, plain, i, i + 64, kept);
+            continue;
+        }
+        uint64_t outside = 0, spaces = 0;
+        copyBlock(in + i, out + kept, translated, outside, spaces);
+        const uint64_t enders = ~(outside | spaces);  // plain bytes but the space end a blank run
+        unsigned from = 0;
+        bool whole = true;
+        for (uint64_t rest = outside; rest; rest &= rest - 1) {
+            const unsigned at = unsigned(__builtin_ctzll(rest));
+            if (thinning && ps.blankRun != 0 && (enders & ((uint64_t(1) << at) - 1) & ~((uint64_t(1) << from) - 1)))
+                ps.blankRun = 0;
+            const uint8_t original = in[i + at];
+            uint8_t b = original;
+            if (copiedByte(p, b)) {
+                if (b != original) out[kept + at] = b;
+                from = at + 1;
+                continue;
+            }
+            kept = copyByRule(p, plain, i + at + 1, i + 64, kept + at);
+            whole = false;
+            break;
+        }
+        if (!whole) continue;
+        if (thinning && ps.blankRun != 0 && from < 64 && (enders & ~((uint64_t(1) << from) - 1))) ps.blankRun = 0;
+        kept += 64;
+    }
+#endif
+    return uint16_t(copyByRule(p, plain, i, count, kept));
 }
 
 } // namespace
