@@ -134,28 +134,38 @@ size_t copyByRule(Program& p, const PlainBytes& plain, size_t from, size_t to, s
 }
 
 #if defined(__SSE2__)
-// A block of 64 bytes copied to `to`, and its bytes outside the copy's plain set (controls,
-// and with box characters translated those from 7Fh up) and its spaces, one bit each.
-void copyBlock(const uint8_t* block, uint8_t* to, bool translated, uint64_t& outside, uint64_t& spaces) {
+// A block of 64 bytes copied to `to`, one bit each for the bytes the rule must take one by one
+// (`taken`) and for those that end a run of blank lines. The rule leaves a block's LFs as they
+// are (while no CR of it was dropped), its TABs too (they end a run) and in print mode 1 its
+// CRs; it takes the other controls and, with box characters translated, the bytes from 7Fh up.
+void copyBlock(const uint8_t* block, uint8_t* to, bool translated, bool crStays, uint64_t& taken,
+               uint64_t& enders) {
     const __m128i controls = _mm_set1_epi8(0x1F), upper = _mm_set1_epi8(0x7F),
-                  space = _mm_set1_epi8(textByte::space);
+                  space = _mm_set1_epi8(textByte::space), lf = _mm_set1_epi8(textByte::lf),
+                  tab = _mm_set1_epi8(textByte::tab), cr = _mm_set1_epi8(textByte::cr);
     const __m128i upperOut = _mm_set1_epi8(translated ? char(0xFF) : 0);
-    outside = spaces = 0;
+    const __m128i crOut = _mm_set1_epi8(crStays ? char(0xFF) : 0);
+    taken = enders = 0;
     for (int i = 0; i < 64; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
         const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, controls), v);
         const __m128i high = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, upper), v), upperOut);
-        outside |= uint64_t(uint16_t(_mm_movemask_epi8(_mm_or_si128(control, high)))) << i;
-        spaces |= uint64_t(uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space)))) << i;
+        const __m128i isTab = _mm_cmpeq_epi8(v, tab);
+        const __m128i stays = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), isTab),
+                                           _mm_and_si128(_mm_cmpeq_epi8(v, cr), crOut));
+        const __m128i outside = _mm_or_si128(control, high);
+        taken |= uint64_t(uint16_t(_mm_movemask_epi8(_mm_andnot_si128(stays, outside)))) << i;
+        const __m128i notEnder = _mm_andnot_si128(isTab, _mm_or_si128(outside, _mm_cmpeq_epi8(v, space)));
+        enders |= uint64_t(uint16_t(~_mm_movemask_epi8(notEnder))) << i;
     }
 }
 #endif
 
 // One chunk's bytes into the output area; returns how many stayed. Most blocks of 64 bytes
-// leave as they came: a block is copied whole and its bytes outside the plain set are then
-// taken by the rule one by one, in place; from the first that the rule drops, the rest of the
-// block goes by copyByRule.
+// leave as they came: a block is copied whole and the bytes the rule must see are then taken
+// by it one by one, in place; from the first that the rule drops, the rest of the block goes
+// by copyByRule.
 uint16_t transformChunk(Program& p, const PlainBytes& plain, uint16_t count) {
     PrintState& ps = p.print;
     size_t kept = 0, i = 0;
@@ -164,18 +174,18 @@ uint16_t transformChunk(Program& p, const PlainBytes& plain, uint16_t count) {
     uint8_t* out = p.fileBuffer + outputAt;
     const bool thinning = thinsBlankLines(p.settings.printMode);
     const bool translated = p.settings.userBoxGraphics == 1;
+    const bool crStays = p.settings.printMode == 1;
     // kept is never above i: a whole block copied to kept stays inside the output area.
     for (; i + 64 <= count; i += 64) {
         if (ps.dropNextLf) {  // the LF of a dropped CR may come first
             kept = copyByRule(p, plain, i, i + 64, kept);
             continue;
         }
-        uint64_t outside = 0, spaces = 0;
-        copyBlock(in + i, out + kept, translated, outside, spaces);
-        const uint64_t enders = ~(outside | spaces);  // plain bytes but the space end a blank run
+        uint64_t taken = 0, enders = 0;
+        copyBlock(in + i, out + kept, translated, crStays, taken, enders);
         unsigned from = 0;
         bool whole = true;
-        for (uint64_t rest = outside; rest; rest &= rest - 1) {
+        for (uint64_t rest = taken; rest; rest &= rest - 1) {
             const unsigned at = unsigned(__builtin_ctzll(rest));
             if (thinning && ps.blankRun != 0 && (enders & ((uint64_t(1) << at) - 1) & ~((uint64_t(1) << from) - 1)))
                 ps.blankRun = 0;
