@@ -11,7 +11,8 @@
 // and the count drop only a blank line's LF (its spaces and CR are still sent, and the head
 // returns to the start of the same line); the copy writes a file of lines, so it counts the run
 // by CRs and drops a blank line's CR with the LF behind it, and an LF-only file loses no blank
-// lines. The count translates nothing: a translated byte is one column all the same.
+// lines. The count translates nothing: with printable replacements a translated byte is one
+// column all the same.
 #include <cstddef>
 #include <cstdint>
 

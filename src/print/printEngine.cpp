@@ -228,7 +228,8 @@ PassResult printFile(Program& p) {
         const uint16_t count = got.ax;
         for (size_t i = 0; i < count; ++i) {
             PassResult ended;
-            const size_t end = plainRunEnd(plain, p.fileBuffer, i, count);
+            // The LF behind a CR, and other bytes outside the set in a row, need no search.
+            const size_t end = plain.in[p.fileBuffer[i]] ? plainRunEnd(plain, p.fileBuffer, i, count) : i;
             if (end > i) {
                 RunOutcome run = printPlainRun(p, p.fileBuffer + i, end - i, ended);
                 if (run == RunOutcome::passEnded) return ended;
