@@ -14,7 +14,8 @@
 //   46000 bytes, whatever the file's size).
 // Each print, redirect and count runs in a child process of this benchmark (`--print FILE
 // CAPTURE`, `--redirect FILE OUTPUT`, `--count FILE MODE`), so its time and peak memory are its
-// own.
+// own. `--generate FILE MB` only writes the text, and `--repeat N` before a child's option does
+// its work N times and prints the fastest time, for measuring and profiling a child by hand.
 //
 //   quillmate_printbench [--header] [--mb N] [--binary QUILLMATE]     (default 100 MB)
 #include <sys/stat.h>
@@ -120,7 +121,8 @@ int onProgram(const fs::path& file, const std::string& printer, const std::funct
 }
 
 // The children: one print pass to the capture file with the header and line numbers on; the
-// redirect copy loop in mode 3 into `output` (a name on the same drive); one page count.
+// redirect copy loop in mode 3 into `output` (a name on the same drive), its room reserved as
+// the job does; one page count.
 int printOnce(const fs::path& file, const fs::path& capture) {
     return onProgram(file, capture.string(), [](Program& p) {
         p.settings.headerOff = 0;
@@ -132,8 +134,14 @@ int printOnce(const fs::path& file, const fs::path& capture) {
 int redirectOnce(const fs::path& file, const fs::path& output) {
     return onProgram(file, "", [&](Program& p) {
         p.settings.printMode = 3;
-        DosResult made = p.m.dos().create(output.filename().string().c_str(), 0);
+        Dos& dos = p.m.dos();
+        DosResult made = dos.create(output.filename().string().c_str(), 0);
         if (!made.ok()) return 1;
+        // The room for the input first, as the job takes it (its writes are gathered then).
+        Dos::FileState input;
+        if (!dos.stateOf(p.print.currentFileName, input).ok() ||
+            !dos.reserve(made.ax, uint32_t(std::min<uint64_t>(input.size, UINT32_MAX))).ok())
+            return 1;
         bool open = true;
         redirectCopy(p, made.ax, open);
         if (open) p.m.dos().close(made.ax);
@@ -212,16 +220,45 @@ double timeJobInTerminal(const std::string& binary, const fs::path& file, const 
     return ms;
 }
 
+// A child's work `times` times over; with more than one, the fastest time goes to stderr (a
+// figure steadier than one run's on a busy machine).
+int repeated(int times, const std::function<int()>& work) {
+    double fastest = 0;
+    for (int run = 0; run < times; ++run) {
+        auto start = std::chrono::steady_clock::now();
+        if (int failed = work()) return failed;
+        double ms = msSince(start);
+        fastest = run == 0 ? ms : std::min(fastest, ms);
+    }
+    if (times > 1) std::fprintf(stderr, "fastest of %d: %.2f ms\n", times, fastest);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     bool header = false;
     size_t mb = 100;
+    int repeat = 1;
     std::string binary;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--print") && i + 2 < argc) return printOnce(argv[i + 1], argv[i + 2]);
-        if (!std::strcmp(argv[i], "--redirect") && i + 2 < argc) return redirectOnce(argv[i + 1], argv[i + 2]);
-        if (!std::strcmp(argv[i], "--count") && i + 2 < argc) return countOnce(argv[i + 1], uint8_t(std::atoi(argv[i + 2])));
+        if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc) repeat = std::max(1, std::atoi(argv[++i]));
+        if (!std::strcmp(argv[i], "--print") && i + 2 < argc)
+            return repeated(repeat, [&] {
+                fs::remove(argv[i + 2]);  // the capture file takes every job's bytes
+                return printOnce(argv[i + 1], argv[i + 2]);
+            });
+        if (!std::strcmp(argv[i], "--redirect") && i + 2 < argc)
+            return repeated(repeat, [&] {
+                fs::remove(argv[i + 2]);
+                return redirectOnce(argv[i + 1], argv[i + 2]);
+            });
+        if (!std::strcmp(argv[i], "--count") && i + 2 < argc)
+            return repeated(repeat, [&] { return countOnce(argv[i + 1], uint8_t(std::atoi(argv[i + 2]))); });
+        if (!std::strcmp(argv[i], "--generate") && i + 2 < argc) {
+            generateText(argv[i + 1], size_t(std::strtoul(argv[i + 2], nullptr, 10)) << 20);
+            return 0;
+        }
         if (!std::strcmp(argv[i], "--header")) header = true;
         if (!std::strcmp(argv[i], "--mb") && i + 1 < argc) mb = std::strtoul(argv[++i], nullptr, 10);
         if (!std::strcmp(argv[i], "--binary") && i + 1 < argc) binary = fs::absolute(argv[++i]).string();

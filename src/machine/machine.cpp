@@ -94,7 +94,18 @@ void Machine::out(uint16_t port, uint8_t value) {
 
 void Machine::spin(uint32_t iterations) { impl_->host->spin(*this, iterations); }
 
-void Machine::inputPolled() { impl_->host->busy(*this); }
+void Machine::inputPolled() { hostPolled(*this, *impl_); }
+
+bool hostPolled(Machine& m, Machine::Impl& s) {
+    if (s.pollsToSkip != 0) {
+        --s.pollsToSkip;
+        return false;
+    }
+    s.host->busy(m);
+    return true;
+}
+
+void Machine::skipPolls(uint32_t polls) { impl_->pollsToSkip = polls; }
 
 void noteInputArrived(Machine::Impl& s) { ++s.arrivals; }
 

@@ -265,6 +265,9 @@ public:
     void releaseTimeSlice();
     // Called by the input services before they answer: the host may take in what came.
     void inputPolled();
+    // For hosts, from busy(): the next `polls` input polls need not reach the host (it reads
+    // its input often enough without them). Every poll reaches a host that never says so.
+    void skipPolls(uint32_t polls);
     Host& host();
     const MachineClock& clock() const;
     const MachineConfig& config() const;

@@ -44,6 +44,7 @@ struct Machine::Impl {
     // Keys, pastes, mouse moves and buttons the host gave, and their count when the program's
     // last wait for input returned: what came between may not have been polled yet.
     uint64_t arrivals = 0, arrivalsAtRelease = 0;
+    uint32_t pollsToSkip = 0;  // input polls the host asked to be spared (skipPolls)
 };
 
 } // namespace qm
@@ -51,6 +52,9 @@ struct Machine::Impl {
 namespace qm {
 // The program waits for input: flush the printer and let the host wait.
 void waitForInput(Machine& m, Machine::Impl& s);
+// An input poll: the host's busy(), unless it asked to be spared this one (false then: nothing
+// can have come).
+bool hostPolled(Machine& m, Machine::Impl& s);
 // The host gave input (a key, a paste, a mouse move or button).
 void noteInputArrived(Machine::Impl& s);
 }

@@ -10,6 +10,7 @@
 #include "machine/machine.h"
 #include "print/outputTranslation.h"
 #include "print/pageHeader.h"
+#include "print/passRules.h"
 #include "print/print.h"
 #include "print/printerOutput.h"
 #include "program/program.h"
@@ -116,18 +117,7 @@ ByteOutcome sendAndCount(Program& p, uint8_t b) {
 }
 
 ByteOutcome processByte(Program& p, uint8_t b) {
-    PrintState& ps = p.print;
-    const SettingsBlock& st = p.settings;
-    if (st.userBoxGraphics == 1) b = translateBoxChar(p, b);
-    if (b == textByte::formFeed || filterDrops(p, b)) return ByteOutcome::goOn;
-    if (st.printMode == 2 || st.printMode == 3) {
-        if (b == textByte::lf) {
-            ps.lineColumn = 0;
-            ps.blankRun = lengthenBlankRun(ps.blankRun);
-            if (blankLineDropped(st.printMode, ps.blankRun)) return ByteOutcome::goOn;
-        }
-        if (endsBlankRun(b)) ps.blankRun = 0;
-    }
+    if (!printedByte(p, b)) return ByteOutcome::goOn;
     return sendAndCount(p, b);
 }
 
@@ -157,18 +147,6 @@ bool checksEndPass(Program& p, PassResult& result) {
     return true;
 }
 
-// Bytes a pass takes in bulk: all but LF, CR (withheld at column 0), the form feed, the
-// control characters the filter drops and, with user box graphics, those it translates.
-PlainBytes printedInBulk(const Program& p) {
-    return PlainBytes(
-        [&](uint8_t b) {
-            return b != textByte::lf && b != textByte::cr && b != textByte::formFeed &&
-                   !filterDrops(p, b) &&
-                   (p.settings.userBoxGraphics != 1 || b < textByte::firstTranslated);
-        },
-        p.settings.userBoxGraphics == 1);
-}
-
 enum class RunOutcome { goOn, rangeEnded, passEnded };
 
 // A run of plain bytes, each sent and counted as processByte and checksEndPass take it, in
@@ -176,13 +154,7 @@ enum class RunOutcome { goOn, rangeEnded, passEnded };
 // the keyboard after every piece (at most a line's width of bytes).
 RunOutcome printPlainRun(Program& p, const uint8_t* b, size_t n, PassResult& ended) {
     PrintState& ps = p.print;
-    const uint8_t mode = p.settings.printMode;
-    if ((mode == 2 || mode == 3) && ps.blankRun != 0)
-        for (size_t i = 0; i < n; ++i)
-            if (endsBlankRun(b[i])) {
-                ps.blankRun = 0;
-                break;
-            }
+    plainRunThins(ps, p.settings.printMode, b, n);
     for (size_t at = 0; at < n;) {
         // Up to and including the byte that wraps the line (the 81st).
         const size_t piece = std::min<size_t>(n - at, printPage::lineWidth + 1u - ps.lineColumn);
@@ -256,7 +228,8 @@ PassResult printFile(Program& p) {
         const uint16_t count = got.ax;
         for (size_t i = 0; i < count; ++i) {
             PassResult ended;
-            const size_t end = plainRunEnd(plain, p.fileBuffer, i, count);
+            // The LF behind a CR, and other bytes outside the set in a row, need no search.
+            const size_t end = plain.in[p.fileBuffer[i]] ? plainRunEnd(plain, p.fileBuffer, i, count) : i;
             if (end > i) {
                 RunOutcome run = printPlainRun(p, p.fileBuffer + i, end - i, ended);
                 if (run == RunOutcome::passEnded) return ended;

@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "screen/cellIo.h"
 #include "filelist/fileList.h"
 #include "fileops/fileOps.h"
-#include "print/outputTranslation.h"
+#include "print/passRules.h"
 #include "print/framedBox.h"
 #include "print/print.h"
 #include "print/redirectCopy.h"
@@ -107,63 +110,102 @@ void diskFullBox(Program& p) {
     closeFramedBox(p);
 }
 
-// Bytes that leave a chunk as they came: from 20h up, below 7Fh while box characters are
-// translated. Each but the space ends a run of blank lines.
-PlainBytes copiedInBulk(const Program& p) {
-    const bool translated = p.settings.userBoxGraphics == 1;
-    return PlainBytes(
-        [&](uint8_t b) { return b >= textByte::space && (!translated || b < textByte::firstTranslated); },
-        translated);
-}
-
-// One chunk's bytes into the output area; returns how many stayed.
-uint16_t transformChunk(Program& p, const PlainBytes& plain, uint16_t count) {
+// The bytes `from` to `to` of the input area by the copy's rule into the output area from
+// `kept` on: runs of plain bytes at once, every other byte on its own. Returns the new `kept`.
+size_t copyByRule(Program& p, const PlainBytes& plain, size_t from, size_t to, size_t kept) {
     PrintState& ps = p.print;
-    const SettingsBlock& st = p.settings;
     const uint8_t* in = p.fileBuffer;
     uint8_t* out = p.fileBuffer + outputAt;
-    const bool thinning = st.printMode == 2 || st.printMode == 3;
-    uint16_t kept = 0;
-    for (uint16_t i = 0; i < count; ++i) {
+    for (size_t i = from; i < to; ++i) {
         if (!ps.dropNextLf) {
-            const size_t end = plainRunEnd(plain, in, i, count);
+            const size_t end = plainRunEnd(plain, in, i, to);
             if (end > i) {
                 std::memcpy(out + kept, in + i, end - i);
-                kept = uint16_t(kept + (end - i));
-                if (thinning && ps.blankRun != 0)
-                    for (size_t j = i; j < end; ++j)
-                        if (in[j] != textByte::space) {
-                            ps.blankRun = 0;
-                            break;
-                        }
-                i = uint16_t(end);
-                if (i == count) break;
+                kept += end - i;
+                plainRunThins(ps, p.settings.printMode, in + i, end - i);
+                i = end;
+                if (i == to) break;
             }
         }
         uint8_t b = in[i];
-        // The LF of a CR LF pair whose CR was dropped, also as the first byte of a chunk.
-        if (ps.dropNextLf) {
-            ps.dropNextLf = 0;
-            if (b == textByte::lf) continue;
-        }
-        if (st.userBoxGraphics == 1) b = translateBoxChar(p, b);
-        if (b == textByte::formFeed) continue;
-        if (st.printMode == 2 || st.printMode == 3) {
-            // Blank lines are counted by their CRs, so LF-only files lose none.
-            if (b == textByte::cr) {
-                if (ps.blankRun < 0xFF) ++ps.blankRun;  // a long run stays long
-                if (blankLineDropped(st.printMode, ps.blankRun)) {
-                    ps.dropNextLf = 1;
-                    continue;
-                }
-            } else if (endsBlankRun(b)) {
-                ps.blankRun = 0;
-            }
-        }
-        if (filterDrops(p, b)) continue;
-        out[kept++] = b;
+        if (copiedByte(p, b)) out[kept++] = b;
     }
     return kept;
+}
+
+#if defined(__SSE2__)
+// A block of 64 bytes copied to `to`, one bit each for the bytes the rule must take one by one
+// (`taken`) and for those that end a run of blank lines. The rule leaves a block's LFs as they
+// are (while no CR of it was dropped), its TABs too (they end a run) and in print mode 1 its
+// CRs; it takes the other controls and, with box characters translated, the bytes from 7Fh up.
+void copyBlock(const uint8_t* block, uint8_t* to, bool translated, bool crStays, uint64_t& taken,
+               uint64_t& enders) {
+    const __m128i controls = _mm_set1_epi8(0x1F), upper = _mm_set1_epi8(0x7F),
+                  space = _mm_set1_epi8(textByte::space), lf = _mm_set1_epi8(textByte::lf),
+                  tab = _mm_set1_epi8(textByte::tab), cr = _mm_set1_epi8(textByte::cr);
+    const __m128i upperOut = _mm_set1_epi8(translated ? char(0xFF) : 0);
+    const __m128i crOut = _mm_set1_epi8(crStays ? char(0xFF) : 0);
+    taken = enders = 0;
+    for (int i = 0; i < 64; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, controls), v);
+        const __m128i high = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, upper), v), upperOut);
+        const __m128i isTab = _mm_cmpeq_epi8(v, tab);
+        const __m128i stays = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), isTab),
+                                           _mm_and_si128(_mm_cmpeq_epi8(v, cr), crOut));
+        const __m128i outside = _mm_or_si128(control, high);
+        taken |= uint64_t(uint16_t(_mm_movemask_epi8(_mm_andnot_si128(stays, outside)))) << i;
+        const __m128i notEnder = _mm_andnot_si128(isTab, _mm_or_si128(outside, _mm_cmpeq_epi8(v, space)));
+        enders |= uint64_t(uint16_t(~_mm_movemask_epi8(notEnder))) << i;
+    }
+}
+#endif
+
+// One chunk's bytes into the output area; returns how many stayed. Most blocks of 64 bytes
+// leave as they came: a block is copied whole and the bytes the rule must see are then taken
+// by it one by one, in place; from the first that the rule drops, the rest of the block goes
+// by copyByRule.
+uint16_t transformChunk(Program& p, const PlainBytes& plain, uint16_t count) {
+    PrintState& ps = p.print;
+    size_t kept = 0, i = 0;
+#if defined(__SSE2__)
+    const uint8_t* in = p.fileBuffer;
+    uint8_t* out = p.fileBuffer + outputAt;
+    const bool thinning = thinsBlankLines(p.settings.printMode);
+    const bool translated = p.settings.userBoxGraphics == 1;
+    const bool crStays = p.settings.printMode == 1;
+    // kept is never above i: a whole block copied to kept stays inside the output area.
+    for (; i + 64 <= count; i += 64) {
+        if (ps.dropNextLf) {  // the LF of a dropped CR may come first
+            kept = copyByRule(p, plain, i, i + 64, kept);
+            continue;
+        }
+        uint64_t taken = 0, enders = 0;
+        copyBlock(in + i, out + kept, translated, crStays, taken, enders);
+        unsigned from = 0;
+        bool whole = true;
+        for (uint64_t rest = taken; rest; rest &= rest - 1) {
+            const unsigned at = unsigned(__builtin_ctzll(rest));
+            if (thinning && ps.blankRun != 0 && (enders & ((uint64_t(1) << at) - 1) & ~((uint64_t(1) << from) - 1)))
+                ps.blankRun = 0;
+            const uint8_t original = in[i + at];
+            uint8_t b = original;
+            if (copiedByte(p, b)) {
+                if (b != original) out[kept + at] = b;
+                from = at + 1;
+                continue;
+            }
+            kept = copyByRule(p, plain, i + at + 1, i + 64, kept + at);
+            whole = false;
+            break;
+        }
+        if (!whole) continue;
+        if (thinning && ps.blankRun != 0 && from < 64 && (enders & ~((uint64_t(1) << from) - 1))) ps.blankRun = 0;
+        kept += 64;
+    }
+#endif
+    return uint16_t(copyByRule(p, plain, i, count, kept));
 }
 
 } // namespace

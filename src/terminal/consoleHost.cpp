@@ -29,9 +29,10 @@ constexpr microseconds forever{-1};
 constexpr milliseconds paintInterval{16};
 // ... and has the terminal checked at most this often.
 constexpr microseconds busyCheckInterval{1000};
-// A busy program that polls often looks at the clock only every so many polls: as many as took
-// about this long at the rate of the last ones, and never more than busyLookStride, so a key
-// is seen well within a millisecond also when the polls suddenly come slower.
+// A busy program that polls often has us look at the clock (and for a signal that ends the run)
+// only every so many polls: as many as took about this long at the rate of the last ones, and
+// never more than busyLookStride, so a key is seen well within a millisecond also when the
+// polls suddenly come slower. The machine counts the polls between (Machine::skipPolls).
 constexpr microseconds busyLookInterval{50};
 constexpr uint32_t busyLookStride = 32;
 // A busy loop of the PC: 60000 iterations take about 40 ms.
@@ -291,15 +292,15 @@ void ConsoleHost::idle(Machine& m) {
 }
 
 void ConsoleHost::busy(Machine& m) {
-    checkHalt();  // a flag read: cheap enough for every call
-    if (++callsSinceLook_ < callsPerLook_) return;
+    checkHalt();
     const auto now = Clock::now();
-    // The next look comes after as many calls as took busyLookInterval at this rate.
+    // The machine spares us the polls between two looks at the clock: as many as took
+    // busyLookInterval at the rate of the last ones.
     const auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastLook_).count();
-    const uint64_t perCall = uint64_t(took > 0 ? took : 1) / callsSinceLook_ + 1;
-    callsPerLook_ = uint32_t(std::clamp<uint64_t>(
-        uint64_t(std::chrono::nanoseconds(busyLookInterval).count()) / perCall, 1, busyLookStride));
-    callsSinceLook_ = 0;
+    const uint64_t perPoll = uint64_t(took > 0 ? took : 1) / pollsPerLook_ + 1;
+    pollsPerLook_ = uint32_t(std::clamp<uint64_t>(
+        uint64_t(std::chrono::nanoseconds(busyLookInterval).count()) / perPoll, 1, busyLookStride));
+    m.skipPolls(pollsPerLook_ - 1);
     lastLook_ = now;
     if (now - lastCheck_ < busyCheckInterval) return;
     lastCheck_ = now;

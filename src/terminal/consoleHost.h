@@ -73,8 +73,8 @@ private:
     int rows_ = 0, cols_ = 0;
     int haltSignal_ = 0;
     Clock::time_point lastCheck_{};     // when a busy program last had the terminal checked
-    // A busy program's calls between two looks at the clock, and the calls since the last look.
-    uint32_t callsPerLook_ = 1, callsSinceLook_ = 0;
+    // A busy program's input polls from one look at the clock to the next.
+    uint32_t pollsPerLook_ = 1;
     Clock::time_point lastLook_{};
     Clock::time_point lastPaint_{};
     // What the last paint showed, so an unchanged screen costs one comparison.

@@ -4,11 +4,15 @@
 // Esc during a long count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "machine/bios/keyCodes.h"
 #include "print/listWithSettings.h"
+#include "print/print.h"
 #include "support/keyNames.h"
 
 namespace qm::test {
@@ -234,6 +238,76 @@ TEST(Preview, APressDuringTheCountClosesItOnceTheCountsEnd) {
         t.click(19, 30);
         EXPECT_FALSE(previewOpen(t));
         EXPECT_EQ(openMenu(t), 2);
+    }
+}
+
+// The count's rules byte by byte, as the print engine takes them without sending: the page
+// count of `text` in print `mode`.
+uint32_t pagesByteByByte(const std::string& text, int mode, bool filter, bool header) {
+    uint32_t page = 1, line = header ? 5 : 0, column = 0, blank = 0;
+    for (char ch : text) {
+        const auto b = uint8_t(ch);
+        if (b == 0x0C) continue;
+        if (mode != 1) {
+            if (b == '\n') {
+                column = 0;
+                blank = std::min(blank + 1, 255u);
+                if (blank > (mode == 2 ? 2u : 1u)) continue;
+            }
+            if (b != '\r' && b != '\n' && b != ' ') blank = 0;
+        }
+        if (filter && b < 0x20 && b != '\t' && b != '\n' && b != '\r') continue;
+        if (b == '\n' || ++column > 80) {
+            column = 0;
+            if (++line == 60) {
+                line = 0;
+                ++page;
+            }
+        }
+    }
+    return page;
+}
+
+// Text of every shape the count takes in large steps: lines of any length (wrapping once or
+// many times, across the count's blocks and its 46,000-byte chunks), runs of blank lines of
+// CRs, LFs and spaces, and controls, form feeds and upper-half bytes among them.
+std::string mixedText(std::mt19937& rng, size_t bytes) {
+    static const char pieces[] = "abc  \t\x1b\x0c\x00\x82\xc4\r";
+    std::string text;
+    while (text.size() < bytes) {
+        switch (rng() % 6) {
+        case 0: text += std::string(rng() % 4, ' ') + "\r\n"; break;
+        case 1: text += std::string(1 + rng() % 6, '\n'); break;
+        case 2: text += std::string(rng() % 400, char('a' + rng() % 26)) + "\r\n"; break;
+        default:
+            for (unsigned n = rng() % 120; n > 0; --n) text += pieces[rng() % (sizeof pieces - 1)];
+            text += rng() % 2 ? "\r\n" : "\n";
+        }
+    }
+    return text;
+}
+
+TEST(Preview, LargeCountsAgreeWithTheRulesByteByByte) {
+    std::mt19937 rng(4711);
+    for (int round = 0; round < 4; ++round) {
+        const std::string text = mixedText(rng, round == 0 ? 3000 : 150000);
+        for (bool filter : {true, false})
+            for (bool header : {true, false}) {
+                SCOPED_TRACE("round " + std::to_string(round) + (filter ? ", filter" : "") +
+                             (header ? ", header" : ""));
+                TestMachine t;
+                t.writeFile("A.TXT", text);
+                uint32_t counted[3] = {};
+                runOnBuild(t, Build::biosPrinter, [&](Program& p) {
+                    p.settings.filterControls = filter ? 1 : 0;
+                    p.settings.headerOff = header ? 0 : 1;
+                    std::strcpy(p.print.currentFileName, "A.TXT");
+                    for (uint8_t mode = 1; mode <= 3; ++mode) counted[mode - 1] = countPages(p, mode);
+                });
+                ASSERT_TRUE(t.ended());
+                for (int mode = 1; mode <= 3; ++mode)
+                    EXPECT_EQ(counted[mode - 1], pagesByteByByte(text, mode, filter, header)) << "mode " << mode;
+            }
     }
 }
 

@@ -4,7 +4,9 @@
 // whatever name leads to it, a failed create, and a disk that fills.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "print/listWithSettings.h"
@@ -106,6 +108,78 @@ TEST(Redirect, ALongFileGivesWhatItGivesInOnePiece) {
         redirectTo(t, "OUT.TXT");
         EXPECT_TRUE(t.readFile("OUT.TXT") == (mode == 2 ? mode2 : mode3));
     }
+}
+
+// The copy's rules byte by byte over the whole input (the default box characters).
+std::string copiedByteByByte(const std::string& in, int mode, bool filter, bool box) {
+    std::string out;
+    unsigned run = 0;
+    bool dropLf = false;
+    for (char ch : in) {
+        auto b = uint8_t(ch);
+        if (dropLf) {
+            dropLf = false;
+            if (b == '\n') continue;
+        }
+        if (box && b >= 0x7F) {
+            b = b == 0xB3 || b == 0xBA ? '|' : b == 0xC4 || b == 0xCD ? '-' : b >= 0xB4 && b <= 0xDA ? '+' : '#';
+        }
+        if (b == 0x0C) continue;
+        if (mode != 1) {
+            if (b == '\r') {
+                run = std::min(run + 1, 255u);
+                if (run > (mode == 2 ? 2u : 1u)) {
+                    dropLf = true;
+                    continue;
+                }
+            } else if (b != '\n' && b != ' ') {
+                run = 0;
+            }
+        }
+        if (filter && b < 0x20 && b != '\t' && b != '\n' && b != '\r') continue;
+        out += char(b);
+    }
+    return out;
+}
+
+// Text of every shape: runs of blank lines of CRs, LFs and spaces (cut anywhere by the blocks
+// the copy takes at once and by its chunks), long and short lines, controls, form feeds
+// (between a CR and its LF too), box and other upper-half characters.
+std::string mixedText(std::mt19937& rng, size_t bytes) {
+    static const char pieces[] = "abc  \t\x1b\x0c\x00\x82\xc4\xda\xb3\r\n";
+    std::string text;
+    while (text.size() < bytes) {
+        switch (rng() % 6) {
+        case 0: text += std::string(rng() % 4, ' ') + "\r\n"; break;
+        case 1: text += repeat(rng() % 2 ? "\r\n" : "\n", 1 + int(rng() % 6)); break;
+        case 2: text += std::string(rng() % 300, char('a' + rng() % 26)) + "\r\x0c\n"; break;
+        default:
+            for (unsigned n = rng() % 120; n > 0; --n) text += pieces[rng() % (sizeof pieces - 1)];
+            text += "\r\n";
+        }
+    }
+    return text;
+}
+
+TEST(Redirect, LargeFilesGiveWhatTheRulesGiveByteByByte) {
+    std::mt19937 rng(1913);
+    const std::string input = mixedText(rng, 120000);
+    for (int mode = 1; mode <= 3; ++mode)
+        for (bool filter : {true, false})
+            for (bool box : {true, false}) {
+                SCOPED_TRACE("mode " + std::to_string(mode) + (filter ? ", filter" : "") + (box ? ", box" : ""));
+                TestMachine t;
+                t.writeFile("IN.TXT", input);
+                startWith(t, [&](SettingsBlock& b) { settings(b, mode, filter, box); });
+                ASSERT_TRUE(cursorToName(t, "IN.TXT"));
+                redirectTo(t, "OUT.TXT");
+                const std::string expected = copiedByteByByte(input, mode, filter, box);
+                const std::string got = t.readFile("OUT.TXT");
+                size_t differ = 0;
+                while (differ < std::min(got.size(), expected.size()) && got[differ] == expected[differ]) ++differ;
+                EXPECT_TRUE(got == expected) << "sizes " << got.size() << " and " << expected.size()
+                                             << ", first difference at " << differ;
+            }
 }
 
 TEST(Redirect, ExistingOutputIsOverwrittenOnlyAfterYes) {

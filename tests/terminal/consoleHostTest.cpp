@@ -108,6 +108,24 @@ TEST_F(ConsoleHostTest, TypedKeysBecomeBiosWords) {
                                               key::altLetter('B'), key::ctrlLetter('N'), key::enter}));
 }
 
+// A busy program (a print pass looks for Esc after every byte, and never waits) has the
+// terminal read at its polls: a typed key and an ending signal reach it all the same.
+TEST_F(ConsoleHostTest, ABusyProgramSeesKeysAndSignalsAtItsPolls) {
+    type("a");
+    uint16_t word = 0;
+    auto end = Clock::now() + patience;
+    while (!machine_->keyPeek(word) && Clock::now() < end) {
+    }
+    EXPECT_EQ(word, 0x1E61);
+    EXPECT_EQ(machine_->keyRead(), 0x1E61);
+
+    ::raise(SIGTERM);
+    end = Clock::now() + patience;
+    EXPECT_THROW(
+        while (Clock::now() < end) machine_->keyPeek(word), MachineHalt);
+    EXPECT_EQ(host_->haltSignal(), SIGTERM);
+}
+
 // Keys that arrive in one read (a paste the terminal did not mark, a tool typing) wait outside
 // the ring, all of them and in order, as a marked paste does; emptying the ring drops the rest.
 TEST_F(ConsoleHostTest, KeysOfOneReadWaitOutsideTheRing) {

@@ -61,6 +61,15 @@ uint16_t keypadWord(Machine& m, uint8_t scan) {
     if (scan == key::keypadFive) return 0;
     return key::word(scan, 0);
 }
+
+// Nothing waiting in the ring nor in a paste, with the pointers where the ring keeps them: the
+// common answer of a busy pass's look, read without moving anything.
+bool nothingWaiting(const Machine::Impl& s) {
+    const uint16_t head = uint16_t(s.bda[bda::keyboardHead] | s.bda[bda::keyboardHead + 1] << 8);
+    const uint16_t tail = uint16_t(s.bda[bda::keyboardTail] | s.bda[bda::keyboardTail + 1] << 8);
+    return head == tail && s.paste.empty() && head >= bda::keyboardRing && head < bda::keyboardRingEnd &&
+           (head - bda::keyboardRing) % 2 == 0;
+}
 } // namespace
 
 bool Machine::pushKey(uint16_t word) {
@@ -92,11 +101,16 @@ void Machine::pasteKeypadKey(uint8_t scan) {
 void Machine::dropPaste() { impl_->paste.clear(); }
 
 bool Machine::keyPeek(uint16_t& word) {
+    // A print pass looks after every byte: when nothing is waiting, the steps that would change
+    // nothing are left out.
     uint16_t head = 0, tail = 0;
-    feedPaste(*this, *impl_);
-    ringPointers(*this, head, tail);
-    if (head == tail) {
-        inputPolled();
+    const bool quiet = nothingWaiting(*impl_);
+    if (!quiet) {
+        feedPaste(*this, *impl_);
+        ringPointers(*this, head, tail);
+    }
+    if (quiet || head == tail) {
+        if (!hostPolled(*this, *impl_) || nothingWaiting(*impl_)) return false;
         feedPaste(*this, *impl_);
         ringPointers(*this, head, tail);
         if (head == tail) return false;
