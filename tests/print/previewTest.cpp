@@ -298,7 +298,7 @@ TEST(Preview, LargeCountsAgreeWithTheRulesByteByByte) {
                 TestMachine t;
                 t.writeFile("A.TXT", text);
                 uint32_t counted[3] = {};
-                runOnBuild(t, Build::biosPrinter, [&](Program& p) {
+                runOnProgram(t, Build::biosPrinter, [&](Program& p) {
                     p.settings.filterControls = filter ? 1 : 0;
                     p.settings.headerOff = header ? 0 : 1;
                     std::strcpy(p.print.currentFileName, "A.TXT");
