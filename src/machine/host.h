@@ -15,7 +15,7 @@ public:
 
     // The program waits for input: it released its time slice (Machine::releaseTimeSlice) or
     // read a key with the ring empty (keyboard 00h). Block until input may have arrived: a
-    // terminal waits in poll(), the test machine hands control back to the test. May throw
+    // terminal waits in ppoll(), the test machine hands control back to the test. May throw
     // MachineHalt to end the program.
     virtual void idle(Machine& m) = 0;
 

@@ -19,7 +19,7 @@ void leave();
 
 // Signals: SIGWINCH and the ending signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2,
 // SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF) write a byte into the returned descriptor, which the
-// console watches in the same poll() as the terminal. SIGPIPE and SIGXFSZ are ignored: the
+// console watches in the same ppoll() as the terminal. SIGPIPE and SIGXFSZ are ignored: the
 // write fails instead. The terminal is restored only while the program is in the foreground;
 // an ending signal that comes while it is stopped in the background ends it once continued.
 // SIGTSTP from outside gives the terminal back while stopped and takes it again on SIGCONT,
