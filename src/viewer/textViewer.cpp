@@ -3,13 +3,12 @@
 // fields the mouse clicks. It leaves the file list exactly as it found it.
 #include "filelist/fileList.h"
 #include "machine/machine.h"
-#include "print/outputTranslation.h"
-#include "print/printEngine.h"
 #include "program/program.h"
 #include "screen/input.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/screenOutput.h"
+#include "screen/textBytes.h"
 #include "viewer/textRows.h"
 #include "viewer/viewer.h"
 
