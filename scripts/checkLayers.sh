@@ -30,18 +30,13 @@ while IFS= read -r file; do
     done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z]+/' "$file" |
              sed -E 's/^([0-9]+):[^"]*"([a-z]+)\/.*/\1:\2/' || true)
 done < <(find src -name '*.cpp' -o -name '*.h' | sort)
-# A subsystem is used from outside its folder only through its interface headers, or through
-# an exception src/interfaces.txt names for the folder that includes.
-declare -A interface=() exception=() subsystem=()
+# A subsystem is used from outside its folder only through its interface headers.
+declare -A interface=() subsystem=()
 known=()
-while read -r folder rest; do
+while read -r folder headers; do
     case $folder in ''|'#'*) continue ;; esac
-    if [ "${rest%% *}" = uses ]; then
-        for header in ${rest#uses}; do exception[$folder:$header]=1; known+=("$header"); done
-    else
-        subsystem[$folder]=1
-        for header in $rest; do interface[$folder/$header]=1; known+=("$folder/$header"); done
-    fi
+    subsystem[$folder]=1
+    for header in $headers; do interface[$folder/$header]=1; known+=("$folder/$header"); done
 done < src/interfaces.txt
 for header in "${known[@]}"; do
     if [ ! -f "src/$header" ]; then
@@ -53,7 +48,7 @@ while IFS=: read -r file line header; do
     folder=${file#src/}; folder=${folder%%/*}
     target=${header%%/*}
     if [ -z "${subsystem[$target]:-}" ] || [ "$target" = "$folder" ] ||
-       [ -n "${interface[$header]:-}" ] || [ -n "${exception[$folder:$header]:-}" ]; then
+       [ -n "${interface[$header]:-}" ]; then
         continue
     fi
     echo "$file:$line: includes $header, which is not $target/'s interface (src/interfaces.txt)"

@@ -61,8 +61,6 @@ void DotMatrixPrinter::feed(const uint8_t* data, size_t size) { parser_.feed(dat
 // in the IBM set, so that the IBM frame of a page header and a UTF-8 text below it both print.
 
 void DotMatrixPrinter::text(const uint8_t* data, size_t size) {
-    jobHasOutput_ = true;
-    initAfterOutput_ = false;
     if (undecided_ && !holding_) {
         // Text in ASCII prints the same in either set: only from the first other byte on does
         // the set matter.
@@ -78,8 +76,6 @@ void DotMatrixPrinter::text(const uint8_t* data, size_t size) {
 }
 
 void DotMatrixPrinter::control(uint8_t byte) {
-    jobHasOutput_ = true;
-    initAfterOutput_ = false;
     if (options_.charset == PrinterCharset::automatic && endsLine(byte)) {
         // The line is over: its set is decided if it was not, and the next line decides anew.
         if (holding_) decide(checker_.midSequence() ? PrinterCharset::ibm : PrinterCharset::utf8);
@@ -93,12 +89,6 @@ void DotMatrixPrinter::control(uint8_t byte) {
 }
 
 void DotMatrixPrinter::escape(uint8_t command, const std::vector<uint8_t>& params) {
-    if (command == '@') {
-        initAfterOutput_ = jobHasOutput_;
-    } else {
-        jobHasOutput_ = true;
-        initAfterOutput_ = false;
-    }
     if (!holding_) {
         act(command, params);
         return;
@@ -146,7 +136,6 @@ int DotMatrixPrinter::finish() {
     initialize();
     const int pages = pagesEjected_;
     pagesEjected_ = 0;
-    jobHasOutput_ = initAfterOutput_ = false;
     decide(options_.charset == PrinterCharset::utf8 ? PrinterCharset::utf8 : PrinterCharset::ibm);
     undecided_ = options_.charset == PrinterCharset::automatic;
     return pages;

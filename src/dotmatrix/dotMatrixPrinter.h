@@ -65,9 +65,6 @@ public:
     // that printed nothing at all still gives one blank form. Then back to power-on state.
     // Returns the job's number of pages.
     int finish();
-    // The printer was initialized (ESC @) after it had received anything else: the End code
-    // of a print job with the usual codes.
-    bool initializedAfterOutput() const { return initAfterOutput_ && !parser_.inSequence(); }
 
     // Printable width: 8 inches (80 columns of pica).
     static constexpr int printableWidth = 8 * printerUnits::perInchX;
@@ -111,8 +108,6 @@ private:
     PageSink& sink_;
     const VirtualPrinterOptions options_;
     EscpParser parser_;
-    bool jobHasOutput_ = false;    // anything other than an initialize since the job began
-    bool initAfterOutput_ = false;
 
     // The character set: `charset_` while decided; a line of an automatic job is undecided
     // until its first byte outside ASCII, then holds its bytes while they are valid UTF-8.

@@ -20,8 +20,6 @@ public:
     };
 
     void feed(const uint8_t* data, size_t size, Handler& handler);
-    // Between an ESC and the end of its parameters.
-    bool inSequence() const { return inEscape_; }
     // A sequence cut short is dropped.
     void reset() { inEscape_ = false; }
 

@@ -6,6 +6,7 @@
 #include "filelist/fileList.h"
 #include "program/program.h"
 #include "machine/machine.h"
+#include "machine/bios/textAttribute.h"
 #include "screen/input.h"
 #include "screen/keyboard.h"
 #include "screen/menus.h"
@@ -113,10 +114,10 @@ void moveHighlight(Program& p, bool down) {
 }
 
 // Selects `drive`, which closes the menu; a drive DOS does not take is reported on the
-// highlighted row, and the drive of the menu's opening (read into currentDrive as it opened)
-// is selected again.
+// highlighted row, and the drive of the menu's opening is selected again (the drive current
+// before this selection: nothing in the menu selects one before it).
 uint8_t choose(Program& p, uint8_t drive) {
-    uint8_t driveAtOpening = p.cmd.currentDrive;
+    uint8_t driveAtOpening = readCurrentDrive(p);
     selectDrive(p, drive);
     if (readCurrentDrive(p) != drive) {
         mouseHide(p);
@@ -158,7 +159,7 @@ const DriveButton driveButtons[] = {
 // go to the neighbours; the columns between the buttons do nothing.
 uint8_t driveClick(Program& p) {
     scrollPause(p);
-    unsigned col = p.mouse.pointerX / 8;
+    unsigned col = cellOf(p.mouse.pointerX);
     if (hop(p, menuNumber::drive, columnSide(col, left, right))) return closeMenu;
     for (const DriveButton& button : driveButtons) {
         if (col < button.firstCol || col > button.lastCol) continue;
@@ -190,7 +191,7 @@ void driveShowState(Program& p, bool opening) {
     if (ms.mousePresent) {
         mouseHide(p);
         s.transparentSpaces = 1;
-        s.textAttr = uint8_t(p.settings.cursorColour & 0x7F);
+        s.textAttr = uint8_t(p.settings.cursorColour & ~textAttribute::blink);
         s.winLeft = 33;
         gotoCell(p, 6, 33);
         writeCoded(p, "[~\x19~] [~\x18~]  [~Enter~]");
@@ -200,7 +201,7 @@ void driveShowState(Program& p, bool opening) {
     }
     writeLetters(p, shownList(p));
     paintRow(p, firstLetterRow, p.settings.hiliteColour);
-    ms.pointerX = 35 * 8;
+    ms.pointerX = pixelOf(35);
     mouseMoveTo(p);
 }
 

@@ -9,10 +9,7 @@
 
 namespace qm {
 
-uint8_t readCurrentDrive(Program& p) {
-    p.cmd.currentDrive = p.m.dos().currentDisk();
-    return p.cmd.currentDrive;
-}
+uint8_t readCurrentDrive(Program& p) { return p.m.dos().currentDisk(); }
 
 void selectDrive(Program& p, uint8_t drive) { p.fileList.logicalDrives = p.m.dos().selectDisk(drive); }
 

@@ -7,7 +7,7 @@ namespace qm {
 
 struct Program;
 
-uint8_t readCurrentDrive(Program& p);                  // 19h into currentDrive
+uint8_t readCurrentDrive(Program& p);                  // 19h: the current drive (0 = A)
 void selectDrive(Program& p, uint8_t drive);           // 0Eh; refreshes the drive count
 void readCurrentDirectory(Program& p, char* buffer64); // 47h, default drive, no leading '\'
 bool changeDirectory(Program& p, const char* path);    // 3Bh; beeps on failure

@@ -11,6 +11,7 @@
 #include "program/program.h"
 #include "program/shownVersion.h"
 #include "machine/machine.h"
+#include "machine/bios/textAttribute.h"
 #include "screen/mouse.h"
 #include "screen/screenOutput.h"
 
@@ -102,7 +103,7 @@ void drawBoxGraphicsLabel(Program& p) {
 }
 
 void drawBlinkIndicator(Program& p) {
-    indicator(p, listLayout::blinkCol, 0x0F, p.settings.cursorColour & 0x80);
+    indicator(p, listLayout::blinkCol, 0x0F, p.settings.cursorColour & textAttribute::blink);
 }
 void drawSoundIndicator(Program& p) {
     indicator(p, listLayout::soundCol, 0x0E, p.settings.soundOff == 0);

@@ -1,6 +1,7 @@
 // One-key toggles of saved settings that the list keys and the status line clicks share. Each
 // flips its byte in the settings block and redraws its own field or indicator on row 24.
 #include "filelist/fileList.h"
+#include "machine/bios/textAttribute.h"
 #include "program/program.h"
 
 namespace qm {
@@ -34,7 +35,7 @@ void toggleFilter(Program& p) {
 }
 
 void toggleCursorBlink(Program& p) {
-    p.settings.cursorColour = uint8_t(p.settings.cursorColour ^ 0x80);
+    p.settings.cursorColour = uint8_t(p.settings.cursorColour ^ textAttribute::blink);
     drawBlinkIndicator(p);
 }
 

@@ -8,7 +8,6 @@
 #include "fileops/fileOps.h"
 #include "print/print.h"
 #include "program/program.h"
-#include "machine/machine.h"
 #include "screen/keyboard.h"
 #include "screen/menus.h"
 #include "screen/mouse.h"
@@ -36,7 +35,6 @@ Menu neighbourAsked(const Program& p, Menu left, Menu right) {
 // Runs one menu of the ring with its follow-up; returns the neighbour to open next, or none.
 // `quitting` is set when the quit dialog was answered Yes.
 Menu runMenu(Program& p, Menu menu, bool& quitting) {
-    CommandState& c = p.cmd;
     switch (menu) {
     case view:
         if (viewMenu(p) == ViewChoice::viewer) {
@@ -76,7 +74,6 @@ Menu runMenu(Program& p, Menu menu, bool& quitting) {
         }
         return neighbourAsked(p, file, drive);
     case drive:
-        c.currentDrive = p.m.dos().currentDisk();
         if (driveMenu(p) == ListChange::changed) fullRedraw(p);
         return neighbourAsked(p, redirect, dir);
     case dir:

@@ -34,7 +34,7 @@ uint8_t clickAnswer(Program& p) {
         return 'N';
     }
     mouseWaitRelease(p);  // so that the click does not act again in the list
-    unsigned col = ms.pointerX / 8, row = ms.pointerY / 8;
+    unsigned col = cellOf(ms.pointerX), row = cellOf(ms.pointerY);
     if (hop(p, menuNumber::quit, columnSide(col, 56, 79))) return esc;
     return row == yesRow ? 'Y' : esc;
 }

@@ -8,11 +8,11 @@
 #include <cstdint>
 
 #include "program/program.h"
+#include "screen/textBytes.h"
 
 namespace qm {
 
 namespace textByte {
-constexpr uint8_t tab = 0x09, lf = 0x0A, formFeed = 0x0C, cr = 0x0D, space = 0x20;
 constexpr uint8_t firstTranslated = 0x7F;  // bytes below pass the translation unchanged
 }
 

@@ -172,21 +172,6 @@ RunOutcome printPlainRun(Program& p, const uint8_t* b, size_t n, PassResult& end
 
 } // namespace
 
-void showNumber(Program& p, uint8_t row, uint8_t col, uint32_t value, uint8_t digits,
-                bool keepLeadingZeros) {
-    char text[6] = {};
-    uint32_t largest = 1;
-    for (int i = 0; i < digits; ++i) largest *= 10;
-    uint32_t rest = std::min(value, largest - 1);
-    for (int i = digits - 1; i >= 0; --i) {
-        text[i] = char('0' + rest % 10);
-        rest /= 10;
-    }
-    for (int i = 0; !keepLeadingZeros && i < digits && text[i] == '0'; ++i) text[i] = ' ';
-    gotoCell(p, row, col);
-    for (int i = 0; i < digits; ++i) putCell(p, uint8_t(text[i]));
-}
-
 PassResult printFile(Program& p) {
     PrintState& ps = p.print;
     const SettingsBlock& st = p.settings;

@@ -54,10 +54,4 @@ inline bool countLine(Program& p) {
     return true;
 }
 
-// A number on screen at (row, col) in the current textAttr as `digits` digits, leading zeros
-// kept or shown as blanks (the page counters of the progress window and the preview); one
-// too large for them shows as all nines.
-void showNumber(Program& p, uint8_t row, uint8_t col, uint32_t value, uint8_t digits,
-                bool keepLeadingZeros);
-
 } // namespace qm

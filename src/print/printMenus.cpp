@@ -170,7 +170,7 @@ uint8_t printClick(Program& p) {
         pitchClick(p, ms.pointerX);
         return 0;
     }
-    unsigned row = ms.pointerY / 8;
+    unsigned row = cellOf(ms.pointerY);
     if (ms.pointerY % 8 || row < 8 || row > 22 || row % 2) return 0;
     uint8_t item = uint8_t((row - 8) / 2 + 1);
     selectItem(p, item, uint8_t(row));

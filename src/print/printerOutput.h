@@ -10,14 +10,6 @@ namespace qm {
 
 struct Program;
 
-// Code slots of SettingsBlock::printerCodes.
-namespace codeSlot {
-constexpr int initialize = 0, formLength = 1, skipPerforation = 2, releaseSkip = 3, pica = 4,
-              compress = 5, nlq = 6, end = 7;
-constexpr int maxCodes = 9;       // bytes a slot sends at most
-constexpr uint8_t endMark = 0xFF; // ends a slot's code; first byte FFh: deselected
-}
-
 // Sends one byte unless suppressOutput is set. Clears printerError first; in the main build a
 // failed byte (time-out, paper out or I/O error in the BIOS status) sets it to outOfPaper or
 // offLine.

@@ -9,7 +9,6 @@ namespace qm {
 struct CommandState {
     uint8_t startDrive = 0;
     char startDirectory[66] = {};   // "\" + DOS function 47h's answer, NUL-terminated
-    uint8_t currentDrive = 0;
     uint8_t dataDrive = 0;
     char dataPath[66] = {};         // from AUTOEXEC.BAT, up to 65 characters + NUL
     uint16_t savedKeyboardFlags = 0;

@@ -6,6 +6,15 @@
 
 namespace qm {
 
+// The printer code slots of SettingsBlock::printerCodes, as printing sends them and the
+// printer codes editor edits them.
+namespace codeSlot {
+constexpr int initialize = 0, formLength = 1, skipPerforation = 2, releaseSkip = 3, pica = 4,
+              compress = 5, nlq = 6, end = 7;
+constexpr int maxCodes = 9;       // bytes a slot sends at most
+constexpr uint8_t endMark = 0xFF; // ends a slot's code; first byte FFh: deselected
+}
+
 struct SettingsBlock {
     uint8_t normalColour;        //   0
     uint8_t listColour;          //   1 copy of normalColour, set after loading

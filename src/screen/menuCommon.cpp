@@ -168,7 +168,7 @@ MenuHit menuHitTest(Program& p) {
     }
     for (uint8_t k = 1; k <= 8; ++k) {
         if (ms.pointerY != ms.limitTop + 16 * (k - 1)) continue;
-        selectItem(p, k, uint8_t(ms.limitTop / 8 + 2 * (k - 1)));
+        selectItem(p, k, uint8_t(cellOf(ms.limitTop) + 2 * (k - 1)));
         return MenuHit::item;
     }
     return MenuHit::miss;

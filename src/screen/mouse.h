@@ -22,5 +22,7 @@ void cellToPointer(Program& p, uint8_t row, uint8_t col);
 // The pointer's coordinate of a column's left or a row's top edge: 8 driver pixels per cell in
 // the text mode.
 constexpr uint16_t pixelOf(uint8_t cell) { return uint16_t(8 * cell); }
+// The column or row a pointer coordinate lies in.
+constexpr unsigned cellOf(uint16_t pixel) { return pixel / 8u; }
 
 } // namespace qm

@@ -2,9 +2,12 @@
 // hardware cursor. The region stack behind pop-up windows is in regionStack.cpp.
 #include "screen/screenOutput.h"
 
+#include <algorithm>
+
 #include "program/program.h"
 #include "machine/machine.h"
 #include "screen/mouse.h"
+#include "screen/textBytes.h"
 
 namespace qm {
 
@@ -92,36 +95,51 @@ void writeTextChar(Program& p, const uint8_t* text, uint32_t length, uint32_t& p
     s.winLeft = 0;
     uint8_t ch = text[pos];
     switch (ch) {
-    case 0x0A:
+    case textByte::lf:
         s.cursorRow = uint8_t(s.cursorRow + 1);
         s.cursorCol = 0;
         cellOffset(p);
         return;
-    case 0x0D:
+    case textByte::cr:
         s.cursorCol = 0;
         cellOffset(p);
         return;
-    case 0x09:
+    case textByte::tab:
         if (s.cursorCol < 72) {
             s.cursorCol = uint8_t((s.cursorCol / 8 + 1) * 8);
             cellOffset(p);
             return;
         }
-        ch = 0x20;  // no tab stop left on the row: the tab shows as one blank
+        ch = textByte::space;  // no tab stop left on the row: the tab shows as one blank
         break;
     default:
-        if (ch < 0x20) return;
+        if (ch < textByte::space) return;
     }
     putCell(p, ch);
     s.cursorCol = uint8_t(s.cursorCol + 1);
     if (s.cursorCol > 79) {
         // The row is full. A line feed right behind the character would only repeat the
         // wrap, so the caller's position steps onto it and the line feed is used up.
-        if (pos + 1 < length && text[pos + 1] == 0x0A) ++pos;
+        if (pos + 1 < length && text[pos + 1] == textByte::lf) ++pos;
         s.cursorRow = uint8_t(s.cursorRow + 1);
         s.cursorCol = 0;
     }
     cellOffset(p);
+}
+
+void showNumber(Program& p, uint8_t row, uint8_t col, uint32_t value, uint8_t digits,
+                bool keepLeadingZeros) {
+    char text[6] = {};
+    uint32_t largest = 1;
+    for (int i = 0; i < digits; ++i) largest *= 10;
+    uint32_t rest = std::min(value, largest - 1);
+    for (int i = digits - 1; i >= 0; --i) {
+        text[i] = char('0' + rest % 10);
+        rest /= 10;
+    }
+    for (int i = 0; !keepLeadingZeros && i < digits && text[i] == '0'; ++i) text[i] = ' ';
+    gotoCell(p, row, col);
+    for (int i = 0; i < digits; ++i) putCell(p, uint8_t(text[i]));
 }
 
 void cursorRight(Program& p) {

@@ -1,5 +1,5 @@
 #pragma once
-// Screen output: cells written straight into video memory, coded display strings, the
+// Screen output: cells written straight into video memory, coded display strings, numbers, the
 // rectangle operations (clear, scroll, frame) and the region stack behind pop-up windows.
 #include <cstdint>
 
@@ -21,6 +21,11 @@ void writeCodedAt(Program& p, uint8_t row, uint8_t col, const char* coded, uint8
 // One byte of a plain text file, text[pos]; `pos` is the caller's position in its text and
 // may move on by one at a wrap. Only the `length` bytes of the text are ever read.
 void writeTextChar(Program& p, const uint8_t* text, uint32_t length, uint32_t& pos);
+// A number at (row, col) in the current textAttr as `digits` digits, leading zeros kept or
+// shown as blanks (the page counters of printing's progress window and the preview, the
+// viewer's counters); one too large for them shows as all nines.
+void showNumber(Program& p, uint8_t row, uint8_t col, uint32_t value, uint8_t digits,
+                bool keepLeadingZeros);
 void cursorRight(Program& p);
 void cursorBack(Program& p);
 void clearWindow(Program& p);

@@ -3,6 +3,7 @@
 #include "screen/cellIo.h"
 #include "filelist/fileList.h"
 #include "machine/bios/keyCodes.h"
+#include "machine/bios/textAttribute.h"
 #include "program/program.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
@@ -13,7 +14,7 @@ namespace qm {
 
 namespace {
 
-constexpr uint8_t foreground = 0x0F, background = 0x70, blink = 0x80;
+using textAttribute::background, textAttribute::blink, textAttribute::foreground;
 
 // One step of the foreground or the background, wrapping round; the blink bit is cleared,
 // except for the cursor colour, whose blink belongs to Alt-F alone.

@@ -98,9 +98,7 @@ void waitAndClose(Program& p, SavedCursor& keep) {
     waitKeyOrClick(p);
     mouseWaitRelease(p);
     closeWindow(p);
-    uint8_t row = keep.row;
-    p.mouse.pointerX = 440;
-    p.mouse.pointerY = uint16_t(8 * row);
+    cellToPointer(p, keep.row, 55);
     mouseMoveTo(p);
     mouseShow(p);
 }

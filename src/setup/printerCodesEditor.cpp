@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "screen/cellIo.h"
-#include "print/printerOutput.h"
 #include "machine/bios/keyCodes.h"
 #include "program/program.h"
 #include "screen/keyboard.h"

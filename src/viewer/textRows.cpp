@@ -3,7 +3,7 @@
 // its rows from writeTextChar itself, and the two must agree.
 #include "viewer/textRows.h"
 
-#include "print/outputTranslation.h"
+#include "screen/textBytes.h"
 
 namespace qm {
 

@@ -3,13 +3,12 @@
 // fields the mouse clicks. It leaves the file list exactly as it found it.
 #include "filelist/fileList.h"
 #include "machine/machine.h"
-#include "print/outputTranslation.h"
-#include "print/printEngine.h"
 #include "program/program.h"
 #include "screen/input.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/screenOutput.h"
+#include "screen/textBytes.h"
 #include "viewer/textRows.h"
 #include "viewer/viewer.h"
 
@@ -29,7 +28,8 @@ const char barText[] = "[~Esc~~]            [~Page\xf9Up~] [\x18] [\x19] [~Page\
                        "[~Home~] [~End~]    ";
 
 // The pointer stays on the bar: row 24, columns 1 to 77, starting at column 35.
-constexpr uint16_t pointerLeft = 8, pointerRight = 616, pointerRow = 192, pointerStart = 35 * 8;
+constexpr uint16_t pointerLeft = pixelOf(1), pointerRight = pixelOf(77), pointerRow = pixelOf(barRow),
+                   pointerStart = pixelOf(35);
 
 void drawBar(Program& p) {
     ScreenState& s = p.screen;

@@ -2,6 +2,7 @@
 #include "viewer/viewer.h"
 #include "program/program.h"
 #include "screen/menus.h"
+#include "screen/mouse.h"
 
 namespace qm {
 
@@ -12,7 +13,7 @@ namespace {
 uint8_t viewClick(Program& p) {
     if (hop(p, menuNumber::view, edgeSide(p))) return closeMenu;
     const MouseState& ms = p.mouse;
-    return ms.pointerY / 8 == 6 ? 1 : 2;
+    return cellOf(ms.pointerY) == 6 ? 1 : 2;
 }
 
 const MenuItem viewItems[] = {

@@ -308,27 +308,6 @@ TEST(DotMatrixPrinter, TheCharacterSetOfAJob) {
     EXPECT_NE(p.find(U'\u0398', page), nullptr) << "the stray byte after it, as its IBM character";
     EXPECT_EQ(p.find(U'\u2310', page), nullptr) << "the sequence before it decoded";
 }
-TEST(DotMatrixPrinter, AJobEndsWithAnInitializeAfterOutput) {
-    Pages sink;
-    DotMatrixPrinter printer(sink);
-    auto feed = [&](const std::string& s) {
-        printer.feed(reinterpret_cast<const uint8_t*>(s.data()), s.size());
-    };
-    feed("\x1b@");
-    EXPECT_FALSE(printer.initializedAfterOutput()) << "the start of a job";
-    feed("\x1b" "CB\x1bN\x06text\r\n\x0c\x1b");
-    EXPECT_FALSE(printer.initializedAfterOutput()) << "half an escape sequence";
-    feed("@");
-    EXPECT_TRUE(printer.initializedAfterOutput());
-    EXPECT_EQ(printer.finish(), 1);
-    feed("\x1b@more");
-    EXPECT_FALSE(printer.initializedAfterOutput());
-    // While an automatic job's set is undecided the End code is seen all the same.
-    printer.finish();
-    feed("\x1b@\xc3\xa9 text\r\n\x0c\x1b@");
-    EXPECT_TRUE(printer.initializedAfterOutput());
-    EXPECT_EQ(printer.finish(), 1);
-}
 
 // clang-format on
 } // namespace
