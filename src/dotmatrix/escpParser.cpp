@@ -22,8 +22,8 @@ bool takesOne(uint8_t c) {
         return true;
     default:
         return false;
-    // clang-format on
     }
+    // clang-format on
 }
 
 int word(const std::vector<uint8_t>& p, size_t at) { return p[at] | (p[at + 1] << 8); }
