@@ -81,7 +81,11 @@ void generateText(const fs::path& path, size_t bytes) {
         } else if (kind < 16) {
             line = "\f";
         } else if (kind < 18) {
+            // clang-format would put each of two adjacent literals on a line of its own: the first
+            // ends a hex escape.
+            // clang-format off
             line = "\x1b" "E bold \x1b" "F normal\r\n";
+            // clang-format on
         } else {
             unsigned length = rng() % 120;
             while (line.size() < length) {

@@ -67,7 +67,11 @@ int main(int argc, char** argv) {
     const fs::path dir = templ;
     const std::string body = text();
     std::ofstream(dir / "text.txt", std::ios::binary) << body;
+    // clang-format would put each of two adjacent literals on a line of its own: the first ends a
+    // hex escape.
+    // clang-format off
     std::ofstream(dir / "job.prn", std::ios::binary) << "\x1b@\x1b" "CB\x1bN\x06" << body << "\x0c\x1b@";
+    // clang-format on
 
     const std::string prn2pdf = build + "/quillmate-prn2pdf";
     std::vector<double> ours, peer;
@@ -102,7 +106,10 @@ int main(int argc, char** argv) {
     // and again (a line written over with CR alone; a character and a backspace).
     {
         std::ofstream big(dir / "big.prn", std::ios::binary);
+        // As above: adjacent literals after a hex escape.
+        // clang-format off
         big << "\x1b@\x1b" "CB\x1bN\x06";
+        // clang-format on
         for (int i = 0; i < 10; ++i) big << body;
         big << "\x0c\x1b@";
     }

@@ -35,12 +35,16 @@ void buildFixture() {
     fs::create_directories(driveC() / "SUB" / "DEEPER");
     fs::create_directories(driveC() / "\xc3\x84\xc3\x96\xc3\x9c");  // ÄÖÜ
     fs::create_directories(driveD() / "TOOLS");
+    // clang-format would put each of two adjacent literals on a line of its own: the first ends a
+    // hex escape.
+    // clang-format off
     const char* files[] = {
         "with blank.txt", "\xc3\xbc" "n\xc3\xaf" "c\xc3\xb6" "d\xc3\xa9.txt", "back\\slash.txt",
         "co:lon.txt", "README.TXT", "readme.txt", "ReadMe.Txt", "longfilename.text",
         "LONGFI~1.TXT", ".hidden", "a.b.c", "noext", "trailing.", "x.toolong",
         "dir with space/inner.txt", "SUB/DEEPER/X.TXT", "SUB/a b", "SUB/A~1",
     };
+    // clang-format on
     for (const char* f : files) fuzz::writeHostFile(driveC() / f, f);
     fuzz::writeHostFile(driveC() / (std::string(251, 'n') + ".txt"), "long");
     fuzz::writeHostFile(driveD() / "TOOLS" / "TOOL.EXE", "tool");

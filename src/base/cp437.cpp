@@ -15,6 +15,9 @@ constexpr char32_t lowGlyphs[32] = {
     U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC',
 };
 
+// clang-format would put each glyph on a line of its own (comments stand among them): the table
+// keeps its rows of eight.
+// clang-format off
 constexpr char32_t highGlyphs[128] = {
     // 80h
     U'\u00C7', U'\u00FC', U'\u00E9', U'\u00E2', U'\u00E4', U'\u00E0', U'\u00E5', U'\u00E7',
@@ -41,6 +44,7 @@ constexpr char32_t highGlyphs[128] = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
+// clang-format on
 
 // (code point, byte) pairs of the upper half, sorted for the reverse lookup.
 std::array<std::pair<char32_t, uint8_t>, 128> makeReverse() {

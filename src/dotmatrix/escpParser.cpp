@@ -12,6 +12,9 @@ constexpr size_t longestList = 64;
 // takes none; the variable ones are counted in paramCount.
 bool takesOne(uint8_t c) {
     switch (c) {
+    // clang-format would put each case label, and each statement, on a line of its own: the cases
+    // here are a table, a line each.
+    // clang-format off
     case 'N': case '-': case '3': case 'A': case 'J': case 'W': case '!': case 'x': case 'Q':
     case 'l': case 'R': case 't': case 'U': case 'S': case 'p': case 's': case 'k': case 0x19:
     case '/': case 'a': case ' ': case 'r': case 'I': case 'i': case 'j': case '%': case 'w':
@@ -20,6 +23,7 @@ bool takesOne(uint8_t c) {
     default:
         return false;
     }
+    // clang-format on
 }
 
 int word(const std::vector<uint8_t>& p, size_t at) { return p[at] | (p[at + 1] << 8); }
@@ -29,6 +33,9 @@ int word(const std::vector<uint8_t>& p, size_t at) { return p[at] | (p[at + 1] <
 int EscpParser::paramCount() const {
     const std::vector<uint8_t>& p = params_;
     switch (command_) {
+    // clang-format would put each case label, and each statement, on a line of its own: the cases
+    // here are a table, a line each.
+    // clang-format off
     case 'C': return !p.empty() && p[0] == 0 ? 2 : 1;
     case '$': case '\\': case 'e': case 'f': case '?': return 2;
     case ':': return 3;
@@ -36,6 +43,7 @@ int EscpParser::paramCount() const {
     case 'b': return p.empty() ? 1 : -1;           // a channel, then a list
     case 'K': case 'L': case 'Y': case 'Z':        // bit images: nL nH and the columns
         return p.size() < 2 ? 2 : 2 + word(p, 0);
+    // clang-format on
     case '^': return p.size() < 3 ? 3 : 3 + 2 * word(p, 1);
     case '*': {
         if (p.size() < 3) return 3;

@@ -95,7 +95,7 @@ PassEnd scanPass(Program& p, uint16_t attribute, bool resume) {
     mouseHide(p);
     p.screen.textAttr = p.settings.listColour;
     DosResult r;
-    bool step4 = resume;
+    bool needFindNext = resume;  // a round starts with find-next after the first or when resumed
     if (!resume) {
         blankName(fl);
         dos.setDta(fl.findRecord);
@@ -107,8 +107,7 @@ PassEnd scanPass(Program& p, uint16_t attribute, bool resume) {
     }
     PassEnd end;
     for (;;) {
-        if (step4) {
-            step4 = false;
+        if (needFindNext) {
             blankName(fl);
             dos.setDta(fl.findRecord);
             r = dos.findNext();
@@ -133,7 +132,7 @@ PassEnd scanPass(Program& p, uint16_t attribute, bool resume) {
             end = PassEnd::pageFilled;
             break;
         }
-        step4 = true;
+        needFindNext = true;
     }
     mouseShow(p);
     return end;

@@ -35,9 +35,13 @@ const char* menuBarText() {
     top[79] = char(0xB9);
     bottom[0] = char(0xC8);
     bottom[79] = char(0xBC);
+    // clang-format would put each of two adjacent literals on a line of its own: the first ends a
+    // hex escape.
+    // clang-format off
     static const char labels[] =
         "\xba  \x01View \xba \x01Print \xba \x01" "File \xba \x01Redirect>file\xba \x01X Drive \xba "
         "\x01" "Dir \xba \x01Set  \xba \x01Help \xba \x01Quit QM  \xba ";
+    // clang-format on
     char* out = text;
     out = std::copy(top, top + 80, out);
     *out++ = '\r';

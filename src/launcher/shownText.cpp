@@ -41,10 +41,14 @@ std::string shownText(std::string_view text) {
             continue;
         }
         switch (c) {
+        // clang-format would put each case label, and each statement, on a line of its own: the
+        // cases here are a table, a line each.
+        // clang-format off
         case 0x1B: out += "\\e"; ++at; continue;
         case '\n': out += "\\n"; ++at; continue;
         case '\t': out += "\\t"; ++at; continue;
         case '\r': out += "\\r"; ++at; continue;
+        // clang-format on
         default: break;
         }
         size_t n = c >= 0x80 ? utf8Length(text, at) : 0;

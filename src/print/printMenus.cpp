@@ -190,6 +190,9 @@ void printShowState(Program& p, bool opening) {
     showPrintModeLabels(p, printRow::printMode, 13);
 }
 
+// clang-format would put each of two adjacent literals of the heading on a line of its own (the
+// first ends a hex escape) and each field on a line: the rows here follow the menu's parts.
+// clang-format off
 const PopupMenu printPopup{
     .number = menuNumber::print, .left = 8, .top = 4, .right = 49, .bottom = 23,
     .tabCol = 8, .tab = "\xba       \xc8",
@@ -201,6 +204,7 @@ const PopupMenu printPopup{
     .firstItemRow = 8, .items = printItems,
     .areaLeft = 64, .areaRight = 392, .areaTop = 40, .areaBottom = 176,
     .click = printClick, .ownKey = printKey, .showState = printShowState};
+// clang-format on
 
 // ---- Redirect (4) ----------------------------------------------------------------------------
 

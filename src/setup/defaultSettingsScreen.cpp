@@ -28,6 +28,9 @@ struct Label {
     uint8_t row, col;
     const char* text;  // the key letter highlighted
 };
+// clang-format would put each of two adjacent literals on a line of its own: the first ends a hex
+// escape.
+// clang-format off
 const Label labels[] = {
     {7, 3, "DEFAULT SETTINGS"},
     {9, 3, "\x01" "Box Characters :"},
@@ -40,9 +43,12 @@ const Label labels[] = {
     {15, 54, "\x01" "New copy date"},
     {17, 3, "[Esc] to leave"},
 };
+// clang-format on
 
 // The 5 by 5 sample: each cell names the userBoxChars entry that stands there (-1 a blank).
 // With IBM graphics the same grid shows the single-line IBM characters.
+// clang-format would pack the grid's rows onto one line.
+// clang-format off
 const int8_t sampleGrid[5][5] = {
     {0, 6, 9, 6, 1},
     {5, -1, 5, -1, 5},
@@ -50,6 +56,7 @@ const int8_t sampleGrid[5][5] = {
     {5, -1, 5, -1, 5},
     {2, 6, 10, 6, 3},
 };
+// clang-format on
 void drawSample(Program& p, uint8_t colour) {
     const SettingsBlock& st = p.settings;
     const bool user = st.userBoxGraphics == 1;

@@ -42,6 +42,9 @@ const char mainText[] =
     "      [Alt-S]    Toggle Sound";
 
 // The key screens' titles are highlighted letter by letter (01h before each).
+// clang-format would put each of two adjacent literals on a line of its own: the titles'
+// letters follow hex escapes.
+// clang-format off
 const char altText[] =
     "\x01" "A" "\x01" "L" "\x01" "T" "\x01" "-" "\x01" "K" "\x01" "E" "\x01" "Y" "\x01" "S" "\r\r"
     "[Alt-A]    This Alt-Key Screen\r"
@@ -83,6 +86,7 @@ const char mouseText[] =
     "mouse and clicking the left button. Inside a menu the LEFT button\r"
     "selects and the RIGHT Escapes.\r"
     "If you reverse the buttons then reverse Left/Right above.\r";
+// clang-format on
 
 // How a directory, a file dated today and a file deleted in this run look in the list.
 void writeSamples(Program& p) {

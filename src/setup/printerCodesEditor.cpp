@@ -29,6 +29,9 @@ const char* const slotLabels[SettingsBlock::slotCount] = {
     "NLQ                         ", "End (send at end of print)  ",
 };
 
+// clang-format would put each of two adjacent literals on a line of its own: the first ends a hex
+// escape.
+// clang-format off
 const char editorText[] =
     "PRESS HIGHLIGHTED LETTER OF PRINTER CODE TO ADJUST\r\r"
     "\x01" "Initialize code  .................... [default] 27 64\r"
@@ -39,6 +42,7 @@ const char editorText[] =
     "\x01" "Compress mode ----------------------- [default] 27 15\r"
     "\x01" "Nlq (near letter quality) ........... [default] 27 110\r"
     "\x01" "End code ---------------------------- [default] 27 64";
+// clang-format on
 
 // Edits one slot in the window below its line on `row`. Every accepted code is stored at
 // once; Esc stops without an end mark, so the former bytes behind the new ones stay.

@@ -41,6 +41,9 @@ long param(const std::vector<long>& v, size_t i, long dflt) {
 
 bool tildeKey(long code, bool rxvt, NamedKey& key, unsigned& mods) {
     switch (code) {
+    // clang-format would put each case label, and each statement, on a line of its own: the cases
+    // here are a table, a line each.
+    // clang-format off
     case 1: case 7: key = NamedKey::home; return true;
     case 2: key = NamedKey::ins; return true;
     case 3: key = NamedKey::del; return true;
@@ -51,6 +54,7 @@ bool tildeKey(long code, bool rxvt, NamedKey& key, unsigned& mods) {
         key = static_cast<NamedKey>(static_cast<int>(NamedKey::f1) + (code - 11)); return true;
     case 17: case 18: case 19: case 20: case 21:
         key = static_cast<NamedKey>(static_cast<int>(NamedKey::f6) + (code - 17)); return true;
+    // clang-format on
     case 23: key = NamedKey::f11; return true;
     case 24: key = NamedKey::f12; return true;
     default: break;

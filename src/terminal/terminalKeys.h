@@ -4,11 +4,14 @@
 
 namespace qm {
 
+// clang-format would put each key on a line of its own: the keys keep a line per group.
+// clang-format off
 enum class NamedKey : uint8_t {
     up, down, left, right, home, end, pgUp, pgDn, ins, del,
     f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
     tab, enter, esc, backspace,
 };
+// clang-format on
 
 namespace keyMod {
 constexpr unsigned shift = 1, alt = 2, ctrl = 4;

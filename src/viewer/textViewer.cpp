@@ -24,8 +24,12 @@ constexpr uint8_t wideCounterCol = 73;     // five digits from 10,000 on, 73 to 
 constexpr uint16_t wideCounter = 10000;
 constexpr uint8_t emptyNoticePauses = 20;
 
+// clang-format would put each of two adjacent literals on a line of its own: the first ends a hex
+// escape.
+// clang-format off
 const char barText[] = "[~Esc~~]            [~Page\xf9Up~] [\x18] [\x19] [~Page\xf9" "Dn~]    "
                        "[~Home~] [~End~]    ";
+// clang-format on
 
 // The pointer stays on the bar: row 24, columns 1 to 77, starting at column 35.
 constexpr uint16_t pointerLeft = pixelOf(1), pointerRight = pixelOf(77), pointerRow = pixelOf(barRow),

@@ -27,11 +27,15 @@ bool dosName(const std::string& name) {
 }
 
 // Every file has its own size, so a size on the information line names the host file.
+// clang-format would put each of two adjacent literals on a line of its own: the first ends a hex
+// escape.
+// clang-format off
 const std::vector<std::string> oddFiles = {
     "with blank.txt", "\xc3\xbcn\xc3\xaf" "c\xc3\xb6" "d\xc3\xa9.txt", "back\\slash.txt",
     "co:lon.txt", std::string(251, 'n') + ".txt", "README.TXT", "readme.txt", "ReadMe.Txt",
     "longfilename.text", "LONGFI~1.TXT", "trailing.", "x.toolong",
 };
+// clang-format on
 
 TEST(HostNames, EachOddNameIsItsOwnDosNameAndLeadsBackToItsFile) {
     TestMachine t;

@@ -198,15 +198,22 @@ TEST(PrintFaults, AFifoThatIsReadGetsTheWholeJob) {
     char buffer[4096];
     for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, size_t(n));
     ::close(reader);
+    // clang-format would put each of two adjacent literals on a line of its own: the first ends a
+    // hex escape.
+    // clang-format off
     EXPECT_TRUE(got == "\x1b@\x1b" "CB\x1bN\x06\x1bP" + text + "\f\x1b@")
         << got.size() << " bytes";
+    // clang-format on
 }
 
 // Paper out or off line part-way through a long job, answered Y with a restart page: the job
 // goes on from that page, and Esc still stops it (its dialog, then Esc again ends the job with
 // a form feed and the End code).
 TEST(PrintFaults, AfterAPrinterFaultAndARestartEscStillStopsTheJob) {
+    // As above: adjacent literals after a hex escape.
+    // clang-format off
     const std::string startCodes = "\x1b@\x1b" "CB\x1bN\x06\x1bP";
+    // clang-format on
     const std::string endCode = "\x1b@";
     const std::string text = numberedLines(1, 3000);
     for (PrinterFault fault : {PrinterFault::paperOut, PrinterFault::offLine}) {

@@ -23,7 +23,11 @@ TEST(LongWork, APrintJobRunsToItsEndCode) {
     t.press("space");
     t.type("p");
     t.type("p");
+    // clang-format would put each of two adjacent literals on a line of its own: the first ends a
+    // hex escape.
+    // clang-format off
     EXPECT_EQ(t.printed(), "\x1b@\x1b" "CB\x1bN\x06\x1bP" "end\r\n\f\x1b@");
+    // clang-format on
     EXPECT_EQ(openMenu(t), 0) << "back in the list";
 }
 

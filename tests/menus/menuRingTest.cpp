@@ -43,8 +43,11 @@ const std::vector<MenuCase>& menus() {
         {2, "p", 8, 4, 49, 23, {8, 10, 12, 14, 16, 18, 20, 22}, 10, "  [P]rint", "  [Esc]     Abort",
          14, 13},
         {3, "f", 15, 4, 45, 15, {7, 9, 11, 13}, 16, "  [C]opy   mark files", "  [Esc]    Abort"},
+        // clang-format would put each field of this row on a line of its own.
+        // clang-format off
         {4, "r", 20, 4, 57, 16, {8, 10, 12, 14}, 21, "  [R]edirect to an ASCII file",
          "  [Esc]            Abort", 10, 24},
+        // clang-format on
         {5, "x", 32, 4, 55, 12, {7, 8, 9, 10, 11}, 43, "A:", "E:"},
         {6, "d", 45, 4, 70, 10, {6, 8}, 48, "[D] change Dir", "[Esc] Abort"},
         {7, "s", 50, 4, 70, 10, {6, 8}, 55, "[S]ettings", "[Esc] Abort"},

@@ -36,6 +36,9 @@ TEST(PageHeader, TheExampleWholeOnBothBuilds) {
         t.writeFile("TEXT.TXT", "");
         t.setFileTime("TEXT.TXT", 1991, 3, 5, 14, 7);
         t.setClock(1991, 12, 21, 9, 30);
+        // clang-format would break this picture of the header at its literals: a line here is a row
+        // of the header.
+        // clang-format off
         EXPECT_EQ(headerOf(t, s),
                   "\xda" + h(15) + "\xc2" + h(60) + "\xbf\r\n"
                   "\xb3 Filename:     \xb3 TEXT.TXT" + std::string(51, ' ') + "\xb3\r\n"
@@ -44,6 +47,7 @@ TEST(PageHeader, TheExampleWholeOnBothBuilds) {
                   "Mar.  5 1991   2:07 PM\xb3\r\n"
                   "\xc0" + h(15) + "\xc1" + h(25) + "\xc1" + h(10) + "\xc1" + h(23) + "\xd9\r\n"
                   "\r\n");
+        // clang-format on
     });
 }
 
@@ -111,6 +115,8 @@ TEST(PageHeader, UserBoxGraphicsChangeOnlyTheFrame) {
     t.setClock(1991, 12, 21, 9, 30);
     PassSetup s;
     s.userBoxGraphics = 1;
+    // As above: a line here is a row of the header.
+    // clang-format off
     EXPECT_EQ(headerOf(t, s),
               "+" + dashes(15) + "+" + dashes(60) + "+\r\n"
               "| Filename:     | TEXT.TXT" + std::string(51, ' ') + "|\r\n"
@@ -118,6 +124,7 @@ TEST(PageHeader, UserBoxGraphicsChangeOnlyTheFrame) {
               "| Current date: | Dec. 21 1991   9:30 AM  | File:D/T | Mar.  5 1991   2:07 PM|\r\n"
               "+" + dashes(15) + "+" + dashes(25) + "+" + dashes(10) + "+" + dashes(23) + "+\r\n"
               "\r\n");
+    // clang-format on
 }
 
 } // namespace

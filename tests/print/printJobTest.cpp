@@ -21,8 +21,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // The default codes with the perforation skip kept and pica chosen; the End code.
+// clang-format would put each of two adjacent literals on a line of its own: the first ends a hex
+// escape.
+// clang-format off
 const std::string startCodes = "\x1b@\x1b" "CB\x1bN\x06\x1bP";
 const std::string imitatingStart = "\x1b@\x1b" "CB\x1bO\x1bP";
+// clang-format on
 const std::string endCode = "\x1b@";
 
 // Header off, so that the streams hold only the files' text.

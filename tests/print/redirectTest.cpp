@@ -59,8 +59,12 @@ TEST(Redirect, OutputBytesInEachMode) {
         {"LF-only files lose no blank lines", "a\n\n\n\nb\n", 3, true, false, "a\n\n\n\nb\n"},
         {"a control character ends a run also while filtered", "a\r\n\r\n\x01\r\n\r\n\r\nb", 3,
          true, false, "a\r\n\r\nb"},
+        // clang-format would put each of two adjacent literals on a line of its own: the first ends
+        // a hex escape.
+        // clang-format off
         {"box graphics translated", "\xda\xc4\xc2\xbf\xb3\xba\x82\x7f" "a", 1, true, true,
          "+-++||##a"},
+        // clang-format on
         {"IBM box graphics pass", "\xda\xc4\x82\x7f", 1, true, false, "\xda\xc4\x82\x7f"},
         {"mode 3: the dropped CR ends the first chunk, its LF starts the second",
          big + "\r\n\r" + "\ny\r\n", 3, true, false, big + "\r\ny\r\n"},

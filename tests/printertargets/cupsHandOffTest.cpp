@@ -26,11 +26,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// clang-format would put each of two adjacent literals on a line of its own: the first ends a hex
+// escape.
+// clang-format off
 const std::string job = "\x1b@\x1b" "CB\x1bN\x06" + [] {
     std::string s;
     for (int i = 1; i <= 70; ++i) s += "line " + std::to_string(i) + "\r\n";
     return s;
 }() + "\x0c\x1b@";
+// clang-format on
 
 const auto* bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 void quiet(const std::string&) {}
@@ -70,7 +74,10 @@ TEST_F(PrivateCups, AJobArrivesInTheQueueAsAPdf) {
 // A job that printed nothing (the name box cancelled) goes nowhere.
 TEST_F(PrivateCups, ABlankJobIsNoJob) {
     auto target = makePrinterTarget("cups:capture", (root_ / "spooled").string());
+    // As above: adjacent literals after a hex escape.
+    // clang-format off
     const std::string codes = "\x1b@\x1b" "CB\x1bN\x06\x1b@";
+    // clang-format on
     ASSERT_TRUE(target->write(bytes(codes), codes.size()));
     target->endJob(true, "");
     target->finish(std::chrono::milliseconds(10000), quiet);

@@ -25,7 +25,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// clang-format would put each of two adjacent literals on a line of its own: the first ends a hex
+// escape.
+// clang-format off
 const std::string jobStart = "\x1b@\x1b" "CB\x1bN\x06" "a line of text\r\n";
+// clang-format on
 
 bool send(PrinterTarget& t, const std::string& bytes) {
     return t.write(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());

@@ -50,12 +50,19 @@ TEST(WriteCoded, TransparentBlankKeepsTheCellBelowAndFFhDoesNot) {
         gotoCell(p, 2, 0);
         writeCoded(p, "a b");
         gotoCell(p, 2, 3);
+        // clang-format would put each of two adjacent literals on a line of its own: the first ends
+        // a hex escape.
+        // clang-format off
         writeCoded(p, "c\xff" "d");
+        // clang-format on
         p.screen.transparentSpaces = 0;
         gotoCell(p, 3, 0);
         writeCoded(p, "e f");
     });
+    // As above: adjacent literals after a hex escape.
+    // clang-format off
     EXPECT_EQ(t.rowText(2).substr(0, 6), "aYbc\xff" "d");
+    // clang-format on
     EXPECT_EQ(t.attrAt(2, 1), 0x4E);  // skipped cell keeps its attribute too
     EXPECT_EQ(t.attrAt(2, 4), 0x1F);
     EXPECT_EQ(t.rowText(3).substr(0, 3), "e f");

@@ -28,7 +28,11 @@ struct Opening {
 const Opening openings[] = {
     {"Alt-A", {"Alt-A"}, 10, 14, "ALT-KEYS", 68, false},
     {"Ctrl-A", {"Ctrl-A"}, 10, 14, "CTRL-KEYS", 68, false},
+    // clang-format would put each of two adjacent literals on a line of its own: the first ends a
+    // hex escape.
+    // clang-format off
     {"F10", {"F10"}, 10, 14, "MOUSE-KEYS\xff" "F10=This\xff" "screen\xff", 79, false},
+    // clang-format on
     {"menu H", {"h", "h"}, 1, 6, "Use the cursor keys to move to the file you want to print.", -1, true},
     {"menu A", {"h", "a"}, 10, 14, "ALT-KEYS", 68, true},
     {"menu C", {"h", "c"}, 10, 14, "CTRL-KEYS", 68, true},

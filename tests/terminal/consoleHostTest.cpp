@@ -103,9 +103,13 @@ protected:
 };
 
 TEST_F(ConsoleHostTest, TypedKeysBecomeBiosWords) {
+    // clang-format would put each of two adjacent literals on a line of its own: the first ends a
+    // hex escape.
+    // clang-format off
     type("a\x1b[A\x1b[6~\x1bOQ\x1b" "b\x0e\r");
     EXPECT_EQ(keys(7), (std::vector<uint16_t>{0x1E61, key::up, key::pgDn, key::f(2),
                                               key::altLetter('B'), key::ctrlLetter('N'), key::enter}));
+    // clang-format on
 }
 
 // A busy program (a print pass looks for Esc after every byte, and never waits) has the

@@ -149,7 +149,11 @@ TEST(Viewer, BytesOnThePage) {
         {"tabs stop every 8 columns", "a\tb\tc\n", {"a       b       c"}},
         {"a tab at column 75 is one blank", std::string(75, 'x') + "\tB", {std::string(75, 'x') + " B"}},
         {"a carriage return goes back to column 0", "abc\rX", {"Xbc"}},
+        // clang-format would put each of two adjacent literals on a line of its own: the first ends
+        // a hex escape.
+        // clang-format off
         {"Ctrl-Z and NUL are not shown", std::string("a\x1a" "b\0c\n", 6) + "d", {"abc", "d"}},
+        // clang-format on
         {"CR LF line ends", "one\r\ntwo\r\n", {"one", "two"}},
         {"80 bytes and a line feed fill one row", std::string(80, 'x') + "\nnext", {std::string(80, 'x'), "next"}},
         {"81 bytes wrap", std::string(81, 'x') + "\nnext", {std::string(80, 'x'), "x", "next"}},

@@ -28,6 +28,9 @@ using namespace key;
 uint8_t printableScan(char c) {
     if (std::isalpha(static_cast<unsigned char>(c))) return letterScan(c);
     switch (c) {
+    // clang-format would put each case label, and each statement, on a line of its own: the cases
+    // here are a table, a line each.
+    // clang-format off
     case '1': case '!': return 0x02;
     case '2': case '@': return 0x03;
     case '3': case '#': return 0x04;
@@ -49,6 +52,7 @@ uint8_t printableScan(char c) {
     case ',': case '<': return 0x33;
     case '.': case '>': return 0x34;
     case '/': case '?': return 0x35;
+    // clang-format on
     case ' ': return 0x39;
     default: return 0;
     }

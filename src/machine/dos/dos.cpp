@@ -139,6 +139,9 @@ ExtendedError HostDos::extendedError() {
     uint8_t errorClass = 13, action = 4, locus = 2;  // unknown, retry after user action, block device
     switch (lastError_) {
     case 0: return {0, 0, 0, 0};
+    // clang-format would put each case label, and each statement, on a line of its own: the cases
+    // here are a table, a line each.
+    // clang-format off
     case dosErrFileNotFound: case dosErrPathNotFound: case dosErrNoMoreFiles:
         errorClass = 8; action = 3; break;               // not found, abort
     case dosErrTooManyOpenFiles: errorClass = 1; action = 4; locus = 1; break;  // out of resource
@@ -150,6 +153,7 @@ ExtendedError HostDos::extendedError() {
     case dosErrNotReady: errorClass = 2; action = 7; break;
     case dosErrWriteFault: case dosErrReadFault: case dosErrGeneralFailure:
         errorClass = 11; action = 4; break;
+    // clang-format on
     default: break;
     }
     return {lastError_, errorClass, action, locus};
