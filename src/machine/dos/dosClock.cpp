@@ -1,6 +1,6 @@
 // DOS date and time words from host times and back, in local time. DOS dates run from
 // 1980 to 2107; host times outside are clamped to the nearest end.
-#include "machine/dos/dosImpl.h"
+#include "machine/dos/hostDos.h"
 
 namespace qm {
 

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "machine/dos/dosImpl.h"
+#include "machine/dos/dosSupport.h"
 
 namespace qm {
 

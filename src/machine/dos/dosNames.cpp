@@ -343,6 +343,18 @@ void NameTable::name(std::shared_ptr<const std::string> packed, std::vector<uint
 }
 
 void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entries, bool distinct, bool adopted) {
+    std::vector<uint32_t> own;
+    std::vector<uint32_t>& given = entries ? *entries : own;  // the entry of each name
+    Fresh fresh = enter(packed, given, distinct, adopted);
+    if (fresh.end == fresh.first) return;
+    ++version_;
+    reserveIn(byDos_, byDos_.count + (fresh.end - fresh.first));
+    std::vector<uint32_t> needAlias = namePlain(fresh, given);
+    nameAliases(fresh, needAlias);
+}
+
+NameTable::Fresh NameTable::enter(std::string_view packed, std::vector<uint32_t>& given, bool distinct,
+                                  bool adopted) {
     // Calls `f(name, offset of the name)` for every host name in `packed`.
     auto forEach = [packed](auto&& f) {
         for (size_t at = 0; at < packed.size();) {
@@ -353,11 +365,9 @@ void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entr
     };
     size_t count = 0;
     forEach([&](std::string_view, size_t) { ++count; });
-    std::vector<uint32_t> own;
-    std::vector<uint32_t>& given = entries ? *entries : own;  // the entry of each name
     given.assign(count, noEntry);
-    // Each host name not named yet gets its entry now, its DOS name below; the new entries are
-    // those from `firstFresh` on. Room first, so a large directory is not rehashed again and again.
+    // Each host name not named yet gets its entry now, its DOS name later; the new entries are
+    // those from `first` on. Room first, so a large directory is not rehashed again and again.
     // The first reading of distinct names needs no look-up by host name: the index of them
     // waits until something asks for one (most directories are only listed).
     const bool firstReading = distinct && entries_.empty() && hostsIndexed_;
@@ -369,22 +379,20 @@ void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entr
         indexHosts();
         reserveIn(byHost_, count);
     }
-    const uint32_t firstFresh = uint32_t(entries_.size());
-    // The length of each new name, so that naming them need not measure them again (255: that
-    // long or longer, measured again; no host name is longer).
-    std::vector<uint8_t> freshSize;
+    Fresh fresh;
+    fresh.first = uint32_t(entries_.size());
     size_t i = 0;
     forEach([&](std::string_view hostName, size_t at) {
         const uint32_t hash = firstReading ? 0 : hashOf(hostName);
         uint32_t e = firstReading ? noEntry : findIn(byHost_, hostName, hash, hostKey());
         if (e == noEntry) {
-            if (entries_.size() == firstFresh) {
+            if (entries_.size() == fresh.first) {
                 // The first new name of this reading: room for all of them at once.
                 size_t bytes = packed.size() - at;
                 if (!adopted && hosts_.capacity() < hosts_.size() + bytes) hosts_.reserve(hosts_.size() + bytes);
                 if (entries_.capacity() < entries_.size() + count - i) entries_.reserve(entries_.size() + count - i);
+                fresh.sizes.reserve(count - i);
             }
-            if (entries_.size() == firstFresh) freshSize.reserve(count - i);
             if (adopted) {
                 // The names stay where they are, in the reading the table keeps.
                 entries_.push_back(Entry{uint32_t(at), {}});
@@ -392,21 +400,16 @@ void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entr
             } else {
                 e = newEntry(hostName, hash);
             }
-            freshSize.push_back(uint8_t(std::min<size_t>(hostName.size(), 255)));
+            fresh.sizes.push_back(uint8_t(std::min<size_t>(hostName.size(), 255)));
         }
         given[i] = e;
         ++i;
     });
-    const uint32_t freshEnd = uint32_t(entries_.size());
-    if (freshEnd == firstFresh) return;
-    ++version_;
-    reserveIn(byDos_, byDos_.count + (freshEnd - firstFresh));
-    auto isFresh = [&](uint32_t e) { return e >= firstFresh; };
-    auto freshHost = [&](uint32_t f) {
-        const uint8_t size = freshSize[f - firstFresh];
-        return size == 255 ? std::string_view(hostAt(f)) : std::string_view(hostAt(f), size);
-    };
+    fresh.end = uint32_t(entries_.size());
+    return fresh;
+}
 
+std::vector<uint32_t> NameTable::namePlain(const Fresh& fresh, const std::vector<uint32_t>& given) {
     // Plain names, in any order: a name that nobody holds is taken at once. Of fresh names that
     // fold to the same plain name the first in byte order keeps it, so that of "README.TXT"
     // and "readme.txt" the upper-case one does; the others get aliases.
@@ -420,7 +423,7 @@ void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entr
         return bool(present[e]);
     };
     std::vector<uint32_t> needAlias;
-    needAlias.reserve(freshEnd - firstFresh);  // a large block: pages only as they are used
+    needAlias.reserve(fresh.end - fresh.first);  // a large block: pages only as they are used
     // The names go in blocks: each block's plain forms and their hashes first, with the index
     // slots they will look at fetched ahead, so that a large directory's look-ups do not wait
     // for memory one after the other.
@@ -430,11 +433,11 @@ void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entr
         uint8_t size;  // 0: no plain name
         uint32_t hash;
     } plain[block];
-    for (uint32_t f = firstFresh; f < freshEnd; ++f) {
-        const uint32_t k = (f - firstFresh) % block;
+    for (uint32_t f = fresh.first; f < fresh.end; ++f) {
+        const uint32_t k = (f - fresh.first) % block;
         if (k == 0) {
-            for (uint32_t j = 0; j < block && f + j < freshEnd; ++j) {
-                const std::string_view h = freshHost(f + j);
+            for (uint32_t j = 0; j < block && f + j < fresh.end; ++j) {
+                const std::string_view h = freshHost(fresh, f + j);
                 Plain& p = plain[j];
                 p.size = 0;
                 if (!isPlain83(h)) continue;
@@ -453,7 +456,7 @@ void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entr
         const uint32_t dosHash = plain[k].hash;
         uint32_t holder = findIn(byDos_, dos, dosHash, dosKey());
         if (holder != noEntry) {
-            if (isFresh(holder)) {
+            if (holder >= fresh.first) {
                 if (!(h < hostOf(holder))) {
                     needAlias.push_back(f);
                     continue;
@@ -474,7 +477,10 @@ void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entr
         setDos(f, dos);
         insertIn(byDos_, f, dosHash);
     }
+    return needAlias;
+}
 
+void NameTable::nameAliases(const Fresh& fresh, const std::vector<uint32_t>& needAlias) {
     // Aliases in byte order of the host names, each the lowest free number of its stem.
     std::vector<std::pair<uint64_t, uint32_t>> order;
     order.reserve(needAlias.size());
@@ -484,7 +490,7 @@ void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entr
     });
     std::string stem, ext;
     for (const auto& [prefix, f] : order) {
-        aliasParts(freshHost(f), stem, ext);
+        aliasParts(freshHost(fresh, f), stem, ext);
         std::string key = stem.substr(0, 6).append(".").append(ext);
         uint32_t& n = nextAliasOf(key);
         if (n == 0) n = 1;

@@ -96,6 +96,23 @@ private:
     auto dosKey() const { return [this](uint32_t e) { return dosAt(e); }; }
     // name() of a reading; `adopted`: its names are those of read_, which the entries point into.
     void nameReading(std::string_view packed, std::vector<uint32_t>* entries, bool distinct, bool adopted);
+    // The entries a reading added, from `first` to `end`, with the length of each one's host
+    // name, so that naming them need not measure them again (255: that long or longer,
+    // measured again; no host name is longer).
+    struct Fresh {
+        uint32_t first = 0, end = 0;
+        std::vector<uint8_t> sizes;
+    };
+    std::string_view freshHost(const Fresh& fresh, uint32_t e) const {
+        const uint8_t size = fresh.sizes[e - fresh.first];
+        return size == 255 ? std::string_view(hostAt(e)) : std::string_view(hostAt(e), size);
+    }
+    // The three steps of naming a reading: the entry of each of its names (`given`, a new one
+    // for each name the table does not hold yet), the plain names of the new ones, then the
+    // aliases of those left (namePlain's answer).
+    Fresh enter(std::string_view packed, std::vector<uint32_t>& given, bool distinct, bool adopted);
+    std::vector<uint32_t> namePlain(const Fresh& fresh, const std::vector<uint32_t>& given);
+    void nameAliases(const Fresh& fresh, const std::vector<uint32_t>& needAlias);
     uint32_t newEntry(std::string_view hostName, uint32_t hash);  // hash: of the host name
     void indexHosts() const;  // builds byHost_ when a first reading left it unbuilt
     void setDos(uint32_t entry, std::string_view dosName);

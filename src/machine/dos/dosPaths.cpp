@@ -10,9 +10,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "hostfiles/hostFiles.h"
-#include "machine/dos/dosImpl.h"
+#include "machine/dos/dosPaths.h"
 
 namespace qm {
 
@@ -46,22 +47,57 @@ bool refusedLink(const std::string& hostPath) {
     return !hostfiles::land(hostPath, landing) && errno == EACCES;
 }
 
-std::string HostDos::join(const std::string& dir, const std::string& name) {
+DosPaths::DosPaths(Machine& m) : m_(m) {
+    for (const DriveMapping& d : m.config().drives) {
+        char letter = char(std::toupper(static_cast<unsigned char>(d.letter)));
+        if (letter < 'A' || letter > 'Z' || driveAt(letter - 'A')) continue;
+        std::string root = d.hostDir.empty() ? "/" : d.hostDir;
+        while (root.size() > 1 && root.back() == '/') root.pop_back();
+        drives_.push_back({letter, root, {}, d.capacity});
+    }
+    std::sort(drives_.begin(), drives_.end(), [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
+    char start = char(std::toupper(static_cast<unsigned char>(m.config().startDrive)));
+    if (driveAt(start - 'A')) current_ = start - 'A';
+    else if (!drives_.empty()) current_ = drives_.front().letter - 'A';
+}
+
+DosPaths::Drive* DosPaths::driveAt(int index) {
+    for (Drive& d : drives_)
+        if (d.letter - 'A' == index) return &d;
+    return nullptr;
+}
+
+uint64_t DosPaths::bytesUsed(const Drive& drive) {
+    namespace fs = std::filesystem;
+    uint64_t used = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(drive.root, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        std::error_code sizeError;
+        if (it->is_regular_file(sizeError)) {
+            uint64_t size = it->file_size(sizeError);
+            if (!sizeError) used += inClusters(size);
+        }
+    }
+    return used;
+}
+
+std::string DosPaths::join(const std::string& dir, const std::string& name) {
     return dir.size() && dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-std::string HostDos::Place::hostPath() const {
+std::string DosPaths::Place::hostPath() const {
     if (isDirectoryItself) return hostDir;
     return hostName.empty() ? std::string() : join(hostDir, hostName);
 }
 
-std::vector<std::string> HostDos::Place::dirNames() const {
+std::vector<std::string> DosPaths::Place::dirNames() const {
     std::vector<std::string> names;
     for (const Step& s : dirs) names.push_back(s.dosName);
     return names;
 }
 
-std::string HostDos::dosPathOf(const std::vector<std::string>& names) const {
+std::string DosPaths::dosPathOf(const std::vector<std::string>& names) {
     std::string out;
     for (const std::string& n : names) {
         if (!out.empty()) out += '\\';
@@ -93,7 +129,7 @@ bool DirStamp::same(const struct stat& st) const {
     return dev == st.st_dev && ino == st.st_ino && sameTime(mtime, st.st_mtim) && sameTime(ctime, st.st_ctim);
 }
 
-uint16_t HostDos::readDirectory(const std::string& hostDir, int dirFd, DirRead& read) {
+uint16_t DosPaths::readDirectory(const std::string& hostDir, int dirFd, DirRead& read) {
     DIR* d = nullptr;
     if (dirFd >= 0) {
         // A descriptor of its own, so reading leaves the caller's open; read from the start.
@@ -138,7 +174,7 @@ uint16_t HostDos::readDirectory(const std::string& hostDir, int dirFd, DirRead& 
     return 0;
 }
 
-uint16_t HostDos::list(const std::string& hostDir, DirRead* read, int dirFd) {
+uint16_t DosPaths::list(const std::string& hostDir, DirRead* read, int dirFd) {
     DirRead own;
     DirRead& r = read ? *read : own;
     if (uint16_t e = readDirectory(hostDir, dirFd, r)) return e;
@@ -146,7 +182,7 @@ uint16_t HostDos::list(const std::string& hostDir, DirRead* read, int dirFd) {
     return 0;
 }
 
-std::optional<std::string> HostDos::lookup(const std::string& hostDir, const std::string& dosName) {
+std::optional<std::string> DosPaths::lookup(const std::string& hostDir, const std::string& dosName) {
     dosnames::NameTable& t = table(hostDir);
     struct stat st;
     if (auto h = t.hostName(dosName)) {
@@ -162,8 +198,7 @@ std::optional<std::string> HostDos::lookup(const std::string& hostDir, const std
     return std::nullopt;
 }
 
-uint16_t HostDos::resolve(const char* path, Place& place, bool wildcards) {
-    flushTails();  // what the path leads to is seen with every write in it
+uint16_t DosPaths::resolve(const char* path, Place& place, bool wildcards) {
     place = Place{};
     if (!path) return dosErrPathNotFound;
     size_t length = ::strnlen(path, maxPathLength);
@@ -238,7 +273,7 @@ uint16_t HostDos::resolve(const char* path, Place& place, bool wildcards) {
     return 0;
 }
 
-bool HostDos::autoexecIsVirtual(const Place& place) {
+bool DosPaths::autoexecIsVirtual(const Place& place) const {
     return m_.config().virtualAutoexec && place.drive && place.drive->letter == m_.config().virtualAutoexecDrive &&
            place.dirs.empty() && !place.isDirectoryItself && place.dosName == "AUTOEXEC.BAT" &&
            place.hostName.empty();
