@@ -4,7 +4,33 @@
 
 namespace qm {
 
+namespace {
+// The words of a few times stamped last on this thread: the files of a directory often share
+// the second they were written in, and localtime_r costs far more than a look here. The zone
+// is read once, at the first call, and nothing sets it again: a time stamps the same every time.
+struct Stamped {
+    std::time_t t;
+    uint16_t time, date;
+    bool valid;
+};
+thread_local Stamped recentStamps[16];
+
+void stampOf(std::time_t t, uint16_t& time, uint16_t& date);
+}
+
 void dosStamp(std::time_t t, uint16_t& time, uint16_t& date) {
+    Stamped& slot = recentStamps[uint64_t(t) % 16];
+    if (!slot.valid || slot.t != t) {
+        stampOf(t, slot.time, slot.date);
+        slot.t = t;
+        slot.valid = true;
+    }
+    time = slot.time;
+    date = slot.date;
+}
+
+namespace {
+void stampOf(std::time_t t, uint16_t& time, uint16_t& date) {
     std::tm tm{};
     if (!localtime_r(&t, &tm)) tm.tm_year = 80, tm.tm_mday = 1;
     int year = tm.tm_year + 1900;
@@ -20,6 +46,7 @@ void dosStamp(std::time_t t, uint16_t& time, uint16_t& date) {
     }
     time = dosWord::time(unsigned(tm.tm_hour), unsigned(tm.tm_min), unsigned(tm.tm_sec));
     date = dosWord::date(unsigned(year), unsigned(tm.tm_mon + 1), unsigned(tm.tm_mday));
+}
 }
 
 std::time_t hostTimeOf(uint16_t time, uint16_t date) {

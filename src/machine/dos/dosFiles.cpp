@@ -315,7 +315,7 @@ DosResult HostDos::write(uint16_t h, const void* buffer, uint16_t count) {
     if (!f) return fail(dosErrInvalidHandle);
     if (f->access == 0 || f->fd < 0) return fail(dosErrAccessDenied);
     listings_.filesChanged();
-    return noted(OpenFiles::write(*f, static_cast<const uint8_t*>(buffer), count));
+    return noted(files_.write(*f, static_cast<const uint8_t*>(buffer), count));
 }
 
 DosResult HostDos::commit(uint16_t h) {

@@ -27,8 +27,8 @@ namespace qm {
 struct EntryDetails {
     bool present = false;  // there, and a file or directory
     uint8_t attribute = 0;
+    uint16_t time = 0, date = 0;  // of the last write, as DOS words
     uint32_t size = 0;
-    std::time_t mtime = 0;  // stamped for DOS as it is handed out: localtime_r takes a lock
 };
 
 // How long details read ahead serve a search.

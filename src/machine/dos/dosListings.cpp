@@ -106,6 +106,7 @@ uint16_t DosListings::listingOf(const std::string& hostDir, int dirFd, struct st
         e.readAt = uint32_t(at);
         l->entries.push_back(e);
     }
+    read = DosPaths::DirRead{};  // its room goes before the details take theirs
     sortByDosName(l->entries.data(), l->entries.data() + l->entries.size(), 0);
     // The details are read on other threads in the order of the listing, just ahead of the
     // search that walks it, from the names of this reading (the name table may change
@@ -155,7 +156,8 @@ bool DosListings::handOut(Search& search, Found& found) {
         std::memcpy(f.name, search.listing->entries[pick].dosName, sizeof f.name);
         f.attribute = d.attribute;
         f.size = d.size;
-        dosStamp(d.mtime, f.time, f.date);
+        f.time = d.time;
+        f.date = d.date;
         return true;
     }
     return false;
@@ -169,7 +171,6 @@ void DosListings::filesChanged() {
         s.ahead.clear();
     }
 }
-
 
 void DosListings::finishReadingAhead() {
     for (const Search& s : searches_)

@@ -8,13 +8,25 @@ namespace qm::dosnames {
 namespace {
 char up(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 
-// The first eight bytes of a name as a number that sorts as the bytes do (shorter names
+// Eight bytes of a NUL-terminated name as a number that sorts as the bytes do (shorter names
 // padded with zeros), so that most comparisons in a sort need not reach the strings.
 uint64_t bytePrefix(const char* s) {
     uint64_t key = 0;
     size_t i = 0;
     for (; i < 8 && s[i]; ++i) key = key << 8 | static_cast<unsigned char>(s[i]);
     return i == 0 ? 0 : key << (8 * (8 - i));
+}
+
+// A host name's place in byte order: its first sixteen bytes as two such numbers, the rest
+// compared only where those agree (names of a directory often share a word or two).
+struct ByteOrderKey {
+    uint64_t first, second;
+    uint32_t entry;
+};
+ByteOrderKey byteOrderKey(const char* s, uint32_t entry) {
+    const uint64_t first = bytePrefix(s);
+    const bool longer = (first & 0xFF) != 0;  // the name goes on past its eighth byte
+    return {first, longer ? bytePrefix(s + 8) : 0, entry};
 }
 
 // Length of the UTF-8 sequence that starts with this byte (1 for stray bytes).
@@ -25,10 +37,10 @@ size_t sequenceLength(unsigned char c) {
     return 1;
 }
 
-// Characters of a host name part as they go into an alias: blanks and dots dropped, other
-// characters DOS does not allow (one per UTF-8 character) become '_'.
-std::string aliasChars(std::string_view part, size_t limit) {
-    std::string out;
+// Characters of a host name part as they go into an alias, into `out`: blanks and dots
+// dropped, other characters DOS does not allow (one per UTF-8 character) become '_'.
+void aliasChars(std::string_view part, size_t limit, std::string& out) {
+    out.clear();
     for (size_t i = 0; i < part.size() && out.size() < limit;) {
         unsigned char c = static_cast<unsigned char>(part[i]);
         if (c >= 0x80) {
@@ -40,7 +52,6 @@ std::string aliasChars(std::string_view part, size_t limit) {
         if (c == ' ' || c == '.') continue;
         out += validChar(char(c)) ? up(char(c)) : '_';
     }
-    return out;
 }
 }
 
@@ -89,8 +100,8 @@ void aliasParts(std::string_view hostName, std::string& stem, std::string& ext) 
     size_t dot = name.rfind('.');
     std::string_view stemPart = dot == std::string_view::npos ? name : name.substr(0, dot);
     std::string_view extPart = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-    stem = aliasChars(stemPart, 8);
-    ext = aliasChars(extPart, 3);
+    aliasChars(stemPart, 8, stem);
+    aliasChars(extPart, 3, ext);
     if (stem.empty()) stem.push_back('_');
 }
 
@@ -482,14 +493,18 @@ std::vector<uint32_t> NameTable::namePlain(const Fresh& fresh, const std::vector
 
 void NameTable::nameAliases(const Fresh& fresh, const std::vector<uint32_t>& needAlias) {
     // Aliases in byte order of the host names, each the lowest free number of its stem.
-    std::vector<std::pair<uint64_t, uint32_t>> order;
+    std::vector<ByteOrderKey> order;
     order.reserve(needAlias.size());
-    for (uint32_t f : needAlias) order.emplace_back(bytePrefix(hostAt(f)), f);
-    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first : std::strcmp(hostAt(a.second), hostAt(b.second)) < 0;
+    for (uint32_t f : needAlias) order.push_back(byteOrderKey(hostAt(f), f));
+    std::sort(order.begin(), order.end(), [&](const ByteOrderKey& a, const ByteOrderKey& b) {
+        if (a.first != b.first) return a.first < b.first;
+        if (a.second != b.second) return a.second < b.second;
+        // Sixteen bytes alike: both go on past them, or both are the same name.
+        return (a.second & 0xFF) != 0 && std::strcmp(hostAt(a.entry) + 16, hostAt(b.entry) + 16) < 0;
     });
     std::string stem, ext;
-    for (const auto& [prefix, f] : order) {
+    for (const ByteOrderKey& k : order) {
+        const uint32_t f = k.entry;
         aliasParts(freshHost(fresh, f), stem, ext);
         std::string key = stem.substr(0, 6).append(".").append(ext);
         uint32_t& n = nextAliasOf(key);

@@ -88,8 +88,10 @@ void OpenFiles::flushTailsOf(const OpenFile& file) {
 }
 
 void OpenFiles::flushTails() {
+    if (!mayHold_) return;
     for (auto& f : handles_)
         if (f && !f->tail.empty()) flushTail(*f);
+    mayHold_ = false;
 }
 
 void OpenFiles::settle(OpenFile& f) {
@@ -114,6 +116,7 @@ void OpenFiles::flushTailsBut(uint16_t h) {
 }
 
 DosResult OpenFiles::write(OpenFile& f, const uint8_t* in, uint16_t count) {
+    mayHold_ = true;
     const off_t at = ::lseek(f.fd, 0, SEEK_CUR);  // where the held bytes, if any, go
     if (at < 0) return dosFailure(dosErrInvalidHandle);
     const uint64_t position = uint64_t(at) + f.tail.size();

@@ -74,7 +74,7 @@ public:
     static void settle(OpenFile& file);
     // `count` bytes written at the file's position (a writable host file): gathered into its
     // tail where its room is taken, else to the host at once.
-    static DosResult write(OpenFile& file, const uint8_t* in, uint16_t count);
+    DosResult write(OpenFile& file, const uint8_t* in, uint16_t count);
     // Whether `dir` is the first directory a file is created in that a host without unnamed
     // files may have left earlier runs' temporaries in.
     bool firstCreateIn(const std::string& dir) { return tidied_.insert(dir).second; }
@@ -90,6 +90,9 @@ private:
 
     std::array<std::optional<OpenFile>, handleCount> handles_{};
     std::unordered_set<std::string> tidied_;  // host directories rid of earlier runs' temporaries
+    // False while no file holds a tail: a write has not gathered one since they were all
+    // handed over, so flushTails, called by nearly every call, looks at no handle.
+    bool mayHold_ = false;
 };
 
 } // namespace qm
