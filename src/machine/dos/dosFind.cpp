@@ -83,18 +83,18 @@ DosResult HostDos::findFirst(const char* path, uint16_t attributes) {
                         dosnames::matches(pattern, "AUTOEXEC.BAT") &&
                         !std::binary_search(listing.entries.begin(), listing.entries.end(), autoexecEntry,
                                             [](const DosListings::Listing::Entry& a, const DosListings::Listing::Entry& b) {
-                                                return std::strcmp(a.dosName, b.dosName) < 0;
+                                                return a.dos() < b.dos();
                                             });
 
         bool everything = needs.everyName;
         search.picks.reserve(search.picks.size() + listing.entries.size() + 1);
         for (uint32_t i = 0; i < listed; ++i) {
             const DosListings::Listing::Entry& e = listing.entries[i];
-            if (autoexec && std::strcmp(e.dosName, "AUTOEXEC.BAT") > 0) {
+            if (autoexec && e.dos() > "AUTOEXEC.BAT") {
                 ready("AUTOEXEC.BAT", attr::archive, uint32_t(m_.config().virtualAutoexec->size()), bootTime_);
                 autoexec = false;
             }
-            if (!everything && !dosnames::matches(pattern, e.dosName)) continue;
+            if (!everything && !dosnames::matches(pattern, e.dos())) continue;
             // What the directory entry tells decides most cases; links and file systems
             // without types are looked at now.
             uint8_t a = e.dotName ? attr::hidden : 0;

@@ -99,10 +99,12 @@ uint16_t DosListings::listingOf(const std::string& hostDir, int dirFd, struct st
     for (size_t i = 0, at = 0; i < read.entries.size(); at += std::strlen(hostNames + at) + 1, ++i) {
         if (read.entries[i] == dosnames::NameTable::noEntry) continue;
         Listing::Entry e;
-        setName(e.dosName, names.dosAt(read.entries[i]));
-        e.type = read.types[i];
+        const std::string_view dos = names.dosAt(read.entries[i]);
+        std::memset(e.dosName, 0, sizeof e.dosName);
+        std::memcpy(e.dosName, dos.data(), std::min(dos.size(), sizeof e.dosName));
+        e.type = read.types[i] & 15;
         e.dotName = hostNames[at] == '.';
-        e.host = read.entries[i];
+        e.host = read.entries[i] & ((1u << 27) - 1);
         e.readAt = uint32_t(at);
         l->entries.push_back(e);
     }
@@ -153,7 +155,7 @@ bool DosListings::handOut(Search& search, Found& found) {
         EntryDetails d;
         if (!detailsOf(search, search.next - 1, d) || !wanted(d.attribute, search.attributes)) continue;
         Found& f = found;
-        std::memcpy(f.name, search.listing->entries[pick].dosName, sizeof f.name);
+        setName(f.name, search.listing->entries[pick].dos());
         f.attribute = d.attribute;
         f.size = d.size;
         f.time = d.time;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
@@ -30,12 +31,14 @@ public:
     // come and go with the directory's modification time. An entry's attributes, size and
     // date are read as it is handed out, or a moment before, never kept for longer.
     struct Listing {
+        // 20 bytes: a listing of a million names takes 20 MB.
         struct Entry {
-            char dosName[13];
-            unsigned char type;  // the directory entry's type (DT_REG, DT_DIR, ...)
-            bool dotName;        // the host name starts with a dot: the entry is hidden
-            uint32_t host;       // entry of the name table
+            char dosName[12];    // padded with NULs
             uint32_t readAt;     // where its host name starts in the reading the listing was made of
+            uint32_t host : 27;  // entry of the name table (of 16 bytes each: 2 GB would not hold more)
+            uint32_t type : 4;   // the directory entry's type (DT_REG, DT_DIR, ...: 0 to 14)
+            uint32_t dotName : 1;  // the host name starts with a dot: the entry is hidden
+            std::string_view dos() const { return {dosName, ::strnlen(dosName, sizeof dosName)}; }
         };
         std::string hostDir;
         DirStamp stamp;
