@@ -86,29 +86,57 @@ uint16_t DosListings::listingOf(const std::string& hostDir, int dirFd, struct st
     }
 
     auto l = std::make_shared<Listing>();
-    DosPaths::DirRead read;
-    if (uint16_t e = paths_.readDirectory(hostDir, dirFd, read)) return e;
-    auto packed = std::make_shared<const std::string>(std::move(read.packed));
-    names.name(packed, &read.entries);
+    // The host names of this reading, and the entry and type of each.
+    std::shared_ptr<const char> packed;
+    std::vector<uint32_t> given;
+    std::vector<unsigned char> types;
+    if (names.empty()) {
+        // A directory's first reading is named while it is read, but for its aliases.
+        DosPaths::NamedRead read;
+        auto arrived = [&](const std::shared_ptr<const char>& block, size_t end) {
+            if (!packed) {
+                names.startReading(block, read.expected);
+                given.reserve(read.expected);  // a large block: pages only as they are used
+            } else if (block != packed) {
+                names.movedTo(block);
+            }
+            packed = block;
+            names.arrived(end, given);
+        };
+        if (uint16_t e = paths_.readDirectoryNaming(hostDir, dirFd, read, arrived)) return e;
+        names.finishReading();
+        l->stamp = read.stamp;
+        types = std::move(read.types);
+    } else {
+        DosPaths::DirRead read;
+        if (uint16_t e = paths_.readDirectory(hostDir, dirFd, read)) return e;
+        auto reading = std::make_shared<const std::string>(std::move(read.packed));
+        names.name(reading, &read.entries);
+        packed = std::shared_ptr<const char>(reading, reading->data());
+        l->stamp = read.stamp;
+        given = std::move(read.entries);
+        types = std::move(read.types);
+    }
     l->hostDir = hostDir;
-    l->stamp = read.stamp;
     l->namesVersion = names.version();
     l->names = &names;
-    l->entries.reserve(read.entries.size());
-    const char* hostNames = packed->data();
-    for (size_t i = 0, at = 0; i < read.entries.size(); at += std::strlen(hostNames + at) + 1, ++i) {
-        if (read.entries[i] == dosnames::NameTable::noEntry) continue;
+    l->entries.reserve(given.size());
+    const char* hostNames = packed.get();
+    for (size_t i = 0, at = 0; i < given.size(); at += std::strlen(hostNames + at) + 1, ++i) {
+        if (given[i] == dosnames::NameTable::noEntry) continue;
         Listing::Entry e;
-        const std::string_view dos = names.dosAt(read.entries[i]);
+        const std::string_view dos = names.dosAt(given[i]);
         std::memset(e.dosName, 0, sizeof e.dosName);
         std::memcpy(e.dosName, dos.data(), std::min(dos.size(), sizeof e.dosName));
-        e.type = read.types[i] & 15;
+        e.type = types[i] & 15;
         e.dotName = hostNames[at] == '.';
-        e.host = read.entries[i] & ((1u << 27) - 1);
+        e.host = given[i] & ((1u << 27) - 1);
         e.readAt = uint32_t(at);
         l->entries.push_back(e);
     }
-    read = DosPaths::DirRead{};  // its room goes before the details take theirs
+    // Their room goes before the details take theirs.
+    std::vector<uint32_t>().swap(given);
+    std::vector<unsigned char>().swap(types);
     sortByDosName(l->entries.data(), l->entries.data() + l->entries.size(), 0);
     // The details are read on other threads in the order of the listing, just ahead of the
     // search that walks it, from the names of this reading (the name table may change
@@ -116,7 +144,7 @@ uint16_t DosListings::listingOf(const std::string& hostDir, int dirFd, struct st
     if (needs.everyName && l->entries.size() > worthReadingAhead) {
         const Listing::Entry* entries = l->entries.data();
         l->details = std::make_unique<ListingDetails>(
-            clock_, dirFd, [packed, entries](size_t i) { return packed->data() + entries[i].readAt; },
+            clock_, dirFd, [packed, entries](size_t i) { return packed.get() + entries[i].readAt; },
             l->entries.size(), needs.readOnlyMount);
     }
     out = l;

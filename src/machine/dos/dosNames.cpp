@@ -348,9 +348,9 @@ void NameTable::name(const std::vector<std::string>& hostNames) {
 
 void NameTable::name(std::shared_ptr<const std::string> packed, std::vector<uint32_t>* entries) {
     if (!entries_.empty() || read_) return nameReading(*packed, entries, true, false);
-    read_ = std::move(packed);
-    readSize_ = read_->size();
-    nameReading(*read_, entries, true, true);
+    readSize_ = packed->size();
+    read_ = std::shared_ptr<const char>(packed, packed->data());
+    nameReading({read_.get(), readSize_}, entries, true, true);
 }
 
 void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entries, bool distinct, bool adopted) {
@@ -420,7 +420,8 @@ NameTable::Fresh NameTable::enter(std::string_view packed, std::vector<uint32_t>
     return fresh;
 }
 
-std::vector<uint32_t> NameTable::namePlain(const Fresh& fresh, const std::vector<uint32_t>& given) {
+void NameTable::namePlainFrom(const Fresh& fresh, uint32_t from, const std::vector<uint32_t>& given,
+                              std::vector<uint32_t>& needAlias) {
     // Plain names, in any order: a name that nobody holds is taken at once. Of fresh names that
     // fold to the same plain name the first in byte order keeps it, so that of "README.TXT"
     // and "readme.txt" the upper-case one does; the others get aliases.
@@ -433,8 +434,6 @@ std::vector<uint32_t> NameTable::namePlain(const Fresh& fresh, const std::vector
         }
         return bool(present[e]);
     };
-    std::vector<uint32_t> needAlias;
-    needAlias.reserve(fresh.end - fresh.first);  // a large block: pages only as they are used
     // The names go in blocks: each block's plain forms and their hashes first, with the index
     // slots they will look at fetched ahead, so that a large directory's look-ups do not wait
     // for memory one after the other.
@@ -444,8 +443,8 @@ std::vector<uint32_t> NameTable::namePlain(const Fresh& fresh, const std::vector
         uint8_t size;  // 0: no plain name
         uint32_t hash;
     } plain[block];
-    for (uint32_t f = fresh.first; f < fresh.end; ++f) {
-        const uint32_t k = (f - fresh.first) % block;
+    for (uint32_t f = from; f < fresh.end; ++f) {
+        const uint32_t k = (f - from) % block;
         if (k == 0) {
             for (uint32_t j = 0; j < block && f + j < fresh.end; ++j) {
                 const std::string_view h = freshHost(fresh, f + j);
@@ -488,7 +487,46 @@ std::vector<uint32_t> NameTable::namePlain(const Fresh& fresh, const std::vector
         setDos(f, dos);
         insertIn(byDos_, f, dosHash);
     }
-    return needAlias;
+}
+
+void NameTable::startReading(std::shared_ptr<const char> block, size_t expected) {
+    read_ = std::move(block);
+    readSize_ = 0;
+    // As a first reading of distinct names: no index by host name until one is asked for.
+    hostsIndexed_ = false;
+    Index().slots.swap(byHost_.slots);
+    byHost_.count = 0;
+    streamed_ = std::make_unique<Streamed>();
+    // Large blocks: pages only as they are used.
+    entries_.reserve(expected);
+    streamed_->fresh.sizes.reserve(expected);
+    streamed_->needAlias.reserve(expected);
+}
+
+void NameTable::arrived(size_t end, std::vector<uint32_t>& given) {
+    Fresh& fresh = streamed_->fresh;
+    const uint32_t from = fresh.end;
+    for (size_t at = readSize_; at < end;) {
+        const size_t size = std::strlen(read_.get() + at);
+        entries_.push_back(Entry{uint32_t(at), {}});
+        fresh.sizes.push_back(uint8_t(std::min<size_t>(size, 255)));
+        given.push_back(uint32_t(entries_.size() - 1));
+        at += size + 1;
+    }
+    readSize_ = end;
+    fresh.end = uint32_t(entries_.size());
+    if (fresh.end == from) return;
+    reserveIn(byDos_, byDos_.count + (fresh.end - from));
+    namePlainFrom(fresh, from, given, streamed_->needAlias);
+}
+
+void NameTable::movedTo(std::shared_ptr<const char> block) { read_ = std::move(block); }
+
+void NameTable::finishReading() {
+    std::unique_ptr<Streamed> done = std::move(streamed_);
+    if (done->fresh.end == done->fresh.first) return;
+    ++version_;
+    nameAliases(done->fresh, done->needAlias);
 }
 
 void NameTable::nameAliases(const Fresh& fresh, const std::vector<uint32_t>& needAlias) {

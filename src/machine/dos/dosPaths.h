@@ -1,6 +1,10 @@
 #pragma once
 // The machine's drives and DOS paths resolved on them, with the name tables that give every
 // host directory's entries their 8.3 names for the whole run.
+#include <dirent.h>
+
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -60,6 +64,19 @@ public:
     // Its caller names them at once, so the directory's table then holds every name it has
     // as of read.stamp, which readDirectory notes for lookup.
     uint16_t readDirectory(const std::string& hostDir, int dirFd, DirRead& read);
+    // A reading whose names are named while it is read (readDirectoryNaming).
+    struct NamedRead {
+        std::shared_ptr<const char> names;  // the host names, each followed by a NUL
+        size_t size = 0;                    // of names
+        size_t expected = 0;                // names the directory's size allows for, about
+        DirStamp stamp;
+        std::vector<unsigned char> types;
+    };
+    // readDirectory on a thread of its own, handing the names to `arrived(names, end)` on this
+    // thread as they come (the block then holds the first `end` bytes of whole names; it may
+    // move once, at the end), the last call with them all; 0 or a DOS error code.
+    uint16_t readDirectoryNaming(const std::string& hostDir, int dirFd, NamedRead& read,
+                                 const std::function<void(const std::shared_ptr<const char>&, size_t)>& arrived);
     // Reads a host directory and names its entries; 0 or a DOS error code.
     uint16_t list(const std::string& hostDir, DirRead* read = nullptr, int dirFd = -1);
     dosnames::NameTable& table(const std::string& hostDir) { return tables_[hostDir]; }
@@ -76,6 +93,11 @@ public:
     const std::vector<Drive>& drives() const { return drives_; }
 
 private:
+    // Opens a directory to read (through `dirFd` when it is open) and stamps it; `bound` the
+    // most its names' bytes can be. nullptr with `error` set when it cannot be read.
+    DIR* openDirectory(const std::string& hostDir, int dirFd, DirStamp& stamp, size_t& bound, uint16_t& error);
+    // A reading ended: the directory's table holds every name it has as of `stamp`.
+    void noteRead(const std::string& hostDir, const DirStamp& stamp);
     // The host name of a DOS name in a host directory, reading the directory when the name is
     // not known yet or its host entry has gone. nullptr when there is none.
     std::optional<std::string> lookup(const std::string& hostDir, const std::string& dosName);
