@@ -5,21 +5,24 @@
 namespace qm {
 
 namespace {
-// The words of a few times stamped last on this thread: the files of a directory often share
-// the second they were written in, and localtime_r costs far more than a look here. The zone
-// is read once, at the first call, and nothing sets it again: a time stamps the same every time.
+// The words of times stamped before on this thread, by the second: the files of a directory
+// were mostly written within minutes of one another, and localtime_r costs far more than a
+// look here (it takes a lock, which the threads reading a listing's details would contend
+// for). The zone is read once, at the first call, and nothing sets it again: a time stamps
+// the same every time.
 struct Stamped {
     std::time_t t;
     uint16_t time, date;
     bool valid;
 };
-thread_local Stamped recentStamps[16];
+constexpr size_t stampsKept = 1024;  // 16 KB a thread
+thread_local Stamped recentStamps[stampsKept];
 
 void stampOf(std::time_t t, uint16_t& time, uint16_t& date);
 }
 
 void dosStamp(std::time_t t, uint16_t& time, uint16_t& date) {
-    Stamped& slot = recentStamps[uint64_t(t) % 16];
+    Stamped& slot = recentStamps[uint64_t(t) % stampsKept];
     if (!slot.valid || slot.t != t) {
         stampOf(t, slot.time, slot.date);
         slot.t = t;

@@ -17,18 +17,6 @@ uint64_t bytePrefix(const char* s) {
     return i == 0 ? 0 : key << (8 * (8 - i));
 }
 
-// A host name's place in byte order: its first sixteen bytes as two such numbers, the rest
-// compared only where those agree (names of a directory often share a word or two).
-struct ByteOrderKey {
-    uint64_t first, second;
-    uint32_t entry;
-};
-ByteOrderKey byteOrderKey(const char* s, uint32_t entry) {
-    const uint64_t first = bytePrefix(s);
-    const bool longer = (first & 0xFF) != 0;  // the name goes on past its eighth byte
-    return {first, longer ? bytePrefix(s + 8) : 0, entry};
-}
-
 // Length of the UTF-8 sequence that starts with this byte (1 for stray bytes).
 size_t sequenceLength(unsigned char c) {
     if (c >= 0xF0 && c < 0xF8) return 4;
@@ -361,7 +349,9 @@ void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entr
     ++version_;
     reserveIn(byDos_, byDos_.count + (fresh.end - fresh.first));
     std::vector<uint32_t> needAlias = namePlain(fresh, given);
-    nameAliases(fresh, needAlias);
+    std::vector<AliasBase> bases;
+    addAliasBases(fresh, needAlias, bases);
+    nameAliases(bases);
 }
 
 NameTable::Fresh NameTable::enter(std::string_view packed, std::vector<uint32_t>& given, bool distinct,
@@ -500,7 +490,7 @@ void NameTable::startReading(std::shared_ptr<const char> block, size_t expected)
     // Large blocks: pages only as they are used.
     entries_.reserve(expected);
     streamed_->fresh.sizes.reserve(expected);
-    streamed_->needAlias.reserve(expected);
+    streamed_->needAlias.reserve(expected / 4);
 }
 
 void NameTable::arrived(size_t end, std::vector<uint32_t>& given) {
@@ -517,7 +507,12 @@ void NameTable::arrived(size_t end, std::vector<uint32_t>& given) {
     fresh.end = uint32_t(entries_.size());
     if (fresh.end == from) return;
     reserveIn(byDos_, byDos_.count + (fresh.end - from));
-    namePlainFrom(fresh, from, given, streamed_->needAlias);
+    Streamed& s = *streamed_;
+    s.needAlias.clear();
+    namePlainFrom(fresh, from, given, s.needAlias);
+    if (s.needAlias.empty()) return;
+    s.runs.push_back(s.bases.size());
+    addAliasBases(fresh, s.needAlias, s.bases);
 }
 
 void NameTable::movedTo(std::shared_ptr<const char> block) { read_ = std::move(block); }
@@ -526,24 +521,61 @@ void NameTable::finishReading() {
     std::unique_ptr<Streamed> done = std::move(streamed_);
     if (done->fresh.end == done->fresh.first) return;
     ++version_;
-    nameAliases(done->fresh, done->needAlias);
+    // The sorted runs merged, two by two.
+    std::vector<AliasBase>& bases = done->bases;
+    std::vector<size_t> runs = std::move(done->runs);
+    auto less = [this](const AliasBase& a, const AliasBase& b) { return before(a, b); };
+    while (runs.size() > 1) {
+        std::vector<size_t> merged;
+        for (size_t r = 0; r < runs.size(); r += 2) {
+            merged.push_back(runs[r]);
+            if (r + 1 == runs.size()) break;
+            const size_t end = r + 2 < runs.size() ? runs[r + 2] : bases.size();
+            std::inplace_merge(bases.begin() + long(runs[r]), bases.begin() + long(runs[r + 1]),
+                               bases.begin() + long(end), less);
+        }
+        runs = std::move(merged);
+    }
+    nameAliases(bases);
 }
 
-void NameTable::nameAliases(const Fresh& fresh, const std::vector<uint32_t>& needAlias) {
-    // Aliases in byte order of the host names, each the lowest free number of its stem.
-    std::vector<ByteOrderKey> order;
-    order.reserve(needAlias.size());
-    for (uint32_t f : needAlias) order.push_back(byteOrderKey(hostAt(f), f));
-    std::sort(order.begin(), order.end(), [&](const ByteOrderKey& a, const ByteOrderKey& b) {
-        if (a.first != b.first) return a.first < b.first;
-        if (a.second != b.second) return a.second < b.second;
-        // Sixteen bytes alike: both go on past them, or both are the same name.
-        return (a.second & 0xFF) != 0 && std::strcmp(hostAt(a.entry) + 16, hostAt(b.entry) + 16) < 0;
-    });
+NameTable::AliasBase NameTable::aliasBase(const Fresh& fresh, uint32_t entry) const {
+    AliasBase b{};
+    const char* host = hostAt(entry);
+    b.first = bytePrefix(host);
+    b.second = (b.first & 0xFF) != 0 ? bytePrefix(host + 8) : 0;  // the name goes on past its eighth byte
+    b.entry = entry;
     std::string stem, ext;
-    for (const ByteOrderKey& k : order) {
-        const uint32_t f = k.entry;
-        aliasParts(freshHost(fresh, f), stem, ext);
+    aliasParts(freshHost(fresh, entry), stem, ext);
+    b.stemSize = uint8_t(stem.size());
+    b.extSize = uint8_t(ext.size());
+    std::memcpy(b.stem, stem.data(), stem.size());
+    std::memcpy(b.ext, ext.data(), ext.size());
+    return b;
+}
+
+bool NameTable::before(const AliasBase& a, const AliasBase& b) const {
+    if (a.first != b.first) return a.first < b.first;
+    if (a.second != b.second) return a.second < b.second;
+    // Sixteen bytes alike: both go on past them, or both are the same name.
+    return (a.second & 0xFF) != 0 && std::strcmp(hostAt(a.entry) + 16, hostAt(b.entry) + 16) < 0;
+}
+
+void NameTable::addAliasBases(const Fresh& fresh, const std::vector<uint32_t>& needAlias,
+                              std::vector<AliasBase>& bases) const {
+    const size_t start = bases.size();
+    for (uint32_t e : needAlias) bases.push_back(aliasBase(fresh, e));
+    std::sort(bases.begin() + long(start), bases.end(),
+              [this](const AliasBase& a, const AliasBase& b) { return before(a, b); });
+}
+
+void NameTable::nameAliases(const std::vector<AliasBase>& sorted) {
+    // Aliases in byte order of the host names, each the lowest free number of its stem.
+    std::string stem, ext;
+    for (const AliasBase& b : sorted) {
+        const uint32_t f = b.entry;
+        stem.assign(b.stem, b.stemSize);
+        ext.assign(b.ext, b.extSize);
         std::string key = stem.substr(0, 6).append(".").append(ext);
         uint32_t& n = nextAliasOf(key);
         if (n == 0) n = 1;

@@ -131,13 +131,30 @@ private:
         namePlainFrom(fresh, fresh.first, given, needAlias);
         return needAlias;
     }
-    // What a reading named while it is read keeps between its arrivals.
+    // A name that needs an alias, with what the alias is built from (aliasParts) and its
+    // place in byte order: its first sixteen bytes as two numbers that sort as the bytes do,
+    // the rest compared only where those agree. Made as the names come; only the aliases
+    // themselves wait for the last name.
+    struct AliasBase {
+        uint64_t first, second;
+        uint32_t entry;
+        uint8_t stemSize, extSize;
+        char stem[8], ext[3];
+    };
+    AliasBase aliasBase(const Fresh& fresh, uint32_t entry) const;
+    bool before(const AliasBase& a, const AliasBase& b) const;
+    // The bases of `needAlias`, appended to `bases` as one sorted run.
+    void addAliasBases(const Fresh& fresh, const std::vector<uint32_t>& needAlias, std::vector<AliasBase>& bases) const;
+    // What a reading named while it is read keeps between its arrivals: the bases of the
+    // aliases to give, in sorted runs that start at `runs`.
     struct Streamed {
         Fresh fresh;
         std::vector<uint32_t> needAlias;
+        std::vector<AliasBase> bases;
+        std::vector<size_t> runs;
     };
     std::unique_ptr<Streamed> streamed_;
-    void nameAliases(const Fresh& fresh, const std::vector<uint32_t>& needAlias);
+    void nameAliases(const std::vector<AliasBase>& sorted);
     uint32_t newEntry(std::string_view hostName, uint32_t hash);  // hash: of the host name
     void indexHosts() const;  // builds byHost_ when a first reading left it unbuilt
     void setDos(uint32_t entry, std::string_view dosName);

@@ -204,8 +204,9 @@ uint16_t DosPaths::readDirectoryNaming(const std::string& hostDir, int dirFd, Na
                                        const std::function<void(const std::shared_ptr<const char>&, size_t)>& arrived) {
     size_t bound = 0;
     uint16_t error = 0;
-    DIR* d = openDirectory(hostDir, dirFd, read.stamp, bound, error);
-    if (!d) return error;
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(openDirectory(hostDir, dirFd, read.stamp, bound, error), ::closedir);
+    if (!dir) return error;
+    DIR* d = dir.get();
     // One block for every name (new char[]: its pages are taken only as they are written); the
     // names that would not fit wait in `overflow` for the end.
     const size_t capacity = std::max<size_t>(bound, 256);
@@ -269,8 +270,8 @@ uint16_t DosPaths::readDirectoryNaming(const std::string& hostDir, int dirFd, Na
         named = upTo;
         if (done) break;
     }
-    reader.join();  // it has finished: nothing of its is left to wait for
-    ::closedir(d);
+    if (reader.joinable()) reader.join();  // it has finished: nothing of its is left to wait for
+    dir.reset();
     if (!overflow.empty()) {
         std::shared_ptr<char[]> whole(new char[size + overflow.size()]);
         std::memcpy(whole.get(), block.get(), size);
