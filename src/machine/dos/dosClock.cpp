@@ -2,38 +2,10 @@
 // 1980 to 2107; host times outside are clamped to the nearest end.
 #include "machine/dos/hostDos.h"
 
+
 namespace qm {
 
-namespace {
-// The words of times stamped before on this thread, by the second: the files of a directory
-// were mostly written within minutes of one another, and localtime_r costs far more than a
-// look here (it takes a lock, which the threads reading a listing's details would contend
-// for). The zone is read once, at the first call, and nothing sets it again: a time stamps
-// the same every time.
-struct Stamped {
-    std::time_t t;
-    uint16_t time, date;
-    bool valid;
-};
-constexpr size_t stampsKept = 1024;  // 16 KB a thread
-thread_local Stamped recentStamps[stampsKept];
-
-void stampOf(std::time_t t, uint16_t& time, uint16_t& date);
-}
-
 void dosStamp(std::time_t t, uint16_t& time, uint16_t& date) {
-    Stamped& slot = recentStamps[uint64_t(t) % stampsKept];
-    if (!slot.valid || slot.t != t) {
-        stampOf(t, slot.time, slot.date);
-        slot.t = t;
-        slot.valid = true;
-    }
-    time = slot.time;
-    date = slot.date;
-}
-
-namespace {
-void stampOf(std::time_t t, uint16_t& time, uint16_t& date) {
     std::tm tm{};
     if (!localtime_r(&t, &tm)) tm.tm_year = 80, tm.tm_mday = 1;
     int year = tm.tm_year + 1900;
@@ -50,6 +22,35 @@ void stampOf(std::time_t t, uint16_t& time, uint16_t& date) {
     time = dosWord::time(unsigned(tm.tm_hour), unsigned(tm.tm_min), unsigned(tm.tm_sec));
     date = dosWord::date(unsigned(year), unsigned(tm.tm_mon + 1), unsigned(tm.tm_mday));
 }
+
+namespace {
+// The seconds a KeptTime counts: from 1979-12-30 to 2108-01-02 (UTC), the DOS years and two
+// days beyond them in every zone.
+constexpr std::time_t firstKept = 315'360'000, lastKept = 4'354'905'600;
+}
+
+KeptTime keptTime(std::time_t t) {
+    if (t >= firstKept && t <= lastKept) return {uint32_t(t - firstKept), false};
+    uint16_t time, date;
+    dosStamp(t, time, date);
+    return {uint32_t(time) | uint32_t(date) << 16, true};
+}
+
+void DosStamps::stamp(KeptTime kept, uint16_t& time, uint16_t& date) {
+    if (kept.words) {
+        time = uint16_t(kept.value);
+        date = uint16_t(kept.value >> 16);
+        return;
+    }
+    const std::time_t t = firstKept + std::time_t(kept.value);
+    Stamped& slot = recent_[kept.value % recent_.size()];
+    if (!slot.valid || slot.t != t) {
+        dosStamp(t, slot.time, slot.date);
+        slot.t = t;
+        slot.valid = true;
+    }
+    time = slot.time;
+    date = slot.date;
 }
 
 std::time_t hostTimeOf(uint16_t time, uint16_t date) {

@@ -27,8 +27,11 @@ namespace qm {
 struct EntryDetails {
     bool present = false;  // there, and a file or directory
     uint8_t attribute = 0;
-    uint16_t time = 0, date = 0;  // of the last write, as DOS words
+    bool mtimeWords = false;  // mtime holds DOS words (KeptTime)
     uint32_t size = 0;
+    // Of the last write (keptTime): stamped for DOS as it is handed out, which localtime_r's
+    // lock makes a job for one thread.
+    uint32_t mtime = 0;
 };
 
 // How long details read ahead serve a search.

@@ -186,8 +186,7 @@ bool DosListings::handOut(Search& search, Found& found) {
         setName(f.name, search.listing->entries[pick].dos());
         f.attribute = d.attribute;
         f.size = d.size;
-        f.time = d.time;
-        f.date = d.date;
+        stamps_.stamp({d.mtime, d.mtimeWords}, f.time, f.date);
         return true;
     }
     return false;

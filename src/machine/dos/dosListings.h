@@ -122,6 +122,7 @@ private:
     std::deque<Search> searches_;            // the latest searches, each its own snapshot
     std::deque<std::shared_ptr<const Listing>> listings_;  // the latest directories listed
     uint32_t nextSearchId_ = 1;
+    DosStamps stamps_;  // the entries' dates as they are handed out
 };
 
 } // namespace qm

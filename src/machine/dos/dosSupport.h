@@ -3,6 +3,7 @@
 // codes, a descriptor that closes itself and the stamp that tells a directory changed.
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
 #include <ctime>
 #include <string>
@@ -13,6 +14,32 @@ namespace qm {
 
 // Packing of host times into DOS date and time words (local time, 1980..2107).
 void dosStamp(std::time_t t, uint16_t& time, uint16_t& date);
+// A host time as the readers of entries' details keep it, in 32 bits: seconds from two days
+// before the DOS years for a time up to two days after them, else its DOS words, stamped at
+// once (such times are rare: localtime_r's lock is seldom met). DosStamps::stamp takes it.
+struct KeptTime {
+    uint32_t value = 0;
+    bool words = false;
+};
+KeptTime keptTime(std::time_t t);
+
+// dosStamp, remembering the times it stamped by the second: the files of a directory were
+// mostly written within minutes of one another, and localtime_r costs far more than a look
+// here. The zone is read once, at the first call, and nothing sets it again: a time stamps the
+// same every time. For the one thread that hands entries out (localtime_r takes a lock, which
+// the threads reading a listing's details would contend for).
+class DosStamps {
+public:
+    void stamp(KeptTime kept, uint16_t& time, uint16_t& date);
+
+private:
+    struct Stamped {
+        std::time_t t;
+        uint16_t time, date;
+        bool valid;
+    };
+    std::array<Stamped, 1024> recent_{};
+};
 std::time_t hostTimeOf(uint16_t time, uint16_t date);
 
 // The DOS attributes of a host entry (fstatat relative to dirFd); false for what a DOS disk
