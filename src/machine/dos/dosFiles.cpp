@@ -1,10 +1,9 @@
 // DOS file handles over host file descriptors: create, open, close, read, write, delete,
-// seek, attributes and file date and time. Only regular files are ever opened.
+// seek, attributes and file date and time, over the handle table of dosOpenFiles.h. Only
+// regular files are ever opened.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <vector>
 
 #include "hostfiles/hostFiles.h"
