@@ -13,6 +13,7 @@
 
 #include "machine/dos/dosNames.h"
 #include "machine/machineFixture.h"
+#include "support/smallDisk.h"
 
 namespace qm::test {
 namespace {
@@ -196,6 +197,25 @@ TEST(DosNames, AFirstListingGivesTheNamesOfTheWholeReading) {
         ASSERT_TRUE(m.dos().dosNameIn("C:\\", h, dos).ok()) << h;
         EXPECT_EQ(dos, expected[h]) << h;
     }
+}
+
+// A file system whose directory size does not bound its names' bytes (tmpfs counts 20 bytes
+// an entry): the names that outgrow the reading's block wait for its end, and the listing is
+// still that of the whole reading.
+TEST(DosNames, NamesThatOutgrowTheirReadingsBlockAreNamedAsTheRest) {
+    MachineOnDirs m;
+    QM_SMALL_DISK(disk, m.root(), 256 * 4096);
+    std::vector<std::string> hosts;
+    for (int i = 0; i < 300; ++i) {
+        hosts.push_back("a rather long report, number " + std::to_string(i) + ".text");
+        hosts.push_back("Repor_x " + std::to_string(i) + ".text");
+    }
+    for (const std::string& h : hosts) std::ofstream(m.root() / h);
+    std::map<std::string, std::string> expected = namesOf(hosts);
+    std::vector<std::string> wanted;
+    for (auto& [host, dos] : expected) wanted.push_back(dos);
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(m.names("*.*", 0), wanted);
 }
 
 TEST(DosNames, AliasesOfManySimilarNamesStayDistinctAndShort) {
