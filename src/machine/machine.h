@@ -180,7 +180,7 @@ constexpr uint8_t readOnly = 0x01, hidden = 0x02, system = 0x04, volume = 0x08,
 
 // ---- the machine ---------------------------------------------------------------------------
 
-class Dos;        // src/machine/dos*.cpp
+class Dos;        // src/machine/dos/
 class Mouse;      // src/machine/devices/mouseDriver.cpp
 class PrinterPort;
 
@@ -380,10 +380,6 @@ public:
     // What the host holds under the name `path` gives (a link refused under the host-files
     // rule, or one that leads nowhere, is told as such).
     virtual DosResult hostEntry(const char* path, HostEntry& entry) = 0;
-
-    // Host side: waits until the entry details being read ahead on other threads are all
-    // read, so that a test lets time pass only once they are, as they would be by then.
-    virtual void finishReadingAhead() = 0;
 };
 
 } // namespace qm

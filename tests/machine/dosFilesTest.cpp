@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "machine/dos/dosImpl.h"
+#include "machine/dos/dosSupport.h"
 #include "machine/machineFixture.h"
 
 namespace qm::test {

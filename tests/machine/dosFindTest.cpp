@@ -11,8 +11,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <limits>
 
 #include "machine/dos/dosListingDetails.h"
+#include "machine/dos/dosSupport.h"
 #include "machine/machineFixture.h"
 
 namespace qm::test {
@@ -133,6 +135,26 @@ TEST(DosFind, DatesOutsideTheDosRangeAreClamped) {
     EXPECT_EQ(e["OLD.TXT"].time, 0);
     EXPECT_EQ(e["NEW.TXT"].date, 127 << 9 | 12 << 5 | 31);
     EXPECT_EQ(e["NEW.TXT"].time, 23 << 11 | 59 << 5 | 29);
+}
+
+// The details readers keep an entry's time in 32 bits and the search stamps it as it hands
+// the entry out, remembering what it stamped: every time stamps as it would itself, at the
+// ends of the DOS years, beyond them and where the host's calendar gives up.
+TEST(DosFind, ATimeKeptForTheSearchStampsAsItself) {
+    const std::time_t cases[] = {std::numeric_limits<std::time_t>::min(), -1'000'000'000'000LL, 0,
+                                 315'359'999, 315'360'000, 315'532'800, 315'619'200, 1'766'620'800,
+                                 1'766'620'801, 4'354'819'199, 4'354'905'599, 4'354'905'600, 4'354'905'601,
+                                 100'000'000'000LL, 100'000'000'000'000'000LL,
+                                 std::numeric_limits<std::time_t>::max()};
+    DosStamps stamps;
+    for (int round = 0; round < 2; ++round)  // the second from what it remembers
+        for (std::time_t t : cases) {
+            uint16_t time = 1, date = 1, wantTime = 2, wantDate = 2;
+            dosStamp(t, wantTime, wantDate);
+            stamps.stamp(keptTime(t), time, date);
+            EXPECT_EQ(time, wantTime) << t;
+            EXPECT_EQ(date, wantDate) << t;
+        }
 }
 
 // Find next walks the snapshot of names that find first took: files that appear later do

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "machine/dos/dosNames.h"
 #include "machine/machineFixture.h"
+#include "support/smallDisk.h"
 
 namespace qm::test {
 namespace {
@@ -111,6 +115,107 @@ TEST(DosNames, AFirstReadingOfDistinctNamesIsNamedAsAnyOther) {
     }
     for (const char* h : {"readme.txt", "Notes", "similar name 99.text", "made by the program.txt", "notes"})
         EXPECT_EQ(distinct.dosName(h).value_or("-"), looked.dosName(h).value_or("-")) << h;
+}
+
+// Host names whose 8.3 names depend on one another: names that fold to the same plain name,
+// families of long names sharing a stem well past ten aliases (where "REPORT~1" and "REPOR~10"
+// come from stems that differ in their sixth letter), plain names that look like aliases, and
+// non-ASCII ones.
+std::vector<std::string> entangledNames() {
+    std::vector<std::string> hosts;
+    for (int i = 0; i < 140; ++i) {
+        hosts.push_back("Report number " + std::to_string(i) + ".text");
+        hosts.push_back("Repor_x " + std::to_string(i) + ".text");
+    }
+    for (int i = 0; i < 400; ++i)
+        for (const char* form : {"readme%d.txt", "README%d.TXT", "ReadMe%d.txt"}) {
+            char name[32];
+            std::snprintf(name, sizeof name, form, i);
+            hosts.push_back(name);
+        }
+    for (const char* h : {"REPORT~3.TEX", "REPOR~12.TEX", "repor~13.tex", "caf\xc3\xa9 au lait.txt", "Caf_ au lait.txt"})
+        hosts.push_back(h);
+    return hosts;
+}
+
+// A first reading named while it is read, in pieces as they come, names every host name as
+// one naming of the whole reading does: aliases wait for the end, whatever the cuts.
+TEST(DosNames, AReadingNamedAsItArrivesIsNamedAsAtOnce) {
+    const std::vector<std::string> hosts = entangledNames();
+    std::string packed;
+    for (const std::string& h : hosts) packed.append(h).push_back('\0');
+    dosnames::NameTable whole;
+    whole.name(packed);
+    for (size_t every : {size_t(1), size_t(7), size_t(1000), hosts.size()}) {
+        SCOPED_TRACE(every);
+        std::shared_ptr<char[]> block(new char[packed.size()]);
+        std::memcpy(block.get(), packed.data(), packed.size());
+        dosnames::NameTable table;
+        std::vector<uint32_t> given;
+        table.startReading(std::shared_ptr<const char>(block, block.get()), 16);
+        size_t end = 0, inPiece = 0;
+        for (const std::string& h : hosts) {
+            end += h.size() + 1;
+            if (++inPiece == every) {
+                table.arrived(end, given);
+                inPiece = 0;
+            }
+            if (end > packed.size() / 2 && block) {
+                // The block moves once, as a reading's does when its names outgrew it.
+                std::shared_ptr<char[]> moved(new char[packed.size()]);
+                std::memcpy(moved.get(), block.get(), packed.size());
+                table.movedTo(std::shared_ptr<const char>(moved, moved.get()));
+                block.reset();
+            }
+        }
+        table.arrived(end, given);
+        table.finishReading();
+        ASSERT_EQ(given.size(), hosts.size());
+        for (size_t i = 0; i < hosts.size(); ++i) {
+            ASSERT_EQ(table.dosAt(given[i]), whole.dosName(hosts[i]).value_or("-")) << hosts[i];
+            ASSERT_EQ(table.dosName(hosts[i]).value_or("-"), whole.dosName(hosts[i]).value_or("-")) << hosts[i];
+        }
+        // A later reading goes on from there as it would from the whole naming.
+        for (dosnames::NameTable* t : {&table, &whole}) t->name(std::vector<std::string>{"Report number 999.text"});
+        EXPECT_EQ(table.dosName("Report number 999.text"), whole.dosName("Report number 999.text"));
+    }
+}
+
+// The machine names a directory's entries while it reads them on a thread of its own: a
+// directory of entangled names lists under the names the table gives them read at once.
+TEST(DosNames, AFirstListingGivesTheNamesOfTheWholeReading) {
+    MachineOnDirs m;
+    const std::vector<std::string> hosts = entangledNames();
+    for (const std::string& h : hosts) std::ofstream(m.root() / h) << "x";
+    std::map<std::string, std::string> expected = namesOf(hosts);
+    std::vector<std::string> wanted;
+    for (auto& [host, dos] : expected) wanted.push_back(dos);
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(m.names("*.*", 0), wanted);
+    for (const char* h : {"Report number 139.text", "Repor_x 139.text", "ReadMe399.txt", "repor~13.tex"}) {
+        char dos[13];
+        ASSERT_TRUE(m.dos().dosNameIn("C:\\", h, dos).ok()) << h;
+        EXPECT_EQ(dos, expected[h]) << h;
+    }
+}
+
+// A file system whose directory size does not bound its names' bytes (tmpfs counts 20 bytes
+// an entry): the names that outgrow the reading's block wait for its end, and the listing is
+// still that of the whole reading.
+TEST(DosNames, NamesThatOutgrowTheirReadingsBlockAreNamedAsTheRest) {
+    MachineOnDirs m;
+    QM_SMALL_DISK(disk, m.root(), 256 * 4096);
+    std::vector<std::string> hosts;
+    for (int i = 0; i < 300; ++i) {
+        hosts.push_back("a rather long report, number " + std::to_string(i) + ".text");
+        hosts.push_back("Repor_x " + std::to_string(i) + ".text");
+    }
+    for (const std::string& h : hosts) std::ofstream(m.root() / h);
+    std::map<std::string, std::string> expected = namesOf(hosts);
+    std::vector<std::string> wanted;
+    for (auto& [host, dos] : expected) wanted.push_back(dos);
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(m.names("*.*", 0), wanted);
 }
 
 TEST(DosNames, AliasesOfManySimilarNamesStayDistinctAndShort) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "support/machineProbe.h"
 #include "support/quietHost.h"
 #include "support/testClock.h"
 
@@ -64,7 +65,7 @@ public:
     // Lets `ns` pass for the machine: what it reads on other threads is read first, as it
     // would be by then.
     void pass(long long ns) {
-        dos().finishReadingAhead();
+        MachineProbe::finishReadingAhead(*machine);
         clock.pass(ns);
     }
 

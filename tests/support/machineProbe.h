@@ -1,10 +1,11 @@
 #pragma once
 // What the tests read of the machine that neither the program nor its host needs: the keys of
 // a paste still waiting outside the ring, the beeps so far, and how many mouse polls saw a
-// button held.
+// button held; and the wait for what its DOS reads ahead on other threads.
 #include <cstddef>
 #include <cstdint>
 
+#include "machine/dos/hostDos.h"
 #include "machine/machine.h"
 #include "machine/machineImpl.h"
 
@@ -17,6 +18,9 @@ struct MachineProbe {
     static uint64_t heldReads(const Machine& m, int button) {
         return button >= 0 && button < 3 ? m.impl_->heldReads[size_t(button)] : 0;
     }
+    // Waits until the entry details DOS reads ahead on other threads are all read, so that a
+    // test lets time pass only once they are, as they would be by then.
+    static void finishReadingAhead(Machine& m) { static_cast<HostDos&>(*m.impl_->dos).finishReadingAhead(); }
 };
 
 } // namespace qm

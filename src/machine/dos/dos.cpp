@@ -8,7 +8,7 @@
 #include <cctype>
 #include <cerrno>
 
-#include "machine/dos/dosImpl.h"
+#include "machine/dos/hostDos.h"
 
 namespace qm {
 
@@ -39,38 +39,14 @@ DiskFreeInfo dosFreeSpaceOf(uint64_t totalBytes, uint64_t freeBytes) {
             uint16_t(std::min(totalBytes / cluster, maxClusters))};
 }
 
-HostDos::HostDos(Machine& m) : m_(m), bootTime_(std::time(nullptr)) {
-    for (const DriveMapping& d : m.config().drives) {
-        char letter = char(std::toupper(static_cast<unsigned char>(d.letter)));
-        if (letter < 'A' || letter > 'Z' || driveAt(letter - 'A')) continue;
-        std::string root = d.hostDir.empty() ? "/" : d.hostDir;
-        while (root.size() > 1 && root.back() == '/') root.pop_back();
-        drives_.push_back({letter, root, {}, d.capacity});
-    }
-    std::sort(drives_.begin(), drives_.end(), [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
-    char start = char(std::toupper(static_cast<unsigned char>(m.config().startDrive)));
-    if (driveAt(start - 'A')) current_ = start - 'A';
-    else if (!drives_.empty()) current_ = drives_.front().letter - 'A';
+HostDos::HostDos(Machine& m) : m_(m), paths_(m), listings_(m.clock(), paths_), bootTime_(std::time(nullptr)) {
     // The start directory, looked up like any DOS path; one that does not resolve is the root.
     const std::string& startDir = m.config().startDirectory;
-    if (!startDir.empty() && currentDrive()) {
+    if (!startDir.empty() && paths_.currentDrive()) {
         std::string path = startDir[0] == '\\' ? startDir : "\\" + startDir;
         changeDir(path.c_str());
     }
     lastError_ = 0;
-}
-
-HostDos::~HostDos() {
-    flushTails();  // a file opened for writing keeps all that was written to it
-    // A file created and never closed replaces nothing: its own file goes with it.
-    for (auto& f : handles_)
-        if (f && f->fd >= 0 && !f->whole) ::close(f->fd);
-}
-
-HostDos::Drive* HostDos::driveAt(int index) {
-    for (Drive& d : drives_)
-        if (d.letter - 'A' == index) return &d;
-    return nullptr;
 }
 
 DosResult HostDos::fail(uint16_t code) {
@@ -79,24 +55,24 @@ DosResult HostDos::fail(uint16_t code) {
 }
 
 uint8_t HostDos::selectDisk(uint8_t drive) {
-    if (driveAt(drive)) current_ = drive;
+    if (paths_.driveAt(drive)) paths_.select(drive);
     int count = lastDrive;
-    for (const Drive& d : drives_) count = std::max(count, d.letter - 'A' + 1);
+    for (const DosPaths::Drive& d : paths_.drives()) count = std::max(count, d.letter - 'A' + 1);
     return uint8_t(count);
 }
 
-uint8_t HostDos::currentDisk() { return uint8_t(current_); }
+uint8_t HostDos::currentDisk() { return uint8_t(paths_.current()); }
 
 DiskFreeInfo HostDos::freeSpace(uint8_t drive) {
-    flushTails();
-    Drive* d = drive == 0 ? currentDrive() : driveAt(drive - 1);
+    files_.flushTails();
+    DosPaths::Drive* d = drive == 0 ? paths_.currentDrive() : paths_.driveAt(drive - 1);
     struct statvfs vfs{};
     if (!d || ::statvfs(d->root.c_str(), &vfs) != 0) {
         lastError_ = dosErrInvalidDrive;
         return {0xFFFF, 0, 0, 0};
     }
     if (d->capacity) {
-        uint64_t used = bytesUsed(*d);
+        uint64_t used = DosPaths::bytesUsed(*d);
         return dosFreeSpaceOf(d->capacity, used < d->capacity ? d->capacity - used : 0);
     }
     uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
@@ -119,15 +95,15 @@ DosResult HostDos::changeDir(const char* path) {
     std::string target = place.isDirectoryItself ? place.hostDir : place.hostPath();
     // A directory that may not be searched cannot be current: nothing in it could be opened.
     if (::access(target.c_str(), X_OK) != 0) return fail(dosErrPathNotFound);
-    if (dosPathOf(names).size() > 63) return fail(dosErrPathNotFound);  // 47h's 64 bytes
+    if (DosPaths::dosPathOf(names).size() > 63) return fail(dosErrPathNotFound);  // 47h's 64 bytes
     place.drive->current = names;
     return succeed();
 }
 
 DosResult HostDos::currentDir(uint8_t drive, char* buffer64) {
-    Drive* d = drive == 0 ? currentDrive() : driveAt(drive - 1);
+    DosPaths::Drive* d = drive == 0 ? paths_.currentDrive() : paths_.driveAt(drive - 1);
     if (!d) return fail(dosErrInvalidDrive);
-    std::string path = dosPathOf(d->current);
+    std::string path = DosPaths::dosPathOf(d->current);
     if (path.size() > 63) path.clear();
     std::copy(path.begin(), path.end(), buffer64);
     buffer64[path.size()] = 0;

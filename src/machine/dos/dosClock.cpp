@@ -1,6 +1,7 @@
 // DOS date and time words from host times and back, in local time. DOS dates run from
 // 1980 to 2107; host times outside are clamped to the nearest end.
-#include "machine/dos/dosImpl.h"
+#include "machine/dos/hostDos.h"
+
 
 namespace qm {
 
@@ -20,6 +21,36 @@ void dosStamp(std::time_t t, uint16_t& time, uint16_t& date) {
     }
     time = dosWord::time(unsigned(tm.tm_hour), unsigned(tm.tm_min), unsigned(tm.tm_sec));
     date = dosWord::date(unsigned(year), unsigned(tm.tm_mon + 1), unsigned(tm.tm_mday));
+}
+
+namespace {
+// The seconds a KeptTime counts: from 1979-12-30 to 2108-01-02 (UTC), the DOS years and two
+// days beyond them in every zone.
+constexpr std::time_t firstKept = 315'360'000, lastKept = 4'354'905'600;
+}
+
+KeptTime keptTime(std::time_t t) {
+    if (t >= firstKept && t <= lastKept) return {uint32_t(t - firstKept), false};
+    uint16_t time, date;
+    dosStamp(t, time, date);
+    return {uint32_t(time) | uint32_t(date) << 16, true};
+}
+
+void DosStamps::stamp(KeptTime kept, uint16_t& time, uint16_t& date) {
+    if (kept.words) {
+        time = uint16_t(kept.value);
+        date = uint16_t(kept.value >> 16);
+        return;
+    }
+    const std::time_t t = firstKept + std::time_t(kept.value);
+    Stamped& slot = recent_[kept.value % recent_.size()];
+    if (!slot.valid || slot.t != t) {
+        dosStamp(t, slot.time, slot.date);
+        slot.t = t;
+        slot.valid = true;
+    }
+    time = slot.time;
+    date = slot.date;
 }
 
 std::time_t hostTimeOf(uint16_t time, uint16_t date) {

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "machine/dos/dosImpl.h"
+#include "machine/dos/hostDos.h"
 
 namespace qm {
 
@@ -21,11 +21,11 @@ Dos::FileState stateFrom(const struct stat& st) {
 } // namespace
 
 DosResult HostDos::moveFile(const char* from, const char* to) {
-    flushTails();
+    files_.flushTails();
     Place source, place;
     if (uint16_t e = resolve(from, source)) return fail(e);
     if (source.isDirectoryItself || source.dosName.find_first_of("*?") != std::string::npos ||
-        source.hostName.empty() || autoexecIsVirtual(source))
+        source.hostName.empty() || paths_.autoexecIsVirtual(source))
         return fail(dosErrFileNotFound);
     const std::string sourcePath = source.hostPath();
     uint8_t a = 0;
@@ -44,12 +44,12 @@ DosResult HostDos::moveFile(const char* from, const char* to) {
     if (::rename(sourcePath.c_str(), target.path.c_str()) != 0)
         return fail(errno == EXDEV ? uint16_t(dosErrNotSameDevice) : dosErrorOf(errno, dosErrPathNotFound));
     nameCreated(place, target, nullptr);
-    filesChanged();
+    listings_.filesChanged();
     return succeed();
 }
 
 DosResult HostDos::stateOf(uint16_t h, FileState& state) {
-    OpenFile* f = handle(h);
+    OpenFile* f = files_.handle(h);
     if (!f || f->fd < 0) return fail(dosErrInvalidHandle);
     struct stat st;
     if (::fstat(f->fd, &st) != 0) return fail(dosErrInvalidHandle);

@@ -1,10 +1,9 @@
 // DOS file handles over host file descriptors: create, open, close, read, write, delete,
-// seek, attributes and file date and time. Only regular files are ever opened.
+// seek, attributes and file date and time, over the handle table of dosOpenFiles.h. Only
+// regular files are ever opened.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,38 +11,16 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <vector>
 
 #include "hostfiles/hostFiles.h"
-#include "machine/dos/dosImpl.h"
+#include "machine/dos/hostDos.h"
+
 
 namespace qm {
 
 namespace {
 constexpr uint32_t maxPosition = 0xFFFFFFFFu;
-constexpr uint64_t clusterBytes = 512;  // of a drive with a capacity
-constexpr size_t pageBytes = 4096;      // the host's page: writes go to it in whole ones
-// Written bytes are held up to this much before they go to the host in one write: the host
-// pays a fixed cost per write (the file's times, its journal) that a copy in pieces of the
-// file buffer would pay thousands of times.
-constexpr size_t heldBytes = 256 * pageBytes;
-
-// Writes all `n` bytes unless the host refuses; the count written (errno tells why not all).
-size_t writeAll(int fd, const uint8_t* p, size_t n) {
-    size_t done = 0;
-    while (done < n) {
-        ssize_t w = ::write(fd, p + done, n - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) break;
-        done += size_t(w);
-    }
-    return done;
-}
-
-bool diskFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
-
-uint64_t inClusters(uint64_t bytes) { return (bytes + clusterBytes - 1) / clusterBytes * clusterBytes; }
 
 bool hasWildcards(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
@@ -104,110 +81,6 @@ bool writeTarget(std::string path, std::string& target) {
 
 }
 
-namespace {
-// Who this process writes as, asked once: the read-only attribute follows the kernel's rule
-// for the mode bits, so telling it costs no call per file (a listing of 100,000 files would
-// otherwise pay one more for each).
-struct Writer {
-    uid_t uid = ::geteuid();
-    gid_t gid = ::getegid();
-    std::vector<gid_t> groups;
-    Writer() {
-        int n = ::getgroups(0, nullptr);
-        if (n > 0) {
-            groups.resize(size_t(n));
-            n = ::getgroups(n, groups.data());
-            groups.resize(size_t(std::max(n, 0)));
-        }
-    }
-    bool mayWrite(const struct stat& st) const {
-        if (uid == 0) return true;  // root may write anything
-        if (st.st_uid == uid) return st.st_mode & S_IWUSR;
-        if (st.st_gid == gid || std::find(groups.begin(), groups.end(), st.st_gid) != groups.end())
-            return st.st_mode & S_IWGRP;
-        return st.st_mode & S_IWOTH;
-    }
-};
-
-const Writer& writer() {
-    static const Writer w;
-    return w;
-}
-}
-
-bool onReadOnlyMount(int fd) {
-    struct statvfs vfs{};
-    return ::fstatvfs(fd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY);
-}
-
-bool dosAttributes(int dirFd, const char* name, uint8_t& attributes, struct stat& st, int readOnlyMount) {
-    if (::fstatat(dirFd, name, &st, 0) != 0) return false;
-    const char* base = std::strrchr(name, '/');
-    base = base ? base + 1 : name;
-    uint8_t hidden = base[0] == '.' ? attr::hidden : 0;
-    if (S_ISDIR(st.st_mode)) {
-        attributes = uint8_t(attr::directory | hidden);
-        return true;
-    }
-    if (!S_ISREG(st.st_mode)) return false;
-    attributes = uint8_t(attr::archive | hidden);
-    if (!writer().mayWrite(st)) {
-        attributes |= attr::readOnly;
-    } else {
-        if (readOnlyMount < 0) {
-            struct statvfs vfs{};
-            readOnlyMount = dirFd == AT_FDCWD ? ::statvfs(name, &vfs) == 0 && (vfs.f_flag & ST_RDONLY)
-                                              : onReadOnlyMount(dirFd);
-        }
-        if (readOnlyMount) attributes |= attr::readOnly;
-    }
-    return true;
-}
-
-HostFd& HostFd::operator=(HostFd&& o) noexcept {
-    if (this != &o) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = o.fd_;
-        o.fd_ = -1;
-    }
-    return *this;
-}
-
-HostFd::~HostFd() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-HostDos::OpenFile* HostDos::handle(uint16_t h) {
-    flushTails();
-    if (h >= handleCount || !handles_[h]) return nullptr;
-    return &*handles_[h];
-}
-
-DosResult HostDos::newHandle(const OpenFile& file) {
-    for (int h = firstHandle; h < handleCount; ++h) {
-        if (!handles_[size_t(h)]) {
-            handles_[size_t(h)] = file;
-            struct stat st;
-            if (file.fd >= 0 && ::fstat(file.fd, &st) == 0) {
-                handles_[size_t(h)]->device = st.st_dev;
-                handles_[size_t(h)]->inode = st.st_ino;
-            }
-            return succeed(uint16_t(h));
-        }
-    }
-    if (file.fd >= 0) ::close(file.fd);
-    return fail(dosErrTooManyOpenFiles);
-}
-
-void HostDos::filesChanged() {
-    // Details read a moment ago may be of the file just changed: they serve no longer.
-    for (auto& l : listings_) l->details.reset();
-    for (Search& s : searches_) {
-        if (s.listing) s.listing->details.reset();
-        s.ahead.clear();
-    }
-}
-
 uint16_t HostDos::newFileTarget(const Place& place, NewTarget& out) {
     if (place.isDirectoryItself || hasWildcards(place.dosName)) return dosErrPathNotFound;
     out.fresh = place.hostName.empty();
@@ -215,10 +88,10 @@ uint16_t HostDos::newFileTarget(const Place& place, NewTarget& out) {
     if (out.fresh) {
         // An alias the directory's table holds for a host name that is not there (yet): the
         // file takes that host name, so its DOS name stays the one asked for.
-        if (auto bound = table(place.hostDir).hostName(place.dosName); bound && !dosnames::isPlain83(*bound))
+        if (auto bound = paths_.table(place.hostDir).hostName(place.dosName); bound && !dosnames::isPlain83(*bound))
             out.hostName = std::string(*bound);
     }
-    if (!writeTarget(join(place.hostDir, out.hostName), out.path)) return dosErrAccessDenied;
+    if (!writeTarget(DosPaths::join(place.hostDir, out.hostName), out.path)) return dosErrAccessDenied;
     out.exists = ::stat(out.path.c_str(), &out.old) == 0;
     if (out.exists) {
         uint8_t a = 0;
@@ -231,7 +104,7 @@ uint16_t HostDos::newFileTarget(const Place& place, NewTarget& out) {
 void HostDos::nameCreated(const Place& place, const NewTarget& target, OpenFile* file) {
     if (!target.fresh) return;
     if (!file) {
-        table(place.hostDir).add(target.hostName, place.dosName);
+        paths_.table(place.hostDir).add(target.hostName, place.dosName);
     } else {
         file->tableDir = place.hostDir;
         file->hostName = target.hostName;
@@ -242,7 +115,7 @@ void HostDos::nameCreated(const Place& place, const NewTarget& target, OpenFile*
 DosResult HostDos::create(const char* path, uint16_t attributes) {
     Place place;
     if (uint16_t e = resolve(path, place)) return fail(e == dosErrFileNotFound ? uint16_t(dosErrPathNotFound) : e);
-    if (std::none_of(handles_.begin() + firstHandle, handles_.end(), [](auto& f) { return !f; }))
+    if (files_.full())
         return fail(dosErrTooManyOpenFiles);
     NewTarget target;
     if (uint16_t e = newFileTarget(place, target)) return fail(e);
@@ -262,7 +135,7 @@ DosResult HostDos::create(const char* path, uint16_t attributes) {
             file.fd = whole->fd();
             // A host without unnamed files leaves named ones when a run is killed: the first
             // file made in a directory takes away what earlier runs left there.
-            if (!whole->unnamed() && tidied_.insert(directoryOf(target.path)).second)
+            if (!whole->unnamed() && files_.firstCreateIn(directoryOf(target.path)))
                 hostfiles::removeStaleTemporaries(directoryOf(target.path));
             if (target.exists) {
                 // The old file's owner and mode (the creation mask cut the mode).
@@ -282,9 +155,9 @@ DosResult HostDos::create(const char* path, uint16_t attributes) {
         file.inPlace = true;
     }
     nameCreated(place, target, file.whole ? &file : nullptr);
-    filesChanged();
+    listings_.filesChanged();
     file.drive = place.drive;
-    return newHandle(file);
+    return noted(files_.add(file));
 }
 
 DosResult HostDos::open(const char* path, uint8_t access) {
@@ -294,9 +167,9 @@ DosResult HostDos::open(const char* path, uint8_t access) {
     if (uint16_t e = resolve(path, place)) return fail(e);
     if (place.isDirectoryItself) return fail(dosErrAccessDenied);
     if (hasWildcards(place.dosName)) return fail(dosErrFileNotFound);
-    if (autoexecIsVirtual(place)) {
+    if (paths_.autoexecIsVirtual(place)) {
         if (mode != 0) return fail(dosErrAccessDenied);
-        return newHandle({-1, 0, 0});
+        return noted(files_.add({-1, 0, 0}));
     }
     if (place.hostName.empty()) return fail(dosErrFileNotFound);
     std::string hostPath = place.hostPath();
@@ -304,64 +177,27 @@ DosResult HostDos::open(const char* path, uint8_t access) {
     struct stat st;
     if (::stat(hostPath.c_str(), &st) != 0) return fail(dosErrorOf(errno));
     if (!S_ISREG(st.st_mode)) return fail(dosErrAccessDenied);
-    if (std::none_of(handles_.begin() + firstHandle, handles_.end(), [](auto& f) { return !f; }))
+    if (files_.full())
         return fail(dosErrTooManyOpenFiles);
     int fd = openRegular(hostPath, mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR);
     if (fd < 0) return fail(dosErrorOf(errno));
     OpenFile file{fd, mode, 0};
     file.drive = place.drive;
-    return newHandle(file);
-}
-
-void HostDos::flushTail(OpenFile& f) {
-    if (f.tail.empty()) return;
-    if (writeAll(f.fd, f.tail.data(), f.tail.size()) < f.tail.size()) {
-        f.tailLost = true;
-        f.writeFailed = true;
-    }
-    f.tail.clear();
-}
-
-void HostDos::flushTailsOf(const OpenFile& file) {
-    for (auto& f : handles_)
-        if (f && !f->tail.empty() && (&*f == &file || (f->device == file.device && f->inode == file.inode)))
-            flushTail(*f);
-}
-
-void HostDos::flushTails() {
-    for (auto& f : handles_)
-        if (f && !f->tail.empty()) flushTail(*f);
-}
-
-void HostDos::settle(OpenFile& f) {
-    flushTail(f);
-    if (f.fd < 0) return;
-    if (f.inPlace) {
-        // Written over the old file in place: what lies past the new content goes. A file whose
-        // room was refused was not written, and stays whole.
-        if (!f.writeFailed && ::ftruncate(f.fd, off_t(f.end)) != 0) f.tailLost = true;
-        f.inPlace = false;
-    } else if (f.reserved) {
-        // Room taken for more than was written goes back.
-        struct stat st;
-        if (::fstat(f.fd, &st) == 0 && uint64_t(st.st_size) < f.reserved) (void)!::ftruncate(f.fd, st.st_size);
-    }
-    f.reserved = 0;
+    return noted(files_.add(file));
 }
 
 DosResult HostDos::close(uint16_t h) {
-    OpenFile* f = handle(h);
+    OpenFile* f = files_.handle(h);
     if (!f) return fail(dosErrInvalidHandle);
-    settle(*f);
-    OpenFile file = std::move(*f);
-    handles_[h].reset();
+    OpenFiles::settle(*f);
+    OpenFile file = files_.take(h);
     if (!file.whole) {
         bool closed = file.fd < 0 || ::close(file.fd) == 0 || errno == EINTR;
         // Bytes the program was told were written that did not reach the file.
         return closed && !file.tailLost ? succeed() : fail(dosErrWriteFault);
     }
     // A created file takes the old one's place only once it was written whole.
-    filesChanged();
+    listings_.filesChanged();
     if (file.tailLost) {
         file.whole->discard();
         return fail(dosErrWriteFault);
@@ -371,12 +207,12 @@ DosResult HostDos::close(uint16_t h) {
         return succeed();
     }
     if (!file.whole->commit(true)) return fail(errno == EIO ? uint16_t(dosErrWriteFault) : dosErrorOf(errno));
-    if (!file.tableDir.empty()) table(file.tableDir).add(file.hostName, file.dosName);
+    if (!file.tableDir.empty()) paths_.table(file.tableDir).add(file.hostName, file.dosName);
     return succeed();
 }
 
 DosResult HostDos::discard(uint16_t h) {
-    OpenFile* f = handle(h);
+    OpenFile* f = files_.handle(h);
     if (!f) return fail(dosErrInvalidHandle);
     if (!f->whole) return close(h);  // written in place or opened: nothing to take back
     f->writeFailed = true;
@@ -385,7 +221,7 @@ DosResult HostDos::discard(uint16_t h) {
 }
 
 DosResult HostDos::reserve(uint16_t h, uint32_t bytes) {
-    OpenFile* f = handle(h);
+    OpenFile* f = files_.handle(h);
     if (!f) return fail(dosErrInvalidHandle);
     if (f->access == 0 || f->fd < 0) return fail(dosErrAccessDenied);
     if (bytes <= f->reserved) return succeed();
@@ -397,7 +233,7 @@ DosResult HostDos::reserve(uint16_t h, uint32_t bytes) {
         room = false;
     if (room && f->drive && f->drive->capacity) {
         // A disk of a given size counts its room itself, and its writes are never held.
-        const uint64_t used = bytesUsed(*f->drive), now = inClusters(uint64_t(st.st_size));
+        const uint64_t used = DosPaths::bytesUsed(*f->drive), now = inClusters(uint64_t(st.st_size));
         room = used - now + inClusters(std::max<uint64_t>(uint64_t(st.st_size), bytes)) <= f->drive->capacity;
     } else if (room) {
         int r;
@@ -420,8 +256,8 @@ DosResult HostDos::reserve(uint16_t h, uint32_t bytes) {
 }
 
 DosResult HostDos::takeModeOf(uint16_t from, uint16_t to, bool exactly) {
-    OpenFile* source = handle(from);
-    OpenFile* target = handle(to);
+    OpenFile* source = files_.handle(from);
+    OpenFile* target = files_.handle(to);
     if (!source || !target || source->fd < 0 || target->fd < 0) return fail(dosErrInvalidHandle);
     struct stat st;
     if (::fstat(source->fd, &st) != 0) return fail(dosErrorOf(errno));
@@ -443,10 +279,10 @@ DosResult HostDos::takeModeOf(uint16_t from, uint16_t to, bool exactly) {
 
 DosResult HostDos::read(uint16_t h, void* buffer, uint16_t count) {
     // A copy reads its source between the writes of its target: those keep gathering.
-    OpenFile* f = h < handleCount && handles_[h] ? &*handles_[h] : nullptr;
+    OpenFile* f = files_.held(h);
     if (!f) return fail(dosErrInvalidHandle);
-    flushTailsOf(*f);
-    if (f->inPlace) settle(*f);
+    files_.flushTailsOf(*f);
+    if (f->inPlace) OpenFiles::settle(*f);
     if (f->access == 1) return fail(dosErrAccessDenied);
     if (f->fd < 0) {
         const std::string& text = *m_.config().virtualAutoexec;
@@ -472,140 +308,27 @@ DosResult HostDos::read(uint16_t h, void* buffer, uint16_t count) {
 
 DosResult HostDos::write(uint16_t h, const void* buffer, uint16_t count) {
     // Other files' tails go to the host first; this file's own may grow.
-    for (int i = 0; i < handleCount; ++i)
-        if (i != h && handles_[size_t(i)] && !handles_[size_t(i)]->tail.empty()) flushTail(*handles_[size_t(i)]);
-    OpenFile* f = h < handleCount && handles_[h] ? &*handles_[h] : nullptr;
+    files_.flushTailsBut(h);
+    OpenFile* f = files_.held(h);
     if (!f) return fail(dosErrInvalidHandle);
     if (f->access == 0 || f->fd < 0) return fail(dosErrAccessDenied);
-    filesChanged();
-    const off_t at = ::lseek(f->fd, 0, SEEK_CUR);  // where the held bytes, if any, go
-    if (at < 0) return fail(dosErrInvalidHandle);
-    const uint64_t position = uint64_t(at) + f->tail.size();
-    const bool limited = f->drive && f->drive->capacity;
-    // Bytes are held back only where their room is taken (reserve), so that every byte
-    // reported written is on the host or cannot fail to get there for want of room; and only
-    // a write of a page or more, from a page boundary on.
-    if (count >= pageBytes && !limited && f->tail.size() < heldBytes && position + count <= f->reserved &&
-        (!f->tail.empty() || at % off_t(pageBytes) == 0))
-        return noteEnd(*f, position, writeByPages(*f, static_cast<const uint8_t*>(buffer), count));
-    flushTail(*f);
-    if (count == 0) {  // DOS: a write of nothing sets the file's end at the position
-        if (::ftruncate(f->fd, at) != 0) return fail(dosErrorOf(errno));
-        f->inPlace = false;  // the program set the end itself
-        f->reserved = std::min<uint64_t>(f->reserved, uint64_t(at));
-        return succeed(0);
-    }
-    const auto* in = static_cast<const uint8_t*>(buffer);
-    size_t done = 0;
-    if (limited) {
-        uint16_t fits = fitting(*f, count);
-        if (fits < count) f->writeFailed = true;  // the disk is full
-        count = fits;
-    }
-    while (done < count) {
-        ssize_t n = ::write(f->fd, in + done, count - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            f->writeFailed = true;
-            // A full disk is a short write, as DOS reports it; other errors fail the call.
-            if (done || diskFull(errno)) break;
-            return fail(errno == EIO ? uint16_t(dosErrWriteFault) : dosErrorOf(errno));
-        }
-        done += size_t(n);
-    }
-    return noteEnd(*f, uint64_t(at), succeed(uint16_t(done)));
-}
-
-DosResult HostDos::noteEnd(OpenFile& f, uint64_t position, DosResult written) {
-    if (written.ok()) f.end = std::max<uint64_t>(f.end, position + written.ax);
-    return written;
-}
-
-uint64_t HostDos::bytesUsed(const Drive& drive) {
-    namespace fs = std::filesystem;
-    uint64_t used = 0;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(drive.root, fs::directory_options::skip_permission_denied, ec), end;
-         !ec && it != end; it.increment(ec)) {
-        std::error_code sizeError;
-        if (it->is_regular_file(sizeError)) {
-            uint64_t size = it->file_size(sizeError);
-            if (!sizeError) used += inClusters(size);
-        }
-    }
-    return used;
-}
-
-uint16_t HostDos::fitting(const OpenFile& f, uint16_t count) {
-    struct stat st;
-    off_t at = ::lseek(f.fd, 0, SEEK_CUR);
-    if (at < 0 || ::fstat(f.fd, &st) != 0) return count;
-    const uint64_t capacity = f.drive->capacity, used = bytesUsed(*f.drive);
-    const uint64_t now = inClusters(uint64_t(st.st_size));
-    const uint64_t end = std::max<uint64_t>(uint64_t(st.st_size), uint64_t(at) + count);
-    if (used - now + inClusters(end) <= capacity) return count;
-    // What fits: up to the end of the last cluster the disk still has room for.
-    const uint64_t room = used < capacity ? capacity - used : 0;
-    const uint64_t limit = now + room;
-    return limit > uint64_t(at) ? uint16_t(std::min<uint64_t>(count, limit - uint64_t(at))) : 0;
+    listings_.filesChanged();
+    return noted(files_.write(*f, static_cast<const uint8_t*>(buffer), count));
 }
 
 DosResult HostDos::commit(uint16_t h) {
-    OpenFile* f = handle(h);
+    OpenFile* f = files_.handle(h);
     if (!f) return fail(dosErrInvalidHandle);
-    settle(*f);
+    OpenFiles::settle(*f);
     if (f->tailLost) return fail(uint16_t(dosErrWriteFault));
     if (f->fd >= 0 && f->access != 0 && ::fsync(f->fd) != 0) return fail(uint16_t(dosErrWriteFault));
     return succeed();
 }
 
-DosResult HostDos::writeByPages(OpenFile& f, const uint8_t* in, uint16_t count) {
-    const size_t held = f.tail.size();  // bytes of earlier writes, already reported written
-    if (held + count < heldBytes) {
-        if (f.tail.capacity() < heldBytes) f.tail.reserve(heldBytes);
-        f.tail.insert(f.tail.end(), in, in + count);
-        return succeed(count);
-    }
-    // The held bytes, then this write up to its last whole page of the file: one host write.
-    const size_t whole = (held + count) / pageBytes * pageBytes - held;
-    struct iovec parts[2] = {{f.tail.data(), held}, {const_cast<uint8_t*>(in), whole}};
-    const size_t want = held + whole;
-    size_t done = 0;
-    while (done < want) {
-        struct iovec rest[2];
-        int n = 0;
-        size_t skip = done;
-        for (const struct iovec& part : parts) {
-            if (skip >= part.iov_len) {
-                skip -= part.iov_len;
-                continue;
-            }
-            rest[n++] = {static_cast<uint8_t*>(part.iov_base) + skip, part.iov_len - skip};
-            skip = 0;
-        }
-        ssize_t w = ::writev(f.fd, rest, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) break;
-        done += size_t(w);
-    }
-    f.tail.clear();
-    if (done < want) {
-        // The disk is full (or failing): earlier bytes may be lost too, so the file is given
-        // up as a short write of this call.
-        int error = errno;
-        f.writeFailed = true;
-        if (done < held) f.tailLost = true;
-        if (done == 0 && !diskFull(error)) return fail(error == EIO ? uint16_t(dosErrWriteFault) : dosErrorOf(error));
-        return succeed(uint16_t(done > held ? done - held : 0));
-    }
-    f.tail.assign(in + whole, in + count);
-    return succeed(count);
-}
-
 DosResult HostDos::remove(const char* path) {
     Place place;
     if (uint16_t e = resolve(path, place)) return fail(e);
-    if (place.isDirectoryItself || autoexecIsVirtual(place)) return fail(dosErrAccessDenied);
+    if (place.isDirectoryItself || paths_.autoexecIsVirtual(place)) return fail(dosErrAccessDenied);
     if (hasWildcards(place.dosName) || place.hostName.empty()) return fail(dosErrFileNotFound);
     std::string hostPath = place.hostPath();
     uint8_t a = 0;
@@ -617,12 +340,12 @@ DosResult HostDos::remove(const char* path) {
     // DOS deletes no directory and no read-only file through this call.
     if (a & (attr::directory | attr::readOnly)) return fail(dosErrAccessDenied);
     if (::unlink(hostPath.c_str()) != 0) return fail(dosErrorOf(errno));
-    filesChanged();
+    listings_.filesChanged();
     return succeed();
 }
 
 DosResult HostDos::seek(uint16_t h, uint8_t method, int32_t offset, uint32_t& position) {
-    OpenFile* f = handle(h);
+    OpenFile* f = files_.handle(h);
     if (!f) return fail(dosErrInvalidHandle);
     if (method > 2) return fail(dosErrInvalidFunction);
     int64_t base = 0;
@@ -630,7 +353,7 @@ DosResult HostDos::seek(uint16_t h, uint8_t method, int32_t offset, uint32_t& po
         if (method == 1) base = f->position;
         if (method == 2) base = int64_t(m_.config().virtualAutoexec->size());
     } else if (method != 0) {
-        if (method == 2) settle(*f);  // the end of an in-place file is where its new content ends
+        if (method == 2) OpenFiles::settle(*f);  // the end of an in-place file is where its new content ends
         off_t at = ::lseek(f->fd, 0, method == 1 ? SEEK_CUR : SEEK_END);
         if (at < 0) return fail(dosErrInvalidHandle);
         base = at;
@@ -653,7 +376,7 @@ DosResult HostDos::getAttributes(const char* path, uint16_t& attributes) {
         return succeed(attributes);
     }
     if (hasWildcards(place.dosName)) return fail(dosErrFileNotFound);
-    if (autoexecIsVirtual(place)) {
+    if (paths_.autoexecIsVirtual(place)) {
         attributes = attr::archive;
         return succeed(attributes);
     }
@@ -666,7 +389,7 @@ DosResult HostDos::getAttributes(const char* path, uint16_t& attributes) {
 }
 
 DosResult HostDos::getFileTime(uint16_t h, uint16_t& time, uint16_t& date) {
-    OpenFile* f = handle(h);
+    OpenFile* f = files_.handle(h);
     if (!f) return fail(dosErrInvalidHandle);
     std::time_t when = bootTime_;
     if (f->fd >= 0) {
@@ -679,13 +402,13 @@ DosResult HostDos::getFileTime(uint16_t h, uint16_t& time, uint16_t& date) {
 }
 
 DosResult HostDos::setFileTime(uint16_t h, uint16_t time, uint16_t date) {
-    OpenFile* f = handle(h);
+    OpenFile* f = files_.handle(h);
     if (!f) return fail(dosErrInvalidHandle);
     if (f->fd < 0) return succeed();
-    settle(*f);  // what settling changes would change the date again
+    OpenFiles::settle(*f);  // what settling changes would change the date again
     timespec times[2] = {{0, UTIME_OMIT}, {hostTimeOf(time, date), 0}};
     if (::futimens(f->fd, times) != 0) return fail(dosErrorOf(errno));
-    filesChanged();
+    listings_.filesChanged();
     return succeed();
 }
 

@@ -13,7 +13,7 @@
 #include <system_error>
 #include <thread>
 
-#include "machine/dos/dosImpl.h"
+#include "machine/dos/dosListings.h"
 
 namespace qm {
 
@@ -25,28 +25,28 @@ constexpr size_t leastPerReader = 512;  // fewer are not worth a thread
 constexpr unsigned maxReaders = 8;
 }
 
-bool HostDos::detailsOf(Search& s, size_t at, EntryDetails& d) {
+bool DosListings::detailsOf(Search& s, size_t at, EntryDetails& d) {
     const Listing& l = *s.listing;
     if (l.details && l.details->get(s.picks[at], d)) return d.present;
     if (at >= readAlone) {
         bool inBatch = at >= s.aheadFrom && at < s.aheadFrom + s.ahead.size();
-        if (!inBatch || m_.clock().monotonicNs() - s.aheadAt > freshForNs) readAhead(s, at);
+        if (!inBatch || clock_.monotonicNs() - s.aheadAt > freshForNs) readAhead(s, at);
         d = s.ahead[at - s.aheadFrom];
         return d.present;
     }
     return readEntryDetails(s.dir.get(), l.hostName(l.entries[s.picks[at]]), s.readOnlyMount, d);
 }
 
-void HostDos::readAhead(Search& s, size_t at) {
+void DosListings::readAhead(Search& s, size_t at) {
     // A search read straight through gets ever larger batches; one that paused starts again
     // with a page's worth.
     bool goingOn = !s.ahead.empty() && at == s.aheadFrom + s.ahead.size() &&
-                   m_.clock().monotonicNs() - s.aheadAt <= freshForNs;
+                   clock_.monotonicNs() - s.aheadAt <= freshForNs;
     size_t batch = goingOn ? std::min(s.ahead.size() * 2, largestBatch) : firstBatch;
     batch = std::min(batch, s.picks.size() - at);
     s.ahead.assign(batch, EntryDetails{});
     s.aheadFrom = at;
-    s.aheadAt = m_.clock().monotonicNs();  // before the reads: the batch is no newer
+    s.aheadAt = clock_.monotonicNs();  // before the reads: the batch is no newer
 
     const Listing& l = *s.listing;
     const size_t listed = l.entries.size();

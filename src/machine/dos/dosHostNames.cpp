@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "hostfiles/hostFiles.h"
-#include "machine/dos/dosImpl.h"
+#include "machine/dos/hostDos.h"
 
 namespace qm {
 
@@ -48,8 +48,8 @@ DosResult HostDos::dosNameIn(const char* directory, const std::string& hostName,
     Place place;
     if (uint16_t e = resolve(directory, place)) return fail(e);
     if (!place.isDirectoryItself) return fail(dosErrPathNotFound);
-    if (uint16_t e = list(place.hostDir)) return fail(e);
-    dosnames::NameTable& t = table(place.hostDir);
+    if (uint16_t e = paths_.list(place.hostDir)) return fail(e);
+    dosnames::NameTable& t = paths_.table(place.hostDir);
     if (!t.dosName(hostName)) t.name(std::vector<std::string>{hostName});
     std::optional<std::string_view> dos = t.dosName(hostName);
     if (!dos || dos->size() > 12) return fail(dosErrFileNotFound);
@@ -65,7 +65,7 @@ DosResult HostDos::hostEntry(const char* path, HostEntry& entry) {
         return fail(dosErrFileNotFound);
     entry = HostEntry{};
     // A FIFO or device is in no name table: it stands under the name as given.
-    entry.hostPath = join(place.hostDir, place.hostName.empty() ? place.asGiven : place.hostName);
+    entry.hostPath = DosPaths::join(place.hostDir, place.hostName.empty() ? place.asGiven : place.hostName);
     struct stat st;
     if (::lstat(entry.hostPath.c_str(), &st) != 0) {
         if (errno == ENOENT) return succeed();

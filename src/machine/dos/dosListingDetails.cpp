@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "machine/dos/dosImpl.h"
+#include "machine/dos/dosSupport.h"
 
 namespace qm {
 
@@ -27,7 +27,9 @@ bool readEntryDetails(int dirFd, const char* hostName, bool readOnlyMount, Entry
     if (!dosAttributes(dirFd, hostName, d.attribute, st, readOnlyMount)) return false;
     d.present = true;
     d.size = S_ISDIR(st.st_mode) ? 0 : uint32_t(std::min<uint64_t>(uint64_t(st.st_size), 0xFFFFFFFFu));
-    d.mtime = st.st_mtime;
+    const KeptTime kept = keptTime(st.st_mtime);
+    d.mtime = kept.value;
+    d.mtimeWords = kept.words;
     return true;
 }
 

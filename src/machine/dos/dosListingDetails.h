@@ -27,8 +27,11 @@ namespace qm {
 struct EntryDetails {
     bool present = false;  // there, and a file or directory
     uint8_t attribute = 0;
+    bool mtimeWords = false;  // mtime holds DOS words (KeptTime)
     uint32_t size = 0;
-    std::time_t mtime = 0;  // stamped for DOS as it is handed out: localtime_r takes a lock
+    // Of the last write (keptTime): stamped for DOS as it is handed out, which localtime_r's
+    // lock makes a job for one thread.
+    uint32_t mtime = 0;
 };
 
 // How long details read ahead serve a search.

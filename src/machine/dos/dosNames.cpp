@@ -8,7 +8,7 @@ namespace qm::dosnames {
 namespace {
 char up(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 
-// The first eight bytes of a name as a number that sorts as the bytes do (shorter names
+// Eight bytes of a NUL-terminated name as a number that sorts as the bytes do (shorter names
 // padded with zeros), so that most comparisons in a sort need not reach the strings.
 uint64_t bytePrefix(const char* s) {
     uint64_t key = 0;
@@ -25,10 +25,10 @@ size_t sequenceLength(unsigned char c) {
     return 1;
 }
 
-// Characters of a host name part as they go into an alias: blanks and dots dropped, other
-// characters DOS does not allow (one per UTF-8 character) become '_'.
-std::string aliasChars(std::string_view part, size_t limit) {
-    std::string out;
+// Characters of a host name part as they go into an alias, into `out`: blanks and dots
+// dropped, other characters DOS does not allow (one per UTF-8 character) become '_'.
+void aliasChars(std::string_view part, size_t limit, std::string& out) {
+    out.clear();
     for (size_t i = 0; i < part.size() && out.size() < limit;) {
         unsigned char c = static_cast<unsigned char>(part[i]);
         if (c >= 0x80) {
@@ -40,7 +40,6 @@ std::string aliasChars(std::string_view part, size_t limit) {
         if (c == ' ' || c == '.') continue;
         out += validChar(char(c)) ? up(char(c)) : '_';
     }
-    return out;
 }
 }
 
@@ -89,8 +88,8 @@ void aliasParts(std::string_view hostName, std::string& stem, std::string& ext) 
     size_t dot = name.rfind('.');
     std::string_view stemPart = dot == std::string_view::npos ? name : name.substr(0, dot);
     std::string_view extPart = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-    stem = aliasChars(stemPart, 8);
-    ext = aliasChars(extPart, 3);
+    aliasChars(stemPart, 8, stem);
+    aliasChars(extPart, 3, ext);
     if (stem.empty()) stem.push_back('_');
 }
 
@@ -337,12 +336,26 @@ void NameTable::name(const std::vector<std::string>& hostNames) {
 
 void NameTable::name(std::shared_ptr<const std::string> packed, std::vector<uint32_t>* entries) {
     if (!entries_.empty() || read_) return nameReading(*packed, entries, true, false);
-    read_ = std::move(packed);
-    readSize_ = read_->size();
-    nameReading(*read_, entries, true, true);
+    readSize_ = packed->size();
+    read_ = std::shared_ptr<const char>(packed, packed->data());
+    nameReading({read_.get(), readSize_}, entries, true, true);
 }
 
 void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entries, bool distinct, bool adopted) {
+    std::vector<uint32_t> own;
+    std::vector<uint32_t>& given = entries ? *entries : own;  // the entry of each name
+    Fresh fresh = enter(packed, given, distinct, adopted);
+    if (fresh.end == fresh.first) return;
+    ++version_;
+    reserveIn(byDos_, byDos_.count + (fresh.end - fresh.first));
+    std::vector<uint32_t> needAlias = namePlain(fresh, given);
+    std::vector<AliasBase> bases;
+    addAliasBases(fresh, needAlias, bases);
+    nameAliases(bases);
+}
+
+NameTable::Fresh NameTable::enter(std::string_view packed, std::vector<uint32_t>& given, bool distinct,
+                                  bool adopted) {
     // Calls `f(name, offset of the name)` for every host name in `packed`.
     auto forEach = [packed](auto&& f) {
         for (size_t at = 0; at < packed.size();) {
@@ -353,11 +366,9 @@ void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entr
     };
     size_t count = 0;
     forEach([&](std::string_view, size_t) { ++count; });
-    std::vector<uint32_t> own;
-    std::vector<uint32_t>& given = entries ? *entries : own;  // the entry of each name
     given.assign(count, noEntry);
-    // Each host name not named yet gets its entry now, its DOS name below; the new entries are
-    // those from `firstFresh` on. Room first, so a large directory is not rehashed again and again.
+    // Each host name not named yet gets its entry now, its DOS name later; the new entries are
+    // those from `first` on. Room first, so a large directory is not rehashed again and again.
     // The first reading of distinct names needs no look-up by host name: the index of them
     // waits until something asks for one (most directories are only listed).
     const bool firstReading = distinct && entries_.empty() && hostsIndexed_;
@@ -369,22 +380,20 @@ void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entr
         indexHosts();
         reserveIn(byHost_, count);
     }
-    const uint32_t firstFresh = uint32_t(entries_.size());
-    // The length of each new name, so that naming them need not measure them again (255: that
-    // long or longer, measured again; no host name is longer).
-    std::vector<uint8_t> freshSize;
+    Fresh fresh;
+    fresh.first = uint32_t(entries_.size());
     size_t i = 0;
     forEach([&](std::string_view hostName, size_t at) {
         const uint32_t hash = firstReading ? 0 : hashOf(hostName);
         uint32_t e = firstReading ? noEntry : findIn(byHost_, hostName, hash, hostKey());
         if (e == noEntry) {
-            if (entries_.size() == firstFresh) {
+            if (entries_.size() == fresh.first) {
                 // The first new name of this reading: room for all of them at once.
                 size_t bytes = packed.size() - at;
                 if (!adopted && hosts_.capacity() < hosts_.size() + bytes) hosts_.reserve(hosts_.size() + bytes);
                 if (entries_.capacity() < entries_.size() + count - i) entries_.reserve(entries_.size() + count - i);
+                fresh.sizes.reserve(count - i);
             }
-            if (entries_.size() == firstFresh) freshSize.reserve(count - i);
             if (adopted) {
                 // The names stay where they are, in the reading the table keeps.
                 entries_.push_back(Entry{uint32_t(at), {}});
@@ -392,21 +401,17 @@ void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entr
             } else {
                 e = newEntry(hostName, hash);
             }
-            freshSize.push_back(uint8_t(std::min<size_t>(hostName.size(), 255)));
+            fresh.sizes.push_back(uint8_t(std::min<size_t>(hostName.size(), 255)));
         }
         given[i] = e;
         ++i;
     });
-    const uint32_t freshEnd = uint32_t(entries_.size());
-    if (freshEnd == firstFresh) return;
-    ++version_;
-    reserveIn(byDos_, byDos_.count + (freshEnd - firstFresh));
-    auto isFresh = [&](uint32_t e) { return e >= firstFresh; };
-    auto freshHost = [&](uint32_t f) {
-        const uint8_t size = freshSize[f - firstFresh];
-        return size == 255 ? std::string_view(hostAt(f)) : std::string_view(hostAt(f), size);
-    };
+    fresh.end = uint32_t(entries_.size());
+    return fresh;
+}
 
+void NameTable::namePlainFrom(const Fresh& fresh, uint32_t from, const std::vector<uint32_t>& given,
+                              std::vector<uint32_t>& needAlias) {
     // Plain names, in any order: a name that nobody holds is taken at once. Of fresh names that
     // fold to the same plain name the first in byte order keeps it, so that of "README.TXT"
     // and "readme.txt" the upper-case one does; the others get aliases.
@@ -419,8 +424,6 @@ void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entr
         }
         return bool(present[e]);
     };
-    std::vector<uint32_t> needAlias;
-    needAlias.reserve(freshEnd - firstFresh);  // a large block: pages only as they are used
     // The names go in blocks: each block's plain forms and their hashes first, with the index
     // slots they will look at fetched ahead, so that a large directory's look-ups do not wait
     // for memory one after the other.
@@ -430,11 +433,11 @@ void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entr
         uint8_t size;  // 0: no plain name
         uint32_t hash;
     } plain[block];
-    for (uint32_t f = firstFresh; f < freshEnd; ++f) {
-        const uint32_t k = (f - firstFresh) % block;
+    for (uint32_t f = from; f < fresh.end; ++f) {
+        const uint32_t k = (f - from) % block;
         if (k == 0) {
-            for (uint32_t j = 0; j < block && f + j < freshEnd; ++j) {
-                const std::string_view h = freshHost(f + j);
+            for (uint32_t j = 0; j < block && f + j < fresh.end; ++j) {
+                const std::string_view h = freshHost(fresh, f + j);
                 Plain& p = plain[j];
                 p.size = 0;
                 if (!isPlain83(h)) continue;
@@ -453,7 +456,7 @@ void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entr
         const uint32_t dosHash = plain[k].hash;
         uint32_t holder = findIn(byDos_, dos, dosHash, dosKey());
         if (holder != noEntry) {
-            if (isFresh(holder)) {
+            if (holder >= fresh.first) {
                 if (!(h < hostOf(holder))) {
                     needAlias.push_back(f);
                     continue;
@@ -474,17 +477,105 @@ void NameTable::nameReading(std::string_view packed, std::vector<uint32_t>* entr
         setDos(f, dos);
         insertIn(byDos_, f, dosHash);
     }
+}
 
-    // Aliases in byte order of the host names, each the lowest free number of its stem.
-    std::vector<std::pair<uint64_t, uint32_t>> order;
-    order.reserve(needAlias.size());
-    for (uint32_t f : needAlias) order.emplace_back(bytePrefix(hostAt(f)), f);
-    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first : std::strcmp(hostAt(a.second), hostAt(b.second)) < 0;
-    });
+void NameTable::startReading(std::shared_ptr<const char> block, size_t expected) {
+    read_ = std::move(block);
+    readSize_ = 0;
+    // As a first reading of distinct names: no index by host name until one is asked for.
+    hostsIndexed_ = false;
+    Index().slots.swap(byHost_.slots);
+    byHost_.count = 0;
+    streamed_ = std::make_unique<Streamed>();
+    // Large blocks: pages only as they are used.
+    entries_.reserve(expected);
+    streamed_->fresh.sizes.reserve(expected);
+    streamed_->needAlias.reserve(expected / 4);
+}
+
+void NameTable::arrived(size_t end, std::vector<uint32_t>& given) {
+    Fresh& fresh = streamed_->fresh;
+    const uint32_t from = fresh.end;
+    for (size_t at = readSize_; at < end;) {
+        const size_t size = std::strlen(read_.get() + at);
+        entries_.push_back(Entry{uint32_t(at), {}});
+        fresh.sizes.push_back(uint8_t(std::min<size_t>(size, 255)));
+        given.push_back(uint32_t(entries_.size() - 1));
+        at += size + 1;
+    }
+    readSize_ = end;
+    fresh.end = uint32_t(entries_.size());
+    if (fresh.end == from) return;
+    reserveIn(byDos_, byDos_.count + (fresh.end - from));
+    Streamed& s = *streamed_;
+    s.needAlias.clear();
+    namePlainFrom(fresh, from, given, s.needAlias);
+    if (s.needAlias.empty()) return;
+    s.runs.push_back(s.bases.size());
+    addAliasBases(fresh, s.needAlias, s.bases);
+}
+
+void NameTable::movedTo(std::shared_ptr<const char> block) { read_ = std::move(block); }
+
+void NameTable::finishReading() {
+    std::unique_ptr<Streamed> done = std::move(streamed_);
+    if (done->fresh.end == done->fresh.first) return;
+    ++version_;
+    // The sorted runs merged, two by two.
+    std::vector<AliasBase>& bases = done->bases;
+    std::vector<size_t> runs = std::move(done->runs);
+    auto less = [this](const AliasBase& a, const AliasBase& b) { return before(a, b); };
+    while (runs.size() > 1) {
+        std::vector<size_t> merged;
+        for (size_t r = 0; r < runs.size(); r += 2) {
+            merged.push_back(runs[r]);
+            if (r + 1 == runs.size()) break;
+            const size_t end = r + 2 < runs.size() ? runs[r + 2] : bases.size();
+            std::inplace_merge(bases.begin() + long(runs[r]), bases.begin() + long(runs[r + 1]),
+                               bases.begin() + long(end), less);
+        }
+        runs = std::move(merged);
+    }
+    nameAliases(bases);
+}
+
+NameTable::AliasBase NameTable::aliasBase(const Fresh& fresh, uint32_t entry) const {
+    AliasBase b{};
+    const char* host = hostAt(entry);
+    b.first = bytePrefix(host);
+    b.second = (b.first & 0xFF) != 0 ? bytePrefix(host + 8) : 0;  // the name goes on past its eighth byte
+    b.entry = entry;
     std::string stem, ext;
-    for (const auto& [prefix, f] : order) {
-        aliasParts(freshHost(f), stem, ext);
+    aliasParts(freshHost(fresh, entry), stem, ext);
+    b.stemSize = uint8_t(stem.size());
+    b.extSize = uint8_t(ext.size());
+    std::memcpy(b.stem, stem.data(), stem.size());
+    std::memcpy(b.ext, ext.data(), ext.size());
+    return b;
+}
+
+bool NameTable::before(const AliasBase& a, const AliasBase& b) const {
+    if (a.first != b.first) return a.first < b.first;
+    if (a.second != b.second) return a.second < b.second;
+    // Sixteen bytes alike: both go on past them, or both are the same name.
+    return (a.second & 0xFF) != 0 && std::strcmp(hostAt(a.entry) + 16, hostAt(b.entry) + 16) < 0;
+}
+
+void NameTable::addAliasBases(const Fresh& fresh, const std::vector<uint32_t>& needAlias,
+                              std::vector<AliasBase>& bases) const {
+    const size_t start = bases.size();
+    for (uint32_t e : needAlias) bases.push_back(aliasBase(fresh, e));
+    std::sort(bases.begin() + long(start), bases.end(),
+              [this](const AliasBase& a, const AliasBase& b) { return before(a, b); });
+}
+
+void NameTable::nameAliases(const std::vector<AliasBase>& sorted) {
+    // Aliases in byte order of the host names, each the lowest free number of its stem.
+    std::string stem, ext;
+    for (const AliasBase& b : sorted) {
+        const uint32_t f = b.entry;
+        stem.assign(b.stem, b.stemSize);
+        ext.assign(b.ext, b.extSize);
         std::string key = stem.substr(0, 6).append(".").append(ext);
         uint32_t& n = nextAliasOf(key);
         if (n == 0) n = 1;

@@ -62,10 +62,21 @@ public:
     // readers of the entries' details) and the table hold the names once.
     void name(std::shared_ptr<const std::string> packed, std::vector<uint32_t>* entries);
     void name(const std::vector<std::string>& hostNames);  // the same for a list of names
+    // A first reading of a directory named while it is being read, into a table that holds
+    // nothing yet: the names arrive one after the other in `block` (each followed by a NUL),
+    // which the table keeps as their home; about `expected` of them. Each arrival names the
+    // names up to byte `end` of the block as far as they can be named alone (their entries,
+    // the plain names); the aliases wait for the end, as they depend on every name. `given`
+    // gets the entry of each name, in order. The result is that of name() of the whole reading.
+    void startReading(std::shared_ptr<const char> block, size_t expected);
+    void arrived(size_t end, std::vector<uint32_t>& given);
+    void movedTo(std::shared_ptr<const char> block);  // the same bytes, now there
+    void finishReading();
+    bool empty() const { return entries_.empty() && !read_; }
     // An entry's host name (NUL-terminated) and DOS name.
     const char* hostAt(uint32_t entry) const {
         uint32_t at = entries_[entry].hostAt;
-        return at < readSize_ ? read_->data() + at : hosts_.data() + (at - readSize_);
+        return at < readSize_ ? read_.get() + at : hosts_.data() + (at - readSize_);
     }
     std::string_view dosAt(uint32_t entry) const {
         const char* dos = entries_[entry].dos;
@@ -96,12 +107,60 @@ private:
     auto dosKey() const { return [this](uint32_t e) { return dosAt(e); }; }
     // name() of a reading; `adopted`: its names are those of read_, which the entries point into.
     void nameReading(std::string_view packed, std::vector<uint32_t>* entries, bool distinct, bool adopted);
+    // The entries a reading added, from `first` to `end`, with the length of each one's host
+    // name, so that naming them need not measure them again (255: that long or longer,
+    // measured again; no host name is longer).
+    struct Fresh {
+        uint32_t first = 0, end = 0;
+        std::vector<uint8_t> sizes;
+    };
+    std::string_view freshHost(const Fresh& fresh, uint32_t e) const {
+        const uint8_t size = fresh.sizes[e - fresh.first];
+        return size == 255 ? std::string_view(hostAt(e)) : std::string_view(hostAt(e), size);
+    }
+    // The three steps of naming a reading: the entry of each of its names (`given`, a new one
+    // for each name the table does not hold yet), the plain names of the new ones, then the
+    // aliases of those left (namePlain's answer).
+    Fresh enter(std::string_view packed, std::vector<uint32_t>& given, bool distinct, bool adopted);
+    // namePlain of the fresh entries from `from` on, adding to `needAlias`.
+    void namePlainFrom(const Fresh& fresh, uint32_t from, const std::vector<uint32_t>& given,
+                       std::vector<uint32_t>& needAlias);
+    std::vector<uint32_t> namePlain(const Fresh& fresh, const std::vector<uint32_t>& given) {
+        std::vector<uint32_t> needAlias;
+        needAlias.reserve(fresh.end - fresh.first);  // a large block: pages only as they are used
+        namePlainFrom(fresh, fresh.first, given, needAlias);
+        return needAlias;
+    }
+    // A name that needs an alias, with what the alias is built from (aliasParts) and its
+    // place in byte order: its first sixteen bytes as two numbers that sort as the bytes do,
+    // the rest compared only where those agree. Made as the names come; only the aliases
+    // themselves wait for the last name.
+    struct AliasBase {
+        uint64_t first, second;
+        uint32_t entry;
+        uint8_t stemSize, extSize;
+        char stem[8], ext[3];
+    };
+    AliasBase aliasBase(const Fresh& fresh, uint32_t entry) const;
+    bool before(const AliasBase& a, const AliasBase& b) const;
+    // The bases of `needAlias`, appended to `bases` as one sorted run.
+    void addAliasBases(const Fresh& fresh, const std::vector<uint32_t>& needAlias, std::vector<AliasBase>& bases) const;
+    // What a reading named while it is read keeps between its arrivals: the bases of the
+    // aliases to give, in sorted runs that start at `runs`.
+    struct Streamed {
+        Fresh fresh;
+        std::vector<uint32_t> needAlias;
+        std::vector<AliasBase> bases;
+        std::vector<size_t> runs;
+    };
+    std::unique_ptr<Streamed> streamed_;
+    void nameAliases(const std::vector<AliasBase>& sorted);
     uint32_t newEntry(std::string_view hostName, uint32_t hash);  // hash: of the host name
     void indexHosts() const;  // builds byHost_ when a first reading left it unbuilt
     void setDos(uint32_t entry, std::string_view dosName);
     // Every host name, each followed by a NUL: those of an adopted first reading in read_
     // (never changed), the rest in hosts_.
-    std::shared_ptr<const std::string> read_;
+    std::shared_ptr<const char> read_;
     size_t readSize_ = 0;
     std::string hosts_;
     std::vector<Entry> entries_;
