@@ -96,6 +96,21 @@ size_t PrinterPort::biosOutputRun(const uint8_t* bytes, size_t count, uint8_t& s
 
 bool PrinterPort::deviceOutput(uint8_t byte) { return target_ && take(byte); }
 
+size_t PrinterPort::deviceOutputRun(const uint8_t* bytes, size_t count) {
+    // A failed delivery is retried at every status read: those reads are the target's to see.
+    if (!target_ || !target_->statusSteady()) return 0;
+    size_t done = 0;
+    while (done < count && !deliveryFailed_ && registerReady(statusRegister())) {
+        const size_t room = deliverAt > pending_.size() ? deliverAt - pending_.size() : 1;
+        const size_t n = std::min(count - done, room);
+        pending_.insert(pending_.end(), bytes + done, bytes + done + n);
+        accepted_ += n;
+        done += n;
+        if (pending_.size() >= deliverAt) deliver();
+    }
+    return done;
+}
+
 uint8_t PrinterPort::deviceErrorCode() {
     if (!target_) return 0x02;
     uint8_t reg = statusRegister();

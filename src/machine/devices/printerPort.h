@@ -30,6 +30,10 @@ public:
     // The DOS printer device: true when the byte was taken, false when the printer cannot take
     // it (the caller raises a critical error).
     bool deviceOutput(uint8_t byte);
+    // deviceOutput for as many of `count` bytes in a row as the printer takes without a word:
+    // the bytes taken, up to the first it would refuse. Only a steady target's status can be
+    // known without asking it; any other takes none here, each byte is asked for on its own.
+    size_t deviceOutputRun(const uint8_t* bytes, size_t count);
     // Why deviceOutput refused: the critical-error code (9 out of paper, 2 not ready, 0Ah write fault).
     uint8_t deviceErrorCode();
 
