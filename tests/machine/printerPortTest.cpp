@@ -136,5 +136,47 @@ TEST(PrinterPort, DosPrinterOutputInRunsIsByteByByte) {
     }
 }
 
+TEST(PrinterPort, BiosPrinterOutputInRunsIsByteByByte) {
+    // Runs of one, five and 300 bytes across the hand-overs, each stopped after a byte whose
+    // status shows a failure, as the program stops.
+    struct Case { bool steady; std::vector<int> failing; };
+    const Case cases[] = {{true, {}}, {true, {2}}, {true, {2, 3, 4}}, {false, {2, 3, 4}}};
+    std::string text;
+    for (int i = 0; text.size() < 3 * 4096 + 100; ++i) text += char('a' + i % 26);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.steady ? "steady" : "unsteady") + " target, " +
+                     std::to_string(c.failing.size()) + " refused");
+        std::string logs[2], answers[2], delivered[2];
+        for (int run = 0; run < 2; ++run) {
+            MachineOnDirs m({'C'}, "", std::make_unique<LoggedTarget>(c.steady, c.failing, logs[run]));
+            Machine& machine = *m.machine;
+            const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+            const size_t lengths[] = {1, 5, 300};
+            for (size_t at = 0, k = 0; at < text.size(); at += lengths[k++ % 3]) {
+                const size_t n = std::min<size_t>(lengths[k % 3], text.size() - at);
+                size_t sent = 0;
+                uint8_t status = 0;
+                if (run == 0) {
+                    while (sent < n) {
+                        status = machine.printerOutput(0, bytes[at + sent++]);
+                        if (status & biosPrinter::failed) break;
+                    }
+                } else {
+                    sent = machine.printerOutputRun(0, bytes + at, n, status);
+                }
+                answers[run] += std::to_string(sent) + ":" + std::to_string(status) + " ";
+            }
+            machine.printerPort().flush();
+            delivered[run] = machine.printerPort().target()->describe();
+        }
+        EXPECT_EQ(logs[1], logs[0]) << "the target sees the same calls";
+        EXPECT_EQ(answers[1], answers[0]) << "the same bytes gone, the same status bytes";
+        EXPECT_EQ(delivered[1], delivered[0]);
+        if (c.failing.empty()) {
+            EXPECT_EQ(delivered[1], text);
+        }
+    }
+}
+
 } // namespace
 } // namespace qm::test
