@@ -72,7 +72,8 @@ private:
     // A steady target's register as last read shows it ready, and `count` more bytes leave the
     // buffer short of the next delivery: until then every status read gives that register.
     bool readyUntilDelivery(size_t count) const {
-        return steadyRegister_ >= 0 && registerReady(uint8_t(steadyRegister_)) && pending_.size() + count < deliverAt;
+        return steadyRegister_ >= 0 && registerReady(uint8_t(steadyRegister_)) &&
+               pending_.size() + count < deliverAt;
     }
     uint8_t biosOutputAsking(uint8_t byte);
     bool take(uint8_t byte);
