@@ -160,4 +160,11 @@ size_t Machine::printerOutputRun(uint8_t printer, const uint8_t* bytes, size_t c
     return impl_->printer->biosOutputRun(bytes, count, status);
 }
 
+void Machine::printerDeviceRun(const uint8_t* bytes, size_t count) {
+    for (size_t at = 0; at < count;) {
+        at += impl_->printer->deviceOutputRun(bytes + at, count - at);
+        if (at < count) impl_->dos->printerOutput(bytes[at++]);
+    }
+}
+
 } // namespace qm

@@ -250,6 +250,11 @@ public:
     // printed it would read what it appends).
     bool printerWritesTo(const FileIdentity& file);
 
+    // Beyond DOS: function 05h (Dos::printerOutput) for each of `count` bytes in turn, in one
+    // call: what the printer takes goes into the port at once, each byte it refuses through
+    // DOS on its own (its critical error, then the next byte).
+    void printerDeviceRun(const uint8_t* bytes, size_t count);
+
     // -- mouse driver, INT 33h -----------------------------------------------------------------
     Mouse& mouse();
 

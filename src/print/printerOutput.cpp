@@ -30,12 +30,13 @@ void sendPrinterByte(Program& p, uint8_t byte) {
 size_t sendPrinterBytes(Program& p, const uint8_t* bytes, size_t count) {
     PrintState& s = p.print;
     if (count == 0) return 0;
-    if (p.build == Build::dosPrinter || s.suppressOutput) {
-        for (size_t i = 0; i < count; ++i) sendPrinterByte(p, bytes[i]);
+    s.printerError = PrinterError::none;
+    if (s.suppressOutput) return count;
+    if (!s.sendingCodes) s.jobPrinted = 1;
+    if (p.build == Build::dosPrinter) {
+        p.m.printerDeviceRun(bytes, count);
         return count;
     }
-    s.printerError = PrinterError::none;
-    if (!s.sendingCodes) s.jobPrinted = 1;
     uint8_t status = 0;
     const size_t sent = p.m.printerOutputRun(0, bytes, count, status);
     if (status & biosPrinter::failed)
@@ -50,12 +51,15 @@ void sendPrinterNumber(Program& p, uint16_t value, uint8_t digits, bool keepLead
     int first = digits >= 5 ? 0 : digits == 4 ? 1 : digits == 2 ? 3 : 4;
     bool leading = !keepLeadingZeros;
     uint16_t rest = value;
+    uint8_t text[5];
+    int n = 0;
     for (int i = first; i < 5; ++i) {
         uint16_t digit = uint16_t(rest / places[i]);
         rest = uint16_t(rest % places[i]);
         if (digit != 0) leading = false;
-        p.m.dos().printerOutput(leading ? uint8_t(' ') : uint8_t('0' + digit));
+        text[n++] = leading ? uint8_t(' ') : uint8_t('0' + digit);
     }
+    p.m.printerDeviceRun(text, size_t(n));  // function 05h for each digit
     p.print.jobPrinted = 1;
 }
 

@@ -9,7 +9,6 @@
 namespace qm {
 
 namespace {
-constexpr size_t deliverAt = 4096;          // hand over in blocks while a job runs
 constexpr size_t pendingLimit = 1 << 20;    // a target that takes nothing stalls the port
 }
 
@@ -28,11 +27,6 @@ bool Machine::printerWritesTo(const FileIdentity& file) {
     struct stat st;
     if (!target || target->ownFile().empty() || ::stat(target->ownFile().c_str(), &st) != 0) return false;
     return FileIdentity{uint64_t(st.st_dev), uint64_t(st.st_ino)} == file;
-}
-
-bool PrinterPort::registerReady(uint8_t reg) {
-    return (reg & lptStatus::notBusy) && (reg & lptStatus::select) && (reg & lptStatus::error) &&
-           !(reg & lptStatus::paperEnd);
 }
 
 uint8_t PrinterPort::statusRegister() {
@@ -58,7 +52,7 @@ bool PrinterPort::take(uint8_t byte) {
     return true;
 }
 
-uint8_t PrinterPort::biosOutput(uint8_t byte) {
+uint8_t PrinterPort::biosOutputAsking(uint8_t byte) {
     if (!target_) return biosPrinter::ioError | biosPrinter::timeOut;
     bool taken = take(byte);
     uint8_t status = biosFromRegister(statusRegister());
@@ -66,6 +60,12 @@ uint8_t PrinterPort::biosOutput(uint8_t byte) {
 }
 
 size_t PrinterPort::biosOutputRun(const uint8_t* bytes, size_t count, uint8_t& status) {
+    if (readyUntilDelivery(count)) {  // every status read below would give the register again
+        pending_.insert(pending_.end(), bytes, bytes + count);
+        accepted_ += count;
+        status = biosFromRegister(uint8_t(steadyRegister_));
+        return count;
+    }
     size_t done = 0;
     if (!target_ || !target_->statusSteady()) {
         while (done < count) {
@@ -79,7 +79,9 @@ size_t PrinterPort::biosOutputRun(const uint8_t* bytes, size_t count, uint8_t& s
     while (done < count) {
         const uint8_t reg = statusRegister();
         if (!registerReady(reg)) {
-            status = uint8_t(biosFromRegister(reg) | biosPrinter::timeOut);
+            // The byte is refused; its status is read anew, as biosOutput reads it (a failed
+            // delivery is retried at that read).
+            status = uint8_t(biosFromRegister(statusRegister()) | biosPrinter::timeOut);
             return done + 1;
         }
         const size_t room = deliverAt > pending_.size() ? deliverAt - pending_.size() : 1;
@@ -95,6 +97,26 @@ size_t PrinterPort::biosOutputRun(const uint8_t* bytes, size_t count, uint8_t& s
 }
 
 bool PrinterPort::deviceOutput(uint8_t byte) { return target_ && take(byte); }
+
+size_t PrinterPort::deviceOutputRun(const uint8_t* bytes, size_t count) {
+    if (readyUntilDelivery(count)) {  // the reads of each byte's take would give the register again
+        pending_.insert(pending_.end(), bytes, bytes + count);
+        accepted_ += count;
+        return count;
+    }
+    // A failed delivery is retried at every status read: those reads are the target's to see.
+    if (!target_ || !target_->statusSteady()) return 0;
+    size_t done = 0;
+    while (done < count && !deliveryFailed_ && registerReady(statusRegister())) {
+        const size_t room = deliverAt > pending_.size() ? deliverAt - pending_.size() : 1;
+        const size_t n = std::min(count - done, room);
+        pending_.insert(pending_.end(), bytes + done, bytes + done + n);
+        accepted_ += n;
+        done += n;
+        if (pending_.size() >= deliverAt) deliver();
+    }
+    return done;
+}
 
 uint8_t PrinterPort::deviceErrorCode() {
     if (!target_) return 0x02;

@@ -22,7 +22,14 @@ public:
     // The status register at base + 1 (FFh, a floating bus, when no printer is attached).
     uint8_t statusRegister();
     // INT 17h 00h: send a byte when the printer takes it; the BIOS status byte (AH).
-    uint8_t biosOutput(uint8_t byte);
+    uint8_t biosOutput(uint8_t byte) {
+        if (readyUntilDelivery(1)) {  // the status reads of biosOutputAsking would give the register again
+            pending_.push_back(byte);
+            ++accepted_;
+            return biosFromRegister(uint8_t(steadyRegister_));
+        }
+        return biosOutputAsking(byte);
+    }
     // INT 17h 00h for each of `count` bytes in turn, stopping after the first whose status
     // byte shows a failure (time-out, I/O error or paper out); the bytes gone through that
     // way (the failed one among them), `status` the last status byte.
@@ -30,6 +37,10 @@ public:
     // The DOS printer device: true when the byte was taken, false when the printer cannot take
     // it (the caller raises a critical error).
     bool deviceOutput(uint8_t byte);
+    // deviceOutput for as many of `count` bytes in a row as the printer takes without a word:
+    // the bytes taken, up to the first it would refuse. Only a steady target's status can be
+    // known without asking it; any other takes none here, each byte is asked for on its own.
+    size_t deviceOutputRun(const uint8_t* bytes, size_t count);
     // Why deviceOutput refused: the critical-error code (9 out of paper, 2 not ready, 0Ah write fault).
     uint8_t deviceErrorCode();
 
@@ -50,9 +61,21 @@ public:
     static uint8_t biosFromRegister(uint8_t reg) {
         return uint8_t((reg & 0xF8) ^ (lptStatus::ack | lptStatus::error));
     }
-    static bool registerReady(uint8_t reg);
+    static bool registerReady(uint8_t reg) {
+        return (reg & lptStatus::notBusy) && (reg & lptStatus::select) && (reg & lptStatus::error) &&
+               !(reg & lptStatus::paperEnd);
+    }
 
 private:
+    static constexpr size_t deliverAt = 4096;  // hand over in blocks while a job runs
+
+    // A steady target's register as last read shows it ready, and `count` more bytes leave the
+    // buffer short of the next delivery: until then every status read gives that register.
+    bool readyUntilDelivery(size_t count) const {
+        return steadyRegister_ >= 0 && registerReady(uint8_t(steadyRegister_)) &&
+               pending_.size() + count < deliverAt;
+    }
+    uint8_t biosOutputAsking(uint8_t byte);
     bool take(uint8_t byte);
     void deliver();
 
