@@ -55,8 +55,8 @@ struct PlainBytes {
     std::array<bool, 256> in{};
     bool upperOutside;
 };
-// Where the run of plain bytes that starts at `at` ends (`n` at the most): eight bytes at a
-// time, looking up only those that can be outside the set.
+// Where the run of plain bytes that starts at `at` ends (`n` at the most): sixteen bytes at a
+// time with SSE2, else eight, looking up only those that can be outside the set.
 size_t plainRunEnd(const PlainBytes& plain, const uint8_t* bytes, size_t at, size_t n);
 
 } // namespace qm
