@@ -11,9 +11,10 @@
 
 namespace {
 
-constexpr const char* usage = "Usage: quillmate-prn2pdf [--charset=ibm|utf8|auto] [--paper=fanfold|letter|a4] IN.prn OUT.pdf\n";
+constexpr const char* usage =
+    "Usage: quillmate-prn2pdf [--charset=ibm|utf8|auto] [--paper=fanfold|letter|a4] IN.prn OUT.pdf\n";
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     const option longOptions[] = {
@@ -40,19 +41,18 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "quillmate-prn2pdf: unknown paper '%s' (fanfold, letter or a4)\n", optarg);
             return 2;
         case 'h':
-            std::printf("%s"
-                        "Renders the bytes a print job sent to the printer (IN, or - for standard\n"
-                        "input) as the pages a 9-pin dot-matrix printer would print, into OUT.\n"
-                        "  --charset=SET  ibm: every byte an IBM character; utf8: UTF-8 text, other\n"
-                        "                 bytes IBM characters; auto (default): each line whose bytes\n"
-                        "                 beyond ASCII are all valid UTF-8 as UTF-8, others as IBM\n"
-                        "  --paper=PAPER  fanfold (default): each page is the form; letter, a4: the\n"
-                        "                 form on that sheet, scaled down when it is longer\n",
-                        usage);
+            std::printf(
+                "%s"
+                "Renders the bytes a print job sent to the printer (IN, or - for standard\n"
+                "input) as the pages a 9-pin dot-matrix printer would print, into OUT.\n"
+                "  --charset=SET  ibm: every byte an IBM character; utf8: UTF-8 text, other\n"
+                "                 bytes IBM characters; auto (default): each line whose bytes\n"
+                "                 beyond ASCII are all valid UTF-8 as UTF-8, others as IBM\n"
+                "  --paper=PAPER  fanfold (default): each page is the form; letter, a4: the\n"
+                "                 form on that sheet, scaled down when it is longer\n",
+                usage);
             return 0;
-        default:
-            std::fprintf(stderr, "%s", usage);
-            return 2;
+        default: std::fprintf(stderr, "%s", usage); return 2;
         }
     }
     if (argc - optind != 2) {

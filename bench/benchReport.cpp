@@ -19,11 +19,10 @@ std::string number(double v) {
     std::snprintf(buf, sizeof buf, v >= 100 ? "%.0f" : v >= 10 ? "%.1f" : "%.3f", v);
     return buf;
 }
-}
+}  // namespace
 
 void printHeader() {
-    std::printf("%-44s %13s  %-34s %13s %8s  %s\n", "figure", "ours", "peer", "peer's", "ratio",
-                "goal");
+    std::printf("%-44s %13s  %-34s %13s %8s  %s\n", "figure", "ours", "peer", "peer's", "ratio", "goal");
 }
 
 void printRow(const Row& r) {
@@ -33,9 +32,9 @@ void printRow(const Row& r) {
                        : r.goal == Goal::oursBelow ? "< " + number(r.limit) + " " + r.unit
                                                    : "-";
     std::string verdict = r.goal == Goal::none ? r.note : met ? "met" : "MISSED";
-    std::printf("%-44s %9s %-3s  %-34s %9s %-3s %7.2fx  %-16s %s\n", r.figure.c_str(),
-                number(r.ours).c_str(), r.unit.c_str(), r.peer.c_str(), number(r.peerValue).c_str(),
-                r.unit.c_str(), ratio, goal.c_str(), verdict.c_str());
+    std::printf("%-44s %9s %-3s  %-34s %9s %-3s %7.2fx  %-16s %s\n", r.figure.c_str(), number(r.ours).c_str(),
+                r.unit.c_str(), r.peer.c_str(), number(r.peerValue).c_str(), r.unit.c_str(), ratio, goal.c_str(),
+                verdict.c_str());
     std::fflush(stdout);
 }
 
@@ -51,9 +50,7 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-double maxOf(const std::vector<double>& v) {
-    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
-}
+double maxOf(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
 
 double runCommand(const std::vector<std::string>& argv, long* maxRssKiB, const std::string& cwd) {
     std::vector<char*> args;
@@ -77,4 +74,4 @@ double runCommand(const std::vector<std::string>& argv, long* maxRssKiB, const s
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 
-} // namespace qm::bench
+}  // namespace qm::bench

@@ -9,20 +9,20 @@ namespace qm::bench {
 
 // What the goal of a row compares.
 enum class Goal {
-    ratioAtMost,   // ours / peer <= limit
-    oursBelow,     // ours < limit, in the row's unit
-    none,          // shown for comparison only
+    ratioAtMost,  // ours / peer <= limit
+    oursBelow,    // ours < limit, in the row's unit
+    none,         // shown for comparison only
 };
 
 struct Row {
     std::string figure;
     double ours = 0;
-    std::string unit;       // "ms", "MiB", "%"
-    std::string peer;       // what the peer is
+    std::string unit;  // "ms", "MiB", "%"
+    std::string peer;  // what the peer is
     double peerValue = 0;
     Goal goal = Goal::oursBelow;
     double limit = 0;
-    std::string note;       // in place of met/MISSED for rows without a goal
+    std::string note;  // in place of met/MISSED for rows without a goal
 };
 
 void printHeader();
@@ -39,7 +39,6 @@ inline double msSince(std::chrono::steady_clock::time_point start) {
 // Runs a command with stdout and stderr on /dev/null; returns its wall time in ms and, in
 // `maxRssKiB`, its peak resident memory. Fails (returns a negative time) when it cannot start
 // or does not exit with 0.
-double runCommand(const std::vector<std::string>& argv, long* maxRssKiB = nullptr,
-                  const std::string& cwd = {});
+double runCommand(const std::vector<std::string>& argv, long* maxRssKiB = nullptr, const std::string& cwd = {});
 
-} // namespace qm::bench
+}  // namespace qm::bench

@@ -33,7 +33,7 @@ void writeBigFile(const fs::path& path, uint64_t bytes) {
         out.write(block.data(), std::streamsize(std::min<uint64_t>(block.size(), bytes - done)));
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     uint64_t mib = 256;

@@ -53,10 +53,10 @@ std::string firstDosName(size_t files) {
 }
 
 struct ListTimes {
-    bool listed = false;              // the first page shows the directory's first file
+    bool listed = false;  // the first page shows the directory's first file
     double firstPageMs = 0;
     std::vector<double> pgDnMs, pacedPgDnMs, keyMs;
-    double wrapMs = -1;               // the PgDn after the last page, which rescans from the top
+    double wrapMs = -1;  // the PgDn after the last page, which rescans from the top
 };
 
 struct Plan {
@@ -140,7 +140,7 @@ bool firstPageRow(const fs::path& dir, size_t files, const std::string& firstNam
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     size_t files = 100000;

@@ -65,8 +65,8 @@ void generateText(const fs::path& path, size_t bytes) {
     std::ofstream out(path, std::ios::binary);
     std::string line;
     size_t written = 0;
-    static const char* const words[] = {"the", "printer", "line", "of", "text", "Quillmate",
-                                        "page", "and", "a", "header", "form", "feed"};
+    static const char* const words[] = {"the",  "printer", "line", "of",     "text", "Quillmate",
+                                        "page", "and",     "a",    "header", "form", "feed"};
     while (written < bytes) {
         line.clear();
         unsigned kind = rng() % 100;
@@ -119,8 +119,7 @@ int onProgram(const fs::path& file, const std::string& printer, const std::funct
     auto program = std::make_unique<Program>(machine, Build::biosPrinter);
     Program& p = *program;
     detectVideo(p);
-    std::snprintf(p.print.currentFileName, sizeof p.print.currentFileName, "%s",
-                  file.filename().string().c_str());
+    std::snprintf(p.print.currentFileName, sizeof p.print.currentFileName, "%s", file.filename().string().c_str());
     return body(p);
 }
 
@@ -238,7 +237,7 @@ int repeated(int times, const std::function<int()>& work) {
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     bool header = false;
@@ -280,8 +279,8 @@ int main(int argc, char** argv) {
     for (int run = 0; run < 3; ++run) {
         fs::remove(work / "capture.prn");
         ours.push_back(runCommand({self, "--print", big.string(), (work / "capture.prn").string()}, &bigRss));
-        peers.push_back(runCommand({"sh", "-c", "pr -n -l 66 \"$0\" > \"$1\"", big.string(),
-                                    (work / "pr.out").string()}));
+        peers.push_back(
+            runCommand({"sh", "-c", "pr -n -l 66 \"$0\" > \"$1\"", big.string(), (work / "pr.out").string()}));
     }
     fs::remove(work / "capture.prn");
     runCommand({self, "--print", small.string(), (work / "capture.prn").string()}, &smallRss);
@@ -294,8 +293,7 @@ int main(int argc, char** argv) {
     if (maxOf(ours) < 0) {
         printSkip(what, "the print pass failed");
     } else {
-        printRow({what, median(ours), "ms", "pr -n -l 66 to a file", median(peers),
-                  Goal::ratioAtMost, 0.5});
+        printRow({what, median(ours), "ms", "pr -n -l 66 to a file", median(peers), Goal::ratioAtMost, 0.5});
         std::vector<double> sorted = jobs;
         if (*std::min_element(sorted.begin(), sorted.end()) < 0)
             printSkip("print job " + std::to_string(mb) + " MB, test machine", "the job did not print the file");
@@ -318,7 +316,8 @@ int main(int argc, char** argv) {
         for (int run = 0; run < 3; ++run) {
             fs::remove(work / "OUT.TXT");
             redirects.push_back(runCommand({self, "--redirect", big.string(), (work / "OUT.TXT").string()}));
-            cats.push_back(runCommand({"sh", "-c", "cat \"$0\" > \"$1\"", big.string(), (work / "cat.out").string()}));
+            cats.push_back(
+                runCommand({"sh", "-c", "cat \"$0\" > \"$1\"", big.string(), (work / "cat.out").string()}));
             for (int m = 0; m < 3; ++m)
                 counts[m].push_back(runCommand({self, "--count", big.string(), std::to_string(m + 1)}));
             catsNull.push_back(runCommand({"cat", big.string()}));
@@ -332,11 +331,10 @@ int main(int argc, char** argv) {
                       "cat of the file to a file", median(cats), Goal::ratioAtMost, 2});
         for (int m = 0; m < 3; ++m) {
             std::string figure = "preview count " + std::to_string(mb) + " MB, mode " + std::to_string(m + 1);
-            if (*std::min_element(counts[m].begin(), counts[m].end()) < 0)
-                printSkip(figure, "the count failed");
+            if (*std::min_element(counts[m].begin(), counts[m].end()) < 0) printSkip(figure, "the count failed");
             else
-                printRow({figure, median(counts[m]), "ms", "cat of the file", median(catsNull),
-                          Goal::ratioAtMost, 3});
+                printRow(
+                    {figure, median(counts[m]), "ms", "cat of the file", median(catsNull), Goal::ratioAtMost, 3});
         }
         // The preview counts the pages of each of the three modes: the slowest count against
         // counting the lines.

@@ -40,8 +40,7 @@ double ptyRunMs(const std::vector<std::string>& argv, const fs::path& cwd) {
     PtyChild c;
     auto start = Clock::now();
     if (!c.start(argv, cwd)) return -1;
-    while (c.pump(50)) {
-    }
+    while (c.pump(50)) {}
     c.finish(0);
     return msSince(start);
 }
@@ -67,7 +66,7 @@ std::vector<double> reactionsMs(PtyChild& c, const std::vector<std::string>& key
     return times;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -121,10 +120,10 @@ int main(int argc, char** argv) {
         fs::remove_all(work);
         return 0;
     }
-    printRow({"start-up to the title screen (median of 7)", median(ours), "ms",
-              "/bin/true in the same terminal", median(peerTrue), Goal::ratioAtMost, 2});
-    printRow({"start-up to the title screen (median of 7)", median(ours), "ms",
-              "ls in the same terminal", median(peerLs), Goal::oursBelow, 50});
+    printRow({"start-up to the title screen (median of 7)", median(ours), "ms", "/bin/true in the same terminal",
+              median(peerTrue), Goal::ratioAtMost, 2});
+    printRow({"start-up to the title screen (median of 7)", median(ours), "ms", "ls in the same terminal",
+              median(peerLs), Goal::oursBelow, 50});
     std::vector<double> bareTimes;
     for (int run = 0; run < 3; ++run) {
         PtyChild b;
@@ -135,8 +134,7 @@ int main(int argc, char** argv) {
     }
     if (!bareTimes.empty())
         printRow({"start-up, no AUTOEXEC.BAT (two beeps)", median(bareTimes), "ms",
-                  "/bin/true in the same terminal", median(peerTrue), Goal::none, 0,
-                  "the beeps' busy loops"});
+                  "/bin/true in the same terminal", median(peerTrue), Goal::none, 0, "the beeps' busy loops"});
 
     // A key at the waiting list: the program sleeps while it waits and must still answer at once.
     {
@@ -156,8 +154,7 @@ int main(int argc, char** argv) {
         if (!ourTimes.empty() && !catTimes.empty())
             printRow({"key at the sleeping list (median of 20)", median(ourTimes), "ms",
                       "cat in raw mode echoing a byte", median(catTimes), Goal::oursBelow, 1});
-        else
-            printSkip("key at the sleeping list", "no answer to a key within a second");
+        else printSkip("key at the sleeping list", "no answer to a key within a second");
         c.finish(SIGTERM);
         cat.finish(SIGTERM);
     }
@@ -193,13 +190,12 @@ int main(int argc, char** argv) {
             lsRss = std::max(lsRss, rss);
         }
         if (listed)
-            printRow({"first page in a terminal, " + n + " files", median(pageMs), "ms",
-                      "ls -U of the directory", median(lsMs), Goal::ratioAtMost, 1.5});
-        else
-            printSkip("first page in a terminal, " + n + " files", "the list did not come up");
+            printRow({"first page in a terminal, " + n + " files", median(pageMs), "ms", "ls -U of the directory",
+                      median(lsMs), Goal::ratioAtMost, 1.5});
+        else printSkip("first page in a terminal, " + n + " files", "the list did not come up");
         if (memory)
-            printRow({"peak memory, " + n + " files listed", ourRss / 1024.0, "MiB",
-                      "ls -U of the directory", lsRss / 1024.0, Goal::oursBelow, 12});
+            printRow({"peak memory, " + n + " files listed", ourRss / 1024.0, "MiB", "ls -U of the directory",
+                      lsRss / 1024.0, Goal::oursBelow, 12});
         fs::remove_all(dir);
     };
     firstPage(bigDir, size_t(files), true);

@@ -56,7 +56,9 @@ struct PtyChild {
 
     // Reads what is there within `ms`; answers the usual terminal queries. False at the end.
     bool pump(int ms) {
-        struct pollfd p {fd, POLLIN, 0};
+        struct pollfd p {
+            fd, POLLIN, 0
+        };
         if (poll(&p, 1, ms) <= 0) return true;
         char buf[65536];
         ssize_t n = read(fd, buf, sizeof buf);
@@ -125,4 +127,4 @@ struct PtyChild {
     ~PtyChild() { finish(SIGKILL); }
 };
 
-} // namespace qm::bench
+}  // namespace qm::bench

@@ -12,18 +12,19 @@ namespace qm::bench {
 
 namespace {
 const char* const words[] = {
-    "Report", "report", "Invoice", "notes", "Meeting", "Budget", "budget", "Summary", "draft",
-    "final", "Final", "Photo", "IMG", "Scan", "Project", "project", "Backup", "Letter", "Urlaub",
-    "Übersicht", "résumé", "Café", "niño", "Präsentation", "Quarterly", "Copy of", "New folder",
-    "Screenshot", "Document", "data", "export", "Kundenliste", "año", "straße", "Ελλάδα", "東京",
+    "Report",    "report",  "Invoice",    "notes",      "Meeting",  "Budget", "budget",  "Summary",
+    "draft",     "final",   "Final",      "Photo",      "IMG",      "Scan",   "Project", "project",
+    "Backup",    "Letter",  "Urlaub",     "Übersicht",  "résumé",   "Café",   "niño",    "Präsentation",
+    "Quarterly", "Copy of", "New folder", "Screenshot", "Document", "data",   "export",  "Kundenliste",
+    "año",       "straße",  "Ελλάδα",     "東京",
 };
-const char* const shortExts[] = {"txt", "TXT", "c", "h", "doc", "log", "csv", "dat", "bak", "ini",
-                                  "md", "BAT", "cfg", "prn", "pdf", "jpg", "", "htm", "xls", "zip"};
-const char* const longExts[] = {"docx", "xlsx", "jpeg", "html", "json", "pptx", "tar.gz", "txt",
-                                 "pdf", "md", "markdown", "webp"};
+const char* const shortExts[] = {"txt", "TXT", "c",   "h",   "doc", "log", "csv", "dat", "bak", "ini",
+                                 "md",  "BAT", "cfg", "prn", "pdf", "jpg", "",    "htm", "xls", "zip"};
+const char* const longExts[] = {"docx",   "xlsx", "jpeg", "html", "json",     "pptx",
+                                "tar.gz", "txt",  "pdf",  "md",   "markdown", "webp"};
 const char* const separators[] = {" ", " ", "_", "-", "", " - ", "."};
 constexpr char shortChars[] = "abcdefghijklmnopqrstuvwxyz0123456789_-";
-}
+}  // namespace
 
 std::vector<std::string> realisticNames(size_t count) {
     std::mt19937 rng(20261225);
@@ -74,4 +75,4 @@ void makeRealisticDirectory(const std::filesystem::path& dir, size_t count) {
     }
 }
 
-} // namespace qm::bench
+}  // namespace qm::bench

@@ -14,4 +14,4 @@ std::vector<std::string> realisticNames(size_t count);
 // Creates `dir` holding one small file under each of realisticNames(count).
 void makeRealisticDirectory(const std::filesystem::path& dir, size_t count);
 
-} // namespace qm::bench
+}  // namespace qm::bench

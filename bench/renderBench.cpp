@@ -51,7 +51,7 @@ std::string text() {
     return s;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
     for (int run = 0; run < 3; ++run) {
         ours.push_back(runCommand({prn2pdf, (dir / "job.prn").string(), (dir / "job.pdf").string()}, &rss));
         peakRss = std::max(peakRss, rss);
-        peer.push_back(runCommand({"enscript", "-q", "-p", (dir / "text.ps").string(), (dir / "text.txt").string()}));
+        peer.push_back(
+            runCommand({"enscript", "-q", "-p", (dir / "text.ps").string(), (dir / "text.txt").string()}));
     }
     if (maxOf(ours) < 0 || maxOf(peer) < 0 || *std::min_element(ours.begin(), ours.end()) < 0 ||
         *std::min_element(peer.begin(), peer.end()) < 0) {
@@ -128,7 +129,10 @@ int main(int argc, char** argv) {
         std::ofstream forms(dir / "forms.prn", std::ios::binary);
         for (int i = 0; i < 1'000'000; ++i) forms << "A\x0c";
     }
-    struct Flat { const char* figure; const char* file; };
+    struct Flat {
+        const char* figure;
+        const char* file;
+    };
     const Flat flats[] = {
         {"peak memory, rendering a 100 MB job", "big"},
         {"peak memory, 20 MB on one line (CR only)", "overprinted"},
@@ -138,7 +142,8 @@ int main(int argc, char** argv) {
     for (const Flat& f : flats) {
         long kib = 0;
         const double ms = runCommand({prn2pdf, (dir / (std::string(f.file) + ".prn")).string(),
-                                      (dir / (std::string(f.file) + ".pdf")).string()}, &kib);
+                                      (dir / (std::string(f.file) + ".pdf")).string()},
+                                     &kib);
         if (ms < 0) {
             printSkip(f.figure, "quillmate-prn2pdf failed");
             continue;

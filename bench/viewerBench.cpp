@@ -46,7 +46,7 @@ double readWhole(const std::string& path) {
     return got == ssize_t(textSize) ? ms : -1;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
@@ -79,9 +79,9 @@ int main(int argc, char** argv) {
         printSkip("viewer End, 46000 bytes", "the viewer did not show the text");
         return 0;
     }
-    printRow({"viewer first page, 46000 bytes (median)", median(firstPage), "ms",
-              "open, read, close of the file", median(peer), Goal::oursBelow, 5});
-    printRow({"viewer End, 46000 bytes (median)", median(end), "ms",
-              "open, read, close of the file", median(peer), Goal::oursBelow, 5});
+    printRow({"viewer first page, 46000 bytes (median)", median(firstPage), "ms", "open, read, close of the file",
+              median(peer), Goal::oursBelow, 5});
+    printRow({"viewer End, 46000 bytes (median)", median(end), "ms", "open, read, close of the file", median(peer),
+              Goal::oursBelow, 5});
     return 0;
 }

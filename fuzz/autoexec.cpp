@@ -17,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::writeHostFile(r / "DATA" / "quil5.dat", std::string(198, '\x17'));
         fuzz::writeHostFile(r / "TOOLS" / "QUIL" / "quil5.dat", std::string(20, '\x70'));
     });
-    fuzz::writeHostFile(root / "AUTOEXEC.BAT",
-                        std::string(reinterpret_cast<const char*>(data), size));
+    fuzz::writeHostFile(root / "AUTOEXEC.BAT", std::string(reinterpret_cast<const char*>(data), size));
     fuzz::FuzzHost host;  // no keys: the run ends at the title screen
     {
         Machine machine(fuzz::driveConfig(root, host));

@@ -105,8 +105,8 @@ void checkListing(Dos& dos) {
     dos.setDta(record);
     std::set<std::string> seen;
     int count = 0;
-    for (DosResult r = dos.findFirst("*.*", attr::directory | attr::hidden | attr::system);
-         r.ok() && count < 500; r = dos.findNext(), ++count) {
+    for (DosResult r = dos.findFirst("*.*", attr::directory | attr::hidden | attr::system); r.ok() && count < 500;
+         r = dos.findNext(), ++count) {
         const char* raw = reinterpret_cast<const char*>(record + findRecord::name);
         if (::memchr(raw, 0, 13) == nullptr) fuzz::fail("find returned a name without its NUL");
         std::string name(raw);
@@ -155,7 +155,7 @@ void checkNothingOutside() {
         fuzz::fail("a DOS call changed a file outside the drive");
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (dirty) {
@@ -209,7 +209,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             break;
         }
-        case 6: dirty = true; dos.remove(in.path().c_str()); break;
+        case 6:
+            dirty = true;
+            dos.remove(in.path().c_str());
+            break;
         case 7: checkCurrentDir(dos, uint8_t(in.byte() % 5)); break;
         case 8: {
             uint32_t position = 0;

@@ -30,14 +30,13 @@ void check(const std::vector<InputEvent>& events) {
 std::vector<InputEvent> decode(std::string_view bytes, bool rxvt, size_t chunk) {
     InputDecoder decoder(InputDecoderOptions{25, rxvt});
     std::vector<InputEvent> out;
-    for (size_t at = 0; at < bytes.size(); at += chunk)
-        decoder.feed(bytes.substr(at, chunk), out);
+    for (size_t at = 0; at < bytes.size(); at += chunk) decoder.feed(bytes.substr(at, chunk), out);
     decoder.expire(out);
     if (decoder.waiting()) fuzz::fail("bytes still held after the delay expired");
     return out;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

@@ -45,9 +45,9 @@ void buildFixture() {
 // for names and paths, and the path characters.
 const std::vector<uint16_t>& keyTable() {
     static const std::vector<uint16_t> table = [] {
-        std::vector<uint16_t> t = {key::esc,   key::enter, key::space, key::backspace, key::tab,
-                                   key::up,    key::down,  key::left,  key::right,     key::home,
-                                   key::end,   key::pgUp,  key::pgDn,  key::ins,       key::del};
+        std::vector<uint16_t> t = {key::esc, key::enter, key::space, key::backspace, key::tab,
+                                   key::up,  key::down,  key::left,  key::right,     key::home,
+                                   key::end, key::pgUp,  key::pgDn,  key::ins,       key::del};
         for (int n = 1; n <= 10; ++n) t.push_back(key::f(n));
         for (char c = 'A'; c <= 'Z'; ++c) {
             t.push_back(key::altLetter(c));
@@ -61,7 +61,7 @@ const std::vector<uint16_t>& keyTable() {
     return table;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     buildFixture();
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             mouseX = (cell % 80) * 8;
             mouseY = (cell * 7 % 25) * 8;
             m.mouse().hostMove(mouseX, mouseY);
-        } else {                 // a button pressed or released
+        } else {  // a button pressed or released
             m.mouse().hostButtons(uint16_t(b & 0x07));
         }
         return true;
@@ -88,8 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Machine machine(std::move(config));
         try {
             runProgram(machine, Build::biosPrinter);  // the quit dialog answered Yes
-        } catch (const MachineHalt&) {
-        }
+        } catch (const MachineHalt&) {}
     }
     for (const auto& entry : fs::directory_iterator(base())) {
         std::string n = entry.path().filename().string();

@@ -57,7 +57,7 @@ void onProgram(fuzz::PrintSettings s, uint8_t mode, Body body) {
 
 constexpr size_t settingsBytes = fuzz::printSettingsBytes;
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < settingsBytes) return 0;
@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint32_t counted = 0, printed = 0;
         onProgram(s, mode, [&](Program& p) { counted = countPages(p, mode); });
         onProgram(s, mode, [&](Program& p) {
-            if (printFile(p) != PassResult::endOfFile) fuzz::fail("a pass over a readable file did not end at its end");
+            if (printFile(p) != PassResult::endOfFile)
+                fuzz::fail("a pass over a readable file did not end at its end");
             printed = p.print.pageNumber;
         });
         bool rulesDiffer = (mode != 1 && s.filterControls == 1 && controls) ||

@@ -87,7 +87,7 @@ size_t afterFormFeed(const std::string& s, size_t n) {
 
 constexpr size_t settingsBytes = fuzz::printSettingsBytes + 3;  // and the page range
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < settingsBytes) return 0;
@@ -143,8 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t start = first >= 2 ? afterFormFeed(full, first - 1u) : 0;
     size_t end = afterFormFeed(full, range.lastPage);
     std::string expected = start == std::string::npos ? std::string()
-                           : end == std::string::npos  ? full.substr(start)
-                                                       : full.substr(start, end - start);
+                           : end == std::string::npos ? full.substr(start)
+                                                      : full.substr(start, end - start);
     // A range whose last page is finished ends there, without the closing form feed.
     if (ranged.printed != expected) fuzz::fail("a page range does not print its slice of the printout");
     if ((ranged.result == PassResult::rangeComplete) != (end != std::string::npos && end < full.size()))

@@ -29,13 +29,15 @@ namespace {
 struct CheckedPages final : PageSink {
     explicit CheckedPages(PdfPages& pdf) : pdf(pdf) {}
     void page(const PrintedPage& p) override {
-        if (p.chars.size() > DotMatrixPrinter::partSize) fuzz::fail("a part of " + std::to_string(p.chars.size()) + " marks");
+        if (p.chars.size() > DotMatrixPrinter::partSize)
+            fuzz::fail("a part of " + std::to_string(p.chars.size()) + " marks");
         if (p.formLength <= 0 || p.formLength > DotMatrixPrinter::longestForm)
             fuzz::fail("a form " + std::to_string(p.formLength) + " units long");
         for (const PrintedChar& c : p.chars) {
-            if (c.y < 0 || c.y >= p.formLength) fuzz::fail("a character off its form, at y " + std::to_string(c.y));
-            if (c.x < 0 || c.width == 0) fuzz::fail("a character at x " + std::to_string(c.x) + ", width " +
-                                                    std::to_string(c.width));
+            if (c.y < 0 || c.y >= p.formLength)
+                fuzz::fail("a character off its form, at y " + std::to_string(c.y));
+            if (c.x < 0 || c.width == 0)
+                fuzz::fail("a character at x " + std::to_string(c.x) + ", width " + std::to_string(c.width));
         }
         if (!p.continues) ++pages;
         pdf.page(p);
@@ -79,11 +81,12 @@ void checkCrossReferences(std::string_view file) {
         if (file[entry + 17] != 'n') continue;
         const size_t at = std::strtoul(file.data() + entry, nullptr, 10);
         const std::string head = std::to_string(n) + " 0 obj\n";
-        if (file.compare(at, head.size(), head) != 0) fuzz::fail("object " + std::to_string(n) + " is not where the table says");
+        if (file.compare(at, head.size(), head) != 0)
+            fuzz::fail("object " + std::to_string(n) + " is not where the table says");
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string out = (fuzz::scratchBase() / "job.pdf").string();
@@ -96,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         printer.feed(data, size);
         for (size_t total = size; size > 0 && total < fed; total += size) printer.feed(data, size);
         pages = printer.finish();
-        if (pages != checked.pages) fuzz::fail("finish counted " + std::to_string(pages) + " pages of " +
-                                               std::to_string(checked.pages));
+        if (pages != checked.pages)
+            fuzz::fail("finish counted " + std::to_string(pages) + " pages of " + std::to_string(checked.pages));
         if (!pdf.close()) fuzz::fail("the PDF could not be written: " + pdf.error());
     }
     const Mapped mapped(out);

@@ -53,7 +53,7 @@ std::string wholeFile(const Program& p, const std::string& in) {
 
 constexpr size_t settingsBytes = 14;
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < settingsBytes) return 0;

@@ -50,7 +50,7 @@ void removeBase() {
     std::error_code ec;
     if (base) fs::remove_all(*base, ec);
 }
-}
+}  // namespace
 
 const fs::path& scratchBase() {
     if (!base) {
@@ -60,7 +60,9 @@ const fs::path& scratchBase() {
     return *base;
 }
 
-const fs::path& scratchDrive() { return fixedDrive([](const fs::path&) {}); }
+const fs::path& scratchDrive() {
+    return fixedDrive([](const fs::path&) {});
+}
 
 const fs::path& fixedDrive(const std::function<void(const fs::path&)>& fill) {
     static const fs::path root = [&fill] {
@@ -76,8 +78,7 @@ void runUntilHalted(Machine& machine) {
     try {
         runProgram(machine, Build::biosPrinter);
         fail("the program ended without being asked to");
-    } catch (const MachineHalt&) {
-    }
+    } catch (const MachineHalt&) {}
 }
 
 void emptyDirectory(const fs::path& dir) {
@@ -103,4 +104,4 @@ void fail(const std::string& what) {
     std::abort();
 }
 
-} // namespace qm::fuzz
+}  // namespace qm::fuzz

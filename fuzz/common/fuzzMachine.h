@@ -63,4 +63,4 @@ std::string readHostFile(const std::filesystem::path& path);
 // Stops the process the way libFuzzer reports a finding: with a message on stderr.
 [[noreturn]] void fail(const std::string& what);
 
-} // namespace qm::fuzz
+}  // namespace qm::fuzz

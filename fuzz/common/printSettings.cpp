@@ -23,4 +23,4 @@ void applyPrintSettings(Program& p, const PrintSettings& s) {
     std::memcpy(p.settings.userBoxChars, s.boxChars, sizeof s.boxChars);
 }
 
-} // namespace qm::fuzz
+}  // namespace qm::fuzz

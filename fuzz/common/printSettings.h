@@ -26,4 +26,4 @@ PrintSettings readPrintSettings(const uint8_t* data);
 // work on.
 void applyPrintSettings(Program& p, const PrintSettings& s);
 
-} // namespace qm::fuzz
+}  // namespace qm::fuzz

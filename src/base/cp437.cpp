@@ -54,7 +54,7 @@ std::array<std::pair<char32_t, uint8_t>, 128> makeReverse() {
     return r;
 }
 
-} // namespace
+}  // namespace
 
 char32_t cp437Glyph(uint8_t ch) {
     if (ch < 0x20) return lowGlyphs[ch];
@@ -71,4 +71,4 @@ std::optional<uint8_t> cp437FromUnicode(char32_t cp) {
     return it->second;
 }
 
-} // namespace qm
+}  // namespace qm

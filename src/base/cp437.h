@@ -12,4 +12,4 @@ char32_t cp437Glyph(uint8_t ch);
 // A typed character from the upper half of the code page (80h-FFh); none for anything else.
 std::optional<uint8_t> cp437FromUnicode(char32_t cp);
 
-} // namespace qm
+}  // namespace qm

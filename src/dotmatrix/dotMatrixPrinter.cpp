@@ -34,7 +34,7 @@ bool samePlace(const PrintedChar& a, const PrintedChar& b) {
     return a.x == b.x && a.ch == b.ch && a.style == b.style && a.width == b.width;
 }
 
-} // namespace
+}  // namespace
 
 // The held bytes of an automatic job, read again once its character set is known.
 struct DotMatrixPrinter::Replay final : EscpParser::Handler {
@@ -102,7 +102,9 @@ void DotMatrixPrinter::escape(uint8_t command, const std::vector<uint8_t>& param
 // inside a sequence breaks it); the first byte that is not valid UTF-8 decides for the IBM set.
 void DotMatrixPrinter::hold(const uint8_t* data, size_t size) {
     bool invalid = false;
-    if (EscpParser::printable(data[0])) checker_.feed(data, size, [](char32_t) {}, [&](uint8_t) { invalid = true; });
+    if (EscpParser::printable(data[0]))
+        checker_.feed(
+            data, size, [](char32_t) {}, [&](uint8_t) { invalid = true; });
     else invalid = checker_.midSequence();
     held_.append(reinterpret_cast<const char*>(data), size);
     if (invalid) decide(PrinterCharset::ibm);
@@ -194,7 +196,10 @@ void DotMatrixPrinter::act(uint8_t byte) {
         break;
     case 0x0B: verticalTab(); break;
     case 0x0C: formFeed(); break;
-    case 0x0D: carriageReturn(); doubleWidthLine_ = false; break;
+    case 0x0D:
+        carriageReturn();
+        doubleWidthLine_ = false;
+        break;
     case 0x0E: doubleWidthLine_ = true; break;
     case 0x0F: condensed_ = true; break;
     case 0x12: condensed_ = false; break;
@@ -335,7 +340,9 @@ void DotMatrixPrinter::print(const uint8_t* text, size_t count) {
             printIbm(text, size_t(ascii - text));
             text = ascii;
         }
-        if (text < end) decoder_.feed(text++, 1, [&](char32_t ch) { put(ch); }, [&](uint8_t b) { put(ibmCharacter(b)); });
+        if (text < end)
+            decoder_.feed(
+                text++, 1, [&](char32_t ch) { put(ch); }, [&](uint8_t b) { put(ibmCharacter(b)); });
     }
 }
 
@@ -498,4 +505,4 @@ void DotMatrixPrinter::eject() {
     newLine();
 }
 
-} // namespace qm
+}  // namespace qm

@@ -20,22 +20,21 @@ namespace qm {
 namespace printerUnits {
 constexpr int perInchX = 120;
 constexpr int perInchY = 216;
-}
+}  // namespace printerUnits
 
 // How a character was struck.
 namespace printStyle {
-constexpr uint8_t nlq = 0x01, emphasised = 0x02, doubleStrike = 0x04, underline = 0x08,
-                  italic = 0x10;
+constexpr uint8_t nlq = 0x01, emphasised = 0x02, doubleStrike = 0x04, underline = 0x08, italic = 0x10;
 }
 
 struct PrintedChar {
-    int32_t x;            // left edge, from the left margin of the form (1/120 inch)
-    int32_t y;            // top of the line, from the top of the form (1/216 inch)
-    char32_t ch;          // the character, in Unicode
-    uint8_t style;        // printStyle bits
-    uint8_t width;        // the character's advance (1/120 inch)
-    uint8_t lineHeight;   // the line spacing in force (1/216 inch): box lines span it
-    uint8_t strikes;      // how often it was struck in the same place (at most 255)
+    int32_t x;           // left edge, from the left margin of the form (1/120 inch)
+    int32_t y;           // top of the line, from the top of the form (1/216 inch)
+    char32_t ch;         // the character, in Unicode
+    uint8_t style;       // printStyle bits
+    uint8_t width;       // the character's advance (1/120 inch)
+    uint8_t lineHeight;  // the line spacing in force (1/216 inch): box lines span it
+    uint8_t strikes;     // how often it was struck in the same place (at most 255)
 };
 
 // A form, or a part of one: a form with more marks than a part holds comes in several parts,
@@ -86,9 +85,9 @@ private:
     // The printer itself.
     struct Replay;
     void initialize();
-    void act(uint8_t byte);                                              // a control code
-    void act(uint8_t command, const std::vector<uint8_t>& params);       // an escape sequence
-    void print(const uint8_t* text, size_t count);                       // printable bytes
+    void act(uint8_t byte);                                         // a control code
+    void act(uint8_t command, const std::vector<uint8_t>& params);  // an escape sequence
+    void print(const uint8_t* text, size_t count);                  // printable bytes
     void printIbm(const uint8_t* text, size_t count);
     void flushSequence();
     void put(char32_t ch);
@@ -115,10 +114,10 @@ private:
     bool undecided_ = false, holding_ = false;
     Utf8Decoder checker_;
     std::string held_;
-    Utf8Decoder decoder_;          // the text of a UTF-8 job, sequences across runs
+    Utf8Decoder decoder_;  // the text of a UTF-8 job, sequences across runs
 
     PrintedPage page_;
-    bool inked_ = false;           // anything but blanks on the form in the printer
+    bool inked_ = false;  // anything but blanks on the form in the printer
     int pagesEjected_ = 0;
 
     // The line being printed: its marks from lineStart_, the right end of the rightmost, and
@@ -132,20 +131,19 @@ private:
     int x_ = 0, y_ = 0;
     int lineSpacing_ = 36;
     int formLength_ = 66 * 36;
-    int skipLength_ = 0;         // skip over perforation: the form's last lines, 1/216 inch
+    int skipLength_ = 0;  // skip over perforation: the form's last lines, 1/216 inch
     int leftMargin_ = 0;
     int rightMargin_ = printableWidth;
-    int pitch_ = 12;             // 1/120 inch per character: 12 pica, 10 elite, 8 15 cpi
+    int pitch_ = 12;  // 1/120 inch per character: 12 pica, 10 elite, 8 15 cpi
     bool condensed_ = false;
     bool doubleWidth_ = false, doubleWidthLine_ = false;
-    bool nlq_ = false, emphasised_ = false, doubleStrike_ = false, underline_ = false,
-         italic_ = false;
+    bool nlq_ = false, emphasised_ = false, doubleStrike_ = false, underline_ = false, italic_ = false;
     // Of the run of text being printed: nothing in it changes them but a line that wraps.
     uint8_t runStyle_ = 0, runHeight_ = 36, runWidth_ = 12;
-    std::vector<int> tabStops_;          // set by ESC D, from the left margin; none: every 8 characters of pica
+    std::vector<int> tabStops_;  // set by ESC D, from the left margin; none: every 8 characters of pica
     bool tabStopsSet_ = false;
-    std::vector<int> verticalTabs_;      // set by ESC B, from the top of the form
-    bool verticalTabsSet_ = false;       // ESC B since the last initialize
+    std::vector<int> verticalTabs_;  // set by ESC B, from the top of the form
+    bool verticalTabsSet_ = false;   // ESC B since the last initialize
 };
 
-} // namespace qm
+}  // namespace qm

@@ -28,7 +28,7 @@ bool takesOne(uint8_t c) {
 
 int word(const std::vector<uint8_t>& p, size_t at) { return p[at] | (p[at + 1] << 8); }
 
-} // namespace
+}  // namespace
 
 int EscpParser::paramCount() const {
     const std::vector<uint8_t>& p = params_;
@@ -72,8 +72,9 @@ void EscpParser::feed(const uint8_t* data, size_t size, Handler& handler) {
                 params_.push_back(byte);
             }
             const int needed = paramCount();
-            const bool complete = needed < 0 ? (!params_.empty() && params_.back() == 0) || params_.size() > longestList
-                                             : int(params_.size()) >= needed;
+            const bool complete = needed < 0
+                                      ? (!params_.empty() && params_.back() == 0) || params_.size() > longestList
+                                      : int(params_.size()) >= needed;
             if (!complete) continue;
             inEscape_ = false;
             handler.escape(command_, params_);
@@ -96,4 +97,4 @@ void EscpParser::feed(const uint8_t* data, size_t size, Handler& handler) {
     }
 }
 
-} // namespace qm
+}  // namespace qm

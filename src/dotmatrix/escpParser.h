@@ -34,4 +34,4 @@ private:
     std::vector<uint8_t> params_;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -28,7 +28,7 @@ using PdfWriterFactory = PdfWriter* (*)(std::FILE* file, const VirtualPrinterOpt
 // The factory; null, with the reason in `error`, when the writer cannot be loaded.
 PdfWriterFactory pdfWriterFactory(std::string& error);
 
-} // namespace qm
+}  // namespace qm
 
 // What the writer's module offers, by this name.
 extern "C" qm::PdfWriter* quillmateNewPdfWriter(std::FILE* file, const qm::VirtualPrinterOptions& options);

@@ -3,20 +3,18 @@
 
 namespace qm {
 
-std::optional<PrinterCharset> charsetNamed(std::string_view name)
-{
+std::optional<PrinterCharset> charsetNamed(std::string_view name) {
     if (name == "ibm") return PrinterCharset::ibm;
     if (name == "utf8") return PrinterCharset::utf8;
     if (name == "auto") return PrinterCharset::automatic;
     return std::nullopt;
 }
 
-std::optional<PrinterPaper> paperNamed(std::string_view name)
-{
+std::optional<PrinterPaper> paperNamed(std::string_view name) {
     if (name == "fanfold") return PrinterPaper::fanfold;
     if (name == "letter") return PrinterPaper::letter;
     if (name == "a4") return PrinterPaper::a4;
     return std::nullopt;
 }
 
-} // namespace qm
+}  // namespace qm

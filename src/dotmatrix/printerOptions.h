@@ -23,4 +23,4 @@ struct VirtualPrinterOptions {
 std::optional<PrinterCharset> charsetNamed(std::string_view name);
 std::optional<PrinterPaper> paperNamed(std::string_view name);
 
-} // namespace qm
+}  // namespace qm

@@ -34,7 +34,8 @@ std::FILE* openOutput(const std::string& out, std::FILE* input, hostfiles::Whole
             return refuse("is the input file; name another file for the PDF");
         if (S_ISDIR(there.st_mode)) return refuse(std::strerror(EISDIR));
         if (!S_ISREG(there.st_mode)) {
-            int fd = ::openat(landing.dir.get(), landing.name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+            int fd = ::openat(landing.dir.get(), landing.name.c_str(),
+                              O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
             std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "wb");
             if (!f && fd >= 0) ::close(fd);
             return f ? f : refuse(std::strerror(errno));
@@ -51,7 +52,7 @@ std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-} // namespace
+}  // namespace
 
 int renderPrinterFile(const std::string& in, const std::string& out, std::string& error,
                       const VirtualPrinterOptions& options) {
@@ -92,4 +93,4 @@ int renderPrinterFile(const std::string& in, const std::string& out, std::string
     return pages;
 }
 
-} // namespace qm
+}  // namespace qm

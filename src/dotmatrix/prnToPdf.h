@@ -13,4 +13,4 @@ namespace qm {
 int renderPrinterFile(const std::string& in, const std::string& out, std::string& error,
                       const VirtualPrinterOptions& options = {});
 
-} // namespace qm
+}  // namespace qm

@@ -78,4 +78,4 @@ private:
     char32_t value_ = 0;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -123,8 +123,7 @@ void directoryChange(Program& p) {
 // The change runs before the menu closes, whatever its outcome; the list is read again after.
 AfterItem changeDirItem(Program& p) {
     uint8_t row = p.screen.cursorRow, col = p.screen.cursorCol;
-    uint8_t left = p.screen.winLeft, top = p.screen.winTop, right = p.screen.winRight,
-            bottom = p.screen.winBottom;
+    uint8_t left = p.screen.winLeft, top = p.screen.winTop, right = p.screen.winRight, bottom = p.screen.winBottom;
     directoryChange(p);
     setWindow(p, left, top, right, bottom);
     gotoCell(p, row, col);
@@ -136,16 +135,23 @@ const MenuItem dirItems[] = {
     {.label = "[Esc] Abort"},
 };
 
-const PopupMenu dirPopup{
-    .number = menuNumber::dir, .left = 45, .top = 4, .right = 70, .bottom = 10,
-    .tabCol = 48, .tab = "\xbc     \xc8",
-    .textCol = 48, .firstItemRow = 6, .items = dirItems,
-    .areaLeft = 360, .areaRight = 560, .areaTop = 48, .areaBottom = 64};
+const PopupMenu dirPopup{.number = menuNumber::dir,
+                         .left = 45,
+                         .top = 4,
+                         .right = 70,
+                         .bottom = 10,
+                         .tabCol = 48,
+                         .tab = "\xbc     \xc8",
+                         .textCol = 48,
+                         .firstItemRow = 6,
+                         .items = dirItems,
+                         .areaLeft = 360,
+                         .areaRight = 560,
+                         .areaTop = 48,
+                         .areaBottom = 64};
 
-} // namespace
+}  // namespace
 
-ListChange dirMenu(Program& p) {
-    return runPopup(p, dirPopup) == 1 ? ListChange::changed : ListChange::none;
-}
+ListChange dirMenu(Program& p) { return runPopup(p, dirPopup) == 1 ? ListChange::changed : ListChange::none; }
 
-} // namespace qm
+}  // namespace qm

@@ -62,8 +62,7 @@ bool drawEntry(Program& p) {
     } else {
         if (attribute == attr::directory) return false;
         p.screen.textAttr = st.normalColour;
-        uint16_t date = uint16_t(fl.findRecord[findRecord::date] |
-                                 (fl.findRecord[findRecord::date + 1] << 8));
+        uint16_t date = uint16_t(fl.findRecord[findRecord::date] | (fl.findRecord[findRecord::date + 1] << 8));
         if (date == todayPacked(p)) {
             p.screen.textAttr = st.todayColour;
             biosWriteCell(p, row, uint8_t(col + fileTable::markOffset), mark::today, st.todayColour);
@@ -156,7 +155,7 @@ PassEnd filePass(Program& p, bool resume) {
     return end;
 }
 
-} // namespace
+}  // namespace
 
 void nextCell(Program& p) {
     ScreenState& s = p.screen;
@@ -224,4 +223,4 @@ void nextPage(Program& p) {
     fl.lastFindResult = 0;
 }
 
-} // namespace qm
+}  // namespace qm

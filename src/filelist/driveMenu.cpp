@@ -18,7 +18,7 @@ namespace qm {
 namespace {
 
 constexpr uint8_t firstLetterRow = 7, letterCol = 43;
-constexpr uint8_t shownRows = 17;       // rows 7 to 23
+constexpr uint8_t shownRows = 17;  // rows 7 to 23
 constexpr uint8_t left = 32, right = 55;
 
 // The letters shown and the highlighted one, as drive numbers (0 = A). They are the open
@@ -59,10 +59,8 @@ void scrollLetters(Program& p, bool up) {
     uint8_t bottom = s.winBottom;
     setWindow(p, 33, firstLetterRow, right, firstLetterRow + shownRows - 1);
     s.textAttr = s.barColour;
-    if (up)
-        scrollWindowUp(p);
-    else
-        scrollWindowDown(p);
+    if (up) scrollWindowUp(p);
+    else scrollWindowDown(p);
     setWindow(p, left, 4, right, bottom);
 }
 
@@ -205,23 +203,33 @@ void driveShowState(Program& p, bool opening) {
     mouseMoveTo(p);
 }
 
-} // namespace
+}  // namespace
 
 ListChange driveMenu(Program& p) {
     uint8_t driveAtOpening = readCurrentDrive(p);
     selectDrive(p, driveAtOpening);  // the drive count as DOS tells it now
     uint8_t count = driveCount(p);
-    const PopupMenu menu{
-        .number = menuNumber::drive, .left = left, .top = 4, .right = right,
-        .bottom = uint8_t(count + 7 > 24 ? 24 : count + 7),
-        .tabCol = 38, .tab = "\xbc         \xc8",
-        .textCol = 33, .headingRow = 5, .heading = "Enter letter of Drive",
-        .firstItemRow = firstLetterRow,
-        .areaLeft = 256, .areaRight = 440, .areaTop = 48, .areaBottom = 48,
-        .click = driveClick, .clickWhileHeld = true, .ownKey = driveKey,
-        .showState = driveShowState};
+    const PopupMenu menu{.number = menuNumber::drive,
+                         .left = left,
+                         .top = 4,
+                         .right = right,
+                         .bottom = uint8_t(count + 7 > 24 ? 24 : count + 7),
+                         .tabCol = 38,
+                         .tab = "\xbc         \xc8",
+                         .textCol = 33,
+                         .headingRow = 5,
+                         .heading = "Enter letter of Drive",
+                         .firstItemRow = firstLetterRow,
+                         .areaLeft = 256,
+                         .areaRight = 440,
+                         .areaTop = 48,
+                         .areaBottom = 48,
+                         .click = driveClick,
+                         .clickWhileHeld = true,
+                         .ownKey = driveKey,
+                         .showState = driveShowState};
     // Left without a choice: nothing to redraw.
     return runPopup(p, menu) == closeChosen ? ListChange::changed : ListChange::none;
 }
 
-} // namespace qm
+}  // namespace qm

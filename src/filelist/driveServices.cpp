@@ -52,4 +52,4 @@ bool driveFreeSpace(Program& p, uint8_t drive) {
     return true;
 }
 
-} // namespace qm
+}  // namespace qm

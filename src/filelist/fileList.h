@@ -12,14 +12,13 @@ namespace fileTable {
 constexpr uint8_t firstRow = 5, lastRow = 23;
 constexpr uint8_t firstCol = 1, lastCol = 66, cellWidth = 13;
 constexpr uint8_t nameLength = 12, markOffset = 12;
-}
+}  // namespace fileTable
 
 // Status marks (the cell's thirteenth position).
 namespace mark {
-constexpr uint8_t today = 0xFE, directory = 0xBA, marked = 0x11, markedToday = 0x1B,
-                  deleted = 0xB1;
-constexpr uint8_t deletedColour = 0x4E;   // yellow on red
-}
+constexpr uint8_t today = 0xFE, directory = 0xBA, marked = 0x11, markedToday = 0x1B, deleted = 0xB1;
+constexpr uint8_t deletedColour = 0x4E;  // yellow on red
+}  // namespace mark
 
 // Clears the screen, rescans the directory from its first page and draws the whole list
 // screen around it (fullRedraw.cpp).
@@ -31,24 +30,24 @@ enum class ListChange : uint8_t { none, changed };
 // ---- directory scan (directoryScan.cpp) ------------------------------------------------------
 // True when a drive error asks for the whole redraw again (the first two errors of the run).
 bool scanDirectory(Program& p);
-void nextPage(Program& p);                      // PgDn
-void nextCell(Program& p);                      // the logical cursor to the next cell
+void nextPage(Program& p);  // PgDn
+void nextCell(Program& p);  // the logical cursor to the next cell
 
 // ---- list screen (listCursor.cpp, listKeys.cpp) -----------------------------------------------
 // What a key or a click on the list asks for that the list does not do itself: a menu of the
 // ring, or a job or a screen of another part of the program, which the command loop starts.
 enum class ListAsk : uint8_t {
-    menu,             // the menu of the ring in `menu` (menuNumber::quit: the quit dialog)
-    printPageRange,   // Ctrl-P: the print job for a range of pages of the file under the cursor
-    altKeysHelp,      // Alt-A
-    ctrlKeysHelp,     // Ctrl-A
-    mouseHelp,        // F10
-    mouseSpeed,       // Ctrl-S
-    mouseButtons,     // Ctrl-B: the buttons exchanged
-    lineNumbers,      // Ctrl-N, or a click on the line number indicator
-    colourSetup,      // Alt-C
-    deleteFile,       // Alt-D: the file under the cursor, after a question
-    pageCounts,       // Alt-P: the page-count preview of the file under the cursor
+    menu,            // the menu of the ring in `menu` (menuNumber::quit: the quit dialog)
+    printPageRange,  // Ctrl-P: the print job for a range of pages of the file under the cursor
+    altKeysHelp,     // Alt-A
+    ctrlKeysHelp,    // Ctrl-A
+    mouseHelp,       // F10
+    mouseSpeed,      // Ctrl-S
+    mouseButtons,    // Ctrl-B: the buttons exchanged
+    lineNumbers,     // Ctrl-N, or a click on the line number indicator
+    colourSetup,     // Alt-C
+    deleteFile,      // Alt-D: the file under the cursor, after a question
+    pageCounts,      // Alt-P: the page-count preview of the file under the cursor
 };
 // How the list goes on once the command loop has done what it asked.
 enum class ListResume : uint8_t {
@@ -80,8 +79,8 @@ void cellDown(Program& p);
 bool findNextMarked(Program& p, char* secondBuffer);
 
 // ---- the Drive and Dir menus of the menu ring (driveMenu.cpp, dirMenu.cpp) --------------------
-ListChange driveMenu(Program& p);     // 5
-ListChange dirMenu(Program& p);       // 6
+ListChange driveMenu(Program& p);  // 5
+ListChange dirMenu(Program& p);    // 6
 
 // ---- frame and information display (listFrame.cpp, infoLine.cpp) -----------------------------
 void drawListFrame(Program& p);
@@ -108,6 +107,6 @@ void toggleHeaderQuiet(Program& p);
 void toggleBoxGraphics(Program& p);
 void toggleFilter(Program& p);
 void toggleCursorBlink(Program& p);
-void stepPrintMode(Program& p);                 // 1, 2, 3, 1 ...; the status line redrawn
+void stepPrintMode(Program& p);  // 1, 2, 3, 1 ...; the status line redrawn
 
-} // namespace qm
+}  // namespace qm

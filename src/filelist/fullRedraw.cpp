@@ -32,4 +32,4 @@ void fullRedraw(Program& p) {
     mouseListArea(p);
 }
 
-} // namespace qm
+}  // namespace qm

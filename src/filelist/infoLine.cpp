@@ -25,10 +25,8 @@ constexpr uint8_t directoryColour = 0x70;  // black on light grey
 // needs more positions: it is written in full, one position per further digit.
 void sizeField(uint32_t value, char* out) {
     uint32_t high = value / 10000, low = value % 10000;
-    if (high == 0)
-        std::snprintf(out, 16, "     %04u", unsigned(low));
-    else
-        std::snprintf(out, 16, "%5u%04u", unsigned(high), unsigned(low));
+    if (high == 0) std::snprintf(out, 16, "     %04u", unsigned(low));
+    else std::snprintf(out, 16, "%5u%04u", unsigned(high), unsigned(low));
 }
 
 const char* const monthNames[] = {"Jan.", "Feb.", "Mar.", "Apr.", "May ", "June",
@@ -40,8 +38,8 @@ void dateTimeText(uint16_t date, uint16_t time, char* out) {
     unsigned hour = dosWord::hour(time), minute = dosWord::minute(time);
     const char* name = month >= 1 && month <= 12 ? monthNames[month - 1] : "    ";
     unsigned hour12 = hour == 0 ? 12 : hour > 12 ? hour - 12 : hour;
-    std::snprintf(out, 40, "%s %02u %05u  %02u:%02u %s", name, day % 100, year % 100000,
-                  hour12 % 100, minute % 100, hour < 12 ? "AM" : "PM");
+    std::snprintf(out, 40, "%s %02u %05u  %02u:%02u %s", name, day % 100, year % 100000, hour12 % 100,
+                  minute % 100, hour < 12 ? "AM" : "PM");
 }
 
 bool fileSize(Program& p, const char* name, uint32_t& size) {
@@ -72,7 +70,7 @@ void notValid(Program& p) {
     writePlain(p, infoRow, 2, "This is not a Valid Text File!", attr);
 }
 
-} // namespace
+}  // namespace
 
 void showInfo(Program& p) {
     const SettingsBlock& st = p.settings;
@@ -131,4 +129,4 @@ void showFreeSpace(Program& p) {
     mouseShow(p);
 }
 
-} // namespace qm
+}  // namespace qm

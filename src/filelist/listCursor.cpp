@@ -44,7 +44,7 @@ void stepBack(uint8_t& row, uint8_t& col) {
 void unpaint(Program& p) { paintCell(p, p.settings.normalColour); }
 void paintCursor(Program& p) { paintCell(p, p.settings.cursorColour); }
 
-} // namespace
+}  // namespace
 
 void placeListCursor(Program& p) { setListCursor(p, fileTable::firstRow, fileTable::firstCol); }
 
@@ -158,10 +158,8 @@ bool findNextMarked(Program& p, char* secondBuffer) {
             return true;
         }
         unpaint(p);
-        if (fl.visibleWalk)
-            cellRight(p);
-        else
-            nextCell(p);
+        if (fl.visibleWalk) cellRight(p);
+        else nextCell(p);
         readCellName(p, fl.nameBuffer);
         if ((fl.visibleWalk && fl.endReached) || uint8_t(fl.nameBuffer[0]) <= 0x20) {
             fl.walkEnded = 1;
@@ -173,4 +171,4 @@ bool findNextMarked(Program& p, char* secondBuffer) {
     }
 }
 
-} // namespace qm
+}  // namespace qm

@@ -69,7 +69,7 @@ void indicator(Program& p, uint8_t col, uint8_t ch, bool on) {
     mouseShow(p);
 }
 
-} // namespace
+}  // namespace
 
 void drawPrintModeField(Program& p) {
     static const char* const names[] = {"I", "II", "III"};
@@ -99,8 +99,7 @@ void drawBoxGraphicsLabel(Program& p) {
     SavedCursor keep(p);
     mouseHide(p);
     writePlain(p, statusRow, 43,
-               p.settings.userBoxGraphics == 0 ? "IBM Box Graphics         "
-                                               : "User Defined Box Graphics",
+               p.settings.userBoxGraphics == 0 ? "IBM Box Graphics         " : "User Defined Box Graphics",
                p.settings.markColour);
     writePlain(p, statusRow, listLayout::lastDivider, "\xba", p.settings.markColour);
     mouseShow(p);
@@ -109,18 +108,14 @@ void drawBoxGraphicsLabel(Program& p) {
 void drawBlinkIndicator(Program& p) {
     indicator(p, listLayout::blinkCol, 0x0F, p.settings.cursorColour & textAttribute::blink);
 }
-void drawSoundIndicator(Program& p) {
-    indicator(p, listLayout::soundCol, 0x0E, p.settings.soundOff == 0);
-}
+void drawSoundIndicator(Program& p) { indicator(p, listLayout::soundCol, 0x0E, p.settings.soundOff == 0); }
 void drawAutoMarkIndicator(Program& p) {
     indicator(p, listLayout::autoMarkCol, 0x11, p.settings.autoMarkAdvance == 1);
 }
 void drawLineNumberIndicator(Program& p) {
     indicator(p, listLayout::lineNumberCol, '#', p.settings.lineNumbers != 0);
 }
-void drawFilterIndicator(Program& p) {
-    indicator(p, listLayout::filterCol, 0x15, p.settings.filterControls != 0);
-}
+void drawFilterIndicator(Program& p) { indicator(p, listLayout::filterCol, 0x15, p.settings.filterControls != 0); }
 
 void drawStatusLine(Program& p) {
     {
@@ -197,4 +192,4 @@ void moreNotice(Program& p) {
     mouseShow(p);
 }
 
-} // namespace qm
+}  // namespace qm

@@ -83,8 +83,7 @@ Step openEntry(Program& p) {
     p.screen.textAttr = p.settings.normalColour;
     showInfo(p);
     if (!p.fileList.infoDisplayOn) clearRow(p, 1, 1, 78, p.settings.listColour);
-    return ListRequest{.menu = isPlainDirectory(p, p.fileList.nameBuffer) ? menuNumber::dir
-                                                                           : menuNumber::view};
+    return ListRequest{.menu = isPlainDirectory(p, p.fileList.nameBuffer) ? menuNumber::dir : menuNumber::view};
 }
 
 // Space and the mark button: mark or unmark, then either wait for the button to come up (one
@@ -148,7 +147,7 @@ void cursorEnd(Program& p) {
 // A key of the list: the list's own action (then a new pass) or, without one, a request,
 // made from where the list stands or once it is left.
 struct KeyRow {
-    uint8_t code;                        // the character, or the scan code of an extended key
+    uint8_t code;  // the character, or the scan code of an extended key
     void (*act)(Program& p) = nullptr;
     ListAsk ask = ListAsk::menu;
     ListResume resume = ListResume::newPass;
@@ -276,8 +275,7 @@ const StatusField statusFields[] = {
     {pixelOf(listLayout::boxDivider - 1), toggleImitate},
     {pixelOf(listLayout::lastDivider), toggleBoxGraphics},
 };
-constexpr uint16_t statusDividers[] = {pixelOf(listLayout::headerDivider),
-                                       pixelOf(listLayout::imitateDivider),
+constexpr uint16_t statusDividers[] = {pixelOf(listLayout::headerDivider), pixelOf(listLayout::imitateDivider),
                                        pixelOf(listLayout::boxDivider)};
 
 // The indicators, each at the left edge of its own column only: the list's own action, or
@@ -313,8 +311,8 @@ Step statusLineClick(Program& p) {
         if (!indicator.act) return ask(indicator.ask, ListResume::clickFinished);
         indicator.act(p);
     }
-    if (x >= pixelOf(1) && std::find(std::begin(statusDividers), std::end(statusDividers), x) ==
-                               std::end(statusDividers)) {
+    if (x >= pixelOf(1) &&
+        std::find(std::begin(statusDividers), std::end(statusDividers), x) == std::end(statusDividers)) {
         for (const StatusField& field : statusFields) {
             if (x > field.lastX) continue;
             field.act(p);
@@ -328,8 +326,7 @@ Step statusLineClick(Program& p) {
 // The held buttons the list acts on: the left one on a menu bar letter and on the status
 // line, either one on the list itself.
 bool listActsOn(const MouseState& ms) {
-    if (ms.pointerY <= pixelOf(listLayout::menuBarRow))
-        return ms.leftDown == 1 && menuBarLetter(ms.pointerX) != 0;
+    if (ms.pointerY <= pixelOf(listLayout::menuBarRow)) return ms.leftDown == 1 && menuBarLetter(ms.pointerX) != 0;
     if (ms.pointerY >= pixelOf(listLayout::statusRow)) return ms.leftDown == 1;
     return leftOrRightDown(ms);
 }
@@ -367,7 +364,7 @@ Step waitForAction(Program& p) {
     }
 }
 
-} // namespace
+}  // namespace
 
 ListRequest listKeyHandler(Program& p, ListResume resume) {
     bool waitOn = false;
@@ -386,4 +383,4 @@ ListRequest listKeyHandler(Program& p, ListResume resume) {
     }
 }
 
-} // namespace qm
+}  // namespace qm

@@ -15,7 +15,6 @@ constexpr char menuLetters[] = "VPFRXDSHQ";
 // graphics label up to the divider at column 68, then the five one-character indicators.
 constexpr uint8_t statusRow = 24;
 constexpr uint8_t headerDivider = 13, imitateDivider = 27, boxDivider = 41, lastDivider = 68;
-constexpr uint8_t blinkCol = 70, soundCol = 72, autoMarkCol = 74, lineNumberCol = 76,
-                  filterCol = 78;
+constexpr uint8_t blinkCol = 70, soundCol = 72, autoMarkCol = 74, lineNumberCol = 76, filterCol = 78;
 
-} // namespace qm::listLayout
+}  // namespace qm::listLayout

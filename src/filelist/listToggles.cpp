@@ -45,4 +45,4 @@ void stepPrintMode(Program& p) {
     drawStatusLine(p);
 }
 
-} // namespace qm
+}  // namespace qm

@@ -31,7 +31,7 @@ void openMessageWindow(Program& p) {
 
 uint8_t keyAnswer(Program& p) { return upcase(charOf(readKey(p))); }
 
-} // namespace
+}  // namespace
 
 void cannotCopyToItself(Program& p) {
     p.screen.textAttr = p.settings.hiliteColour;
@@ -55,8 +55,14 @@ ReadAnswer readErrorQuestion(Program& p, uint16_t code) {
     ReadAnswer answer;
     for (;;) {
         uint8_t key = keyAnswer(p);
-        if (key == 'N') { answer = ReadAnswer::next; break; }
-        if (key == 'Q' || key == key::chr::esc) { answer = ReadAnswer::quit; break; }
+        if (key == 'N') {
+            answer = ReadAnswer::next;
+            break;
+        }
+        if (key == 'Q' || key == key::chr::esc) {
+            answer = ReadAnswer::quit;
+            break;
+        }
     }
     closeWindow(p);
     return answer;
@@ -106,4 +112,4 @@ void writeErrorMessage(Program& p, uint16_t failedCode) {
     closeWindow(p);
 }
 
-} // namespace qm
+}  // namespace qm

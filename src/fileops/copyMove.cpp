@@ -134,8 +134,7 @@ Outcome copyEntry(Program& p, CopyResult& run) {
     showProgress(p);
 
     DosResult opened = dos.open(p.fileList.nameBuffer, openForReading);
-    if (!opened.ok())
-        return readErrorQuestion(p, opened.ax) == ReadAnswer::next ? Outcome::dropped : Outcome::end;
+    if (!opened.ok()) return readErrorQuestion(p, opened.ax) == ReadAnswer::next ? Outcome::dropped : Outcome::end;
     f.sourceHandle = opened.ax;
     // As it was opened: a move deletes it only if it is still so once copied.
     Dos::FileState source;
@@ -212,7 +211,7 @@ void endRun(Program& p, uint8_t row, uint8_t col) {
     drawListFrame(p);
 }
 
-} // namespace
+}  // namespace
 
 CopyResult copyMoveFiles(Program& p, CopyKind kind) {
     FileListState& fl = p.fileList;
@@ -252,4 +251,4 @@ CopyResult copyMoveFiles(Program& p, CopyKind kind) {
     return run;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -33,4 +33,4 @@ void noRoomMessage(Program& p);
 // The message of writeErrorText (fileOps.h) for a failed create or write.
 void writeErrorMessage(Program& p, uint16_t failedCode);
 
-} // namespace qm
+}  // namespace qm

@@ -40,7 +40,7 @@ void writeCount(Program& p, uint16_t count) {
     writeCoded(p, text);
 }
 
-} // namespace
+}  // namespace
 
 ListChange deleteMarkedFiles(Program& p) {
     ListChange change = ListChange::none;
@@ -117,4 +117,4 @@ void deleteFileUnderCursor(Program& p) {
     clearRow(p, 1, 1, 78, p.settings.listColour);
 }
 
-} // namespace qm
+}  // namespace qm

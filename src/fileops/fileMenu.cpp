@@ -15,13 +15,22 @@ const MenuItem fileItems[] = {
     {.label = "  [Esc]    Abort"},
 };
 
-const PopupMenu filePopup{
-    .number = menuNumber::file, .left = 15, .top = 4, .right = 45, .bottom = 15,
-    .tabCol = 16, .tab = "\xbc      \xc8",
-    .textCol = 16, .firstItemRow = 7, .items = fileItems,
-    .areaLeft = 120, .areaRight = 360, .areaTop = 56, .areaBottom = 104};
+const PopupMenu filePopup{.number = menuNumber::file,
+                          .left = 15,
+                          .top = 4,
+                          .right = 45,
+                          .bottom = 15,
+                          .tabCol = 16,
+                          .tab = "\xbc      \xc8",
+                          .textCol = 16,
+                          .firstItemRow = 7,
+                          .items = fileItems,
+                          .areaLeft = 120,
+                          .areaRight = 360,
+                          .areaTop = 56,
+                          .areaBottom = 104};
 
-} // namespace
+}  // namespace
 
 FileChoice fileMenu(Program& p) {
     switch (runPopup(p, filePopup)) {
@@ -32,4 +41,4 @@ FileChoice fileMenu(Program& p) {
     }
 }
 
-} // namespace qm
+}  // namespace qm

@@ -11,7 +11,7 @@ struct Program;
 
 // What the File menu was closed with: one of its jobs, or nothing to do.
 enum class FileChoice : uint8_t { none, copy, move, remove };
-FileChoice fileMenu(Program& p);   // 3 in the menu ring
+FileChoice fileMenu(Program& p);  // 3 in the menu ring
 enum class CopyKind : uint8_t { copy, move };
 // What a copy or move run did: files moved out of the listed directory (the list is rebuilt),
 // and whether the last file it handled found the disk full (the run's closing notice).
@@ -29,4 +29,4 @@ void deleteFileUnderCursor(Program& p);
 // The redirect job says its failures in the same words.
 const char* writeErrorText(uint16_t extendedCode, uint16_t failedCode);
 
-} // namespace qm
+}  // namespace qm

@@ -43,7 +43,7 @@ std::string targetDirectory(const FileOpsState& f) {
     return dir;
 }
 
-} // namespace
+}  // namespace
 
 bool askTargetPath(Program& p) {
     ScreenState& s = p.screen;
@@ -123,8 +123,8 @@ bool targetIsListedDirectory(Program& p) {
 bool targetIsSource(Program& p) {
     Dos& dos = p.m.dos();
     FileIdentity source, target;
-    return dos.identity(p.fileList.nameBuffer, source).ok() &&
-           dos.identity(p.fileOps.targetPath, target).ok() && source == target;
+    return dos.identity(p.fileList.nameBuffer, source).ok() && dos.identity(p.fileOps.targetPath, target).ok() &&
+           source == target;
 }
 
 void keepHostName(Program& p) {
@@ -138,4 +138,4 @@ void keepHostName(Program& p) {
     if (dos.dosNameIn(targetDirectory(f).c_str(), host, dosName).ok()) std::memcpy(name, dosName, 13);
 }
 
-} // namespace qm
+}  // namespace qm

@@ -20,9 +20,16 @@ namespace qm {
 namespace {
 
 enum Menu : uint8_t {
-    none = 0, view = menuNumber::view, print = menuNumber::print, file = menuNumber::file,
-    redirect = menuNumber::redirect, drive = menuNumber::drive, dir = menuNumber::dir,
-    set = menuNumber::set, help = menuNumber::help, quit = menuNumber::quit
+    none = 0,
+    view = menuNumber::view,
+    print = menuNumber::print,
+    file = menuNumber::file,
+    redirect = menuNumber::redirect,
+    drive = menuNumber::drive,
+    dir = menuNumber::dir,
+    set = menuNumber::set,
+    help = menuNumber::help,
+    quit = menuNumber::quit
 };
 
 // The neighbour named by nextMenu when it is one of the two the menu may hop to.
@@ -43,16 +50,14 @@ Menu runMenu(Program& p, Menu menu, bool& quitting) {
         }
         return neighbourAsked(p, print, quit);
     case print:
-        if (printMenu(p) == JobChoice::startJob &&
-            runPrintJob(p, PrintScope::files) == ListChange::changed)
+        if (printMenu(p) == JobChoice::startJob && runPrintJob(p, PrintScope::files) == ListChange::changed)
             fullRedraw(p);
         return neighbourAsked(p, view, file);
     case file: {
         ListChange change = ListChange::none;
         FileChoice choice = fileMenu(p);
         if (choice == FileChoice::copy || choice == FileChoice::move) {
-            CopyResult copied =
-                copyMoveFiles(p, choice == FileChoice::move ? CopyKind::move : CopyKind::copy);
+            CopyResult copied = copyMoveFiles(p, choice == FileChoice::move ? CopyKind::move : CopyKind::copy);
             if (copied.diskFull) diskFullNotice(p);
             change = copied.list;
         }
@@ -83,17 +88,14 @@ Menu runMenu(Program& p, Menu menu, bool& quitting) {
     case set:
         if (setMenu(p) == ListChange::changed) fullRedraw(p);
         return neighbourAsked(p, dir, help);
-    case help:
-        helpMenu(p);
-        return neighbourAsked(p, set, quit);
+    case help: helpMenu(p); return neighbourAsked(p, set, quit);
     case quit:
         if (quitDialog(p) == QuitAnswer::yes) {
             quitting = true;
             return none;
         }
         return neighbourAsked(p, view, help);
-    case none:
-        break;
+    case none: break;
     }
     return none;
 }
@@ -117,7 +119,7 @@ void runListAsk(Program& p, ListAsk ask) {
     }
 }
 
-} // namespace
+}  // namespace
 
 void commandLoop(Program& p) {
     ListResume resume = ListResume::newPass;
@@ -150,4 +152,4 @@ void diskFullNotice(Program& p) {
     closeWindow(p);
 }
 
-} // namespace qm
+}  // namespace qm

@@ -120,7 +120,7 @@ std::string writeDataFile(Program& p) {
     return {};
 }
 
-} // namespace
+}  // namespace
 
 void locateDataDirectory(Program& p) {
     Dos& dos = p.m.dos();
@@ -140,9 +140,7 @@ void locateDataDirectory(Program& p) {
     takeValue(p, area.data(), place + keyWordLength + 1);
 }
 
-const char* dataFileName(const Program& p) {
-    return p.screen.videoSegment == 0xB000 ? "quil5.mon" : "quil5.dat";
-}
+const char* dataFileName(const Program& p) { return p.screen.videoSegment == 0xB000 ? "quil5.mon" : "quil5.dat"; }
 
 void enterDataDirectory(Program& p) {
     selectDrive(p, p.cmd.dataDrive);
@@ -178,4 +176,4 @@ void saveSettings(Program& p) {
     returnToStartDirectory(p);
 }
 
-} // namespace qm
+}  // namespace qm

@@ -18,4 +18,4 @@ void returnToStartDirectory(Program& p);
 void loadSettings(Program& p);
 void saveSettings(Program& p);
 
-} // namespace qm
+}  // namespace qm

@@ -14,9 +14,9 @@ namespace qm {
 constexpr int settingsNotSavedExit = 3;
 int runProgram(Machine& machine, Build build, std::string* settingsNotSaved = nullptr);
 
-void startUp(Program& p);        // machine, settings and start directory, up to the title screen
+void startUp(Program& p);  // machine, settings and start directory, up to the title screen
 void titleScreen(Program& p);
-void commandLoop(Program& p);    // returns when the quit dialog was answered Yes
+void commandLoop(Program& p);  // returns when the quit dialog was answered Yes
 // The quit dialog's answer; a hop out of it leaves the neighbour in nextMenu.
 enum class QuitAnswer : uint8_t { no, yes };
 QuitAnswer quitDialog(Program& p);
@@ -26,4 +26,4 @@ void shutDown(Program& p);
 // The logo as one coded display string (frame/logo.cpp).
 const char* logoText();
 
-} // namespace qm
+}  // namespace qm

@@ -66,8 +66,8 @@ constexpr size_t widest() {
 static_assert(widest() <= 54);
 static_assert(std::size(logoRows) == 16);
 
-} // namespace
+}  // namespace
 
 const char* logoText() { return logo.data(); }
 
-} // namespace qm
+}  // namespace qm

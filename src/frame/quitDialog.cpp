@@ -39,7 +39,7 @@ uint8_t clickAnswer(Program& p) {
     return row == yesRow ? 'Y' : esc;
 }
 
-} // namespace
+}  // namespace
 
 QuitAnswer quitDialog(Program& p) {
     ScreenState& s = p.screen;
@@ -107,4 +107,4 @@ QuitAnswer quitDialog(Program& p) {
     return answer == 'Y' ? QuitAnswer::yes : QuitAnswer::no;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -31,4 +31,4 @@ void shutDown(Program& p) {
     restoreKeyboardFlags(p);
 }
 
-} // namespace qm
+}  // namespace qm

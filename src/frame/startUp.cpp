@@ -19,7 +19,7 @@ namespace {
 // error code and DOS never prompts. Touches no program state.
 uint8_t criticalErrorHandler(const CriticalError&) { return 3; }
 
-} // namespace
+}  // namespace
 
 void startUp(Program& p) {
     Machine& m = p.m;
@@ -107,4 +107,4 @@ int runProgram(Machine& machine, Build build, std::string* settingsNotSaved) {
     return settingsNotSavedExit;
 }
 
-} // namespace qm
+}  // namespace qm

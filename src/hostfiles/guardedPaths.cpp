@@ -28,10 +28,8 @@ void pushNames(std::deque<std::string>& into, std::string_view path) {
     into.insert(into.begin(), names.begin(), names.end());
 }
 
-Fd openRoot(bool absolute) {
-    return Fd(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-}
-}
+Fd openRoot(bool absolute) { return Fd(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC)); }
+}  // namespace
 
 Fd& Fd::operator=(Fd&& o) noexcept {
     if (this != &o) {
@@ -141,4 +139,4 @@ int openGuarded(const std::string& path, int flags, mode_t mode) {
     return ::openat(l.dir.get(), l.name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
-} // namespace qm::hostfiles
+}  // namespace qm::hostfiles

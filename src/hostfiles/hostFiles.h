@@ -114,4 +114,4 @@ bool canCreateIn(const std::string& dir);
 // which nothing wrote to for a minute. Nothing else is touched. The count removed.
 int removeStaleTemporaries(const std::string& dir);
 
-} // namespace qm::hostfiles
+}  // namespace qm::hostfiles

@@ -48,7 +48,7 @@ bool canLinkUnnamed(int fd) {
 }
 
 bool unnamedUnsupported(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
-}
+}  // namespace
 
 std::string temporaryName(const std::string& name) {
     char tail[48];
@@ -90,7 +90,8 @@ bool WholeFile::create(int dirFd, const std::string& name, mode_t mode, Temporar
     }
     for (int attempt = 0; attempt < 20; ++attempt) {
         temporary_ = temporaryName(name);
-        fd_ = Fd(::openat(dir_.get(), temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        fd_ = Fd(
+            ::openat(dir_.get(), temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (fd_ || errno != EEXIST) break;
     }
     if (!fd_) temporary_.clear();
@@ -199,4 +200,4 @@ int removeStaleTemporaries(const std::string& dir) {
     return removed;
 }
 
-} // namespace qm::hostfiles
+}  // namespace qm::hostfiles

@@ -51,7 +51,7 @@ bool isWritableCharDevice(const char* path) {
     return ::stat(path, &st) == 0 && S_ISCHR(st.st_mode) && ::access(path, W_OK) == 0;
 }
 
-} // namespace
+}  // namespace
 
 const DriveMapping* driveHolding(const std::vector<DriveMapping>& drives, const std::string& hostDir) {
     const DriveMapping* best = nullptr;
@@ -102,4 +102,4 @@ bool hasFileFolded(const std::string& hostDir, std::string_view upperName) {
     return countFolded(hostDir, upperName) > 0;
 }
 
-} // namespace qm
+}  // namespace qm

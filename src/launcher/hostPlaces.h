@@ -35,4 +35,4 @@ std::optional<std::string> printoutDirectory(std::string& error);
 // A host directory holds a file whose name folds to `upperName` ("AUTOEXEC.BAT").
 bool hasFileFolded(const std::string& hostDir, std::string_view upperName);
 
-} // namespace qm
+}  // namespace qm

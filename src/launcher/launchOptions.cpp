@@ -19,8 +19,7 @@ namespace {
 
 bool takeDrive(std::string_view value, LaunchOptions& o, std::string& error) {
     if (value.size() < 3 || value[1] != '=') {
-        error = "--drive wants L=DIR, for example --drive D=/home/me/docs (got '" +
-                std::string(value) + "')";
+        error = "--drive wants L=DIR, for example --drive D=/home/me/docs (got '" + std::string(value) + "')";
         return false;
     }
     char letter = value[0];
@@ -39,8 +38,7 @@ bool takeDrive(std::string_view value, LaunchOptions& o, std::string& error) {
     char resolved[PATH_MAX];
     struct stat st;
     if (!::realpath(dir.c_str(), resolved) || ::stat(resolved, &st) != 0) {
-        error = "--drive " + std::string(1, letter) + ": cannot use '" + dir + "': " +
-                std::strerror(errno);
+        error = "--drive " + std::string(1, letter) + ": cannot use '" + dir + "': " + std::strerror(errno);
         return false;
     }
     if (!S_ISDIR(st.st_mode)) {
@@ -144,7 +142,7 @@ bool takePrinter(std::string_view value, LaunchOptions& o, std::string& error) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, std::string& error) {
     LaunchOptions o;
@@ -195,7 +193,8 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, std::stri
             error = "unknown option '" + std::string(arg) + "'";
             return std::nullopt;
         } else {
-            error = "unexpected argument '" + std::string(arg) + "' (Quillmate takes no file names; "
+            error = "unexpected argument '" + std::string(arg) +
+                    "' (Quillmate takes no file names; "
                     "start it in the directory to list)";
             return std::nullopt;
         }
@@ -205,8 +204,11 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, std::stri
 
 std::string launchUsage(const char* programName) {
     std::string p = programName;
-    return "Usage: " + p + " [--drive L=DIR]... [--printer TARGET] [--mono] [--no-mouse]\n"
-           "       " + p + " --help | --version\n"
+    return "Usage: " + p +
+           " [--drive L=DIR]... [--printer TARGET] [--mono] [--no-mouse]\n"
+           "       " +
+           p +
+           " --help | --version\n"
            "\n"
            "A full-screen file lister and text printer for the terminal (80x25 or larger).\n"
            "It lists the working directory, on the drive whose root holds it.\n"
@@ -242,4 +244,4 @@ std::string launchUsage(const char* programName) {
            "~/.config/quillmate. See quillmate(1) for every key.\n";
 }
 
-} // namespace qm
+}  // namespace qm

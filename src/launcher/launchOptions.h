@@ -10,8 +10,8 @@
 namespace qm {
 
 struct LaunchOptions {
-    std::vector<DriveMapping> drives;   // as given, host directories made absolute
-    std::optional<std::string> printer; // --printer TARGET as given
+    std::vector<DriveMapping> drives;    // as given, host directories made absolute
+    std::optional<std::string> printer;  // --printer TARGET as given
     bool mono = false;
     bool mouse = true;
     bool help = false;
@@ -25,4 +25,4 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, std::stri
 // The text of --help.
 std::string launchUsage(const char* programName);
 
-} // namespace qm
+}  // namespace qm

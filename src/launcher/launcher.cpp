@@ -83,8 +83,8 @@ std::optional<int> endBeforeTheMachine(const std::optional<LaunchOptions>& optio
         return 0;
     }
     if (options->version) {
-        std::printf("%s %s (the screen shows version %.*s)\n", name, QM_VERSION,
-                    int(shownVersion.size()), shownVersion.data());
+        std::printf("%s %s (the screen shows version %.*s)\n", name, QM_VERSION, int(shownVersion.size()),
+                    shownVersion.data());
         return 0;
     }
     // Before anything reaches the terminal, so a refused one is left as it was.
@@ -125,8 +125,8 @@ bool startPlace(const std::vector<DriveMapping>& drives, MachineConfig& config, 
         return false;
     }
     if (dos->size() > maxDosDirectory + 1) {
-        error = std::string("the working directory ") + cwd + " is too deep: its DOS path " +
-                drive->letter + ":" + *dos + " is longer than DOS allows (64 characters)";
+        error = std::string("the working directory ") + cwd + " is too deep: its DOS path " + drive->letter + ":" +
+                *dos + " is longer than DOS allows (64 characters)";
         return false;
     }
     config.startDrive = drive->letter;
@@ -237,8 +237,7 @@ PrinterReport printerReport(PrinterPort& port) {
         report.arrived = "printed output went to " + where + " (" + bytes(arrived) + ")";
     else if (port.accepted() > 0)
         report.failed.push_back("printed output (" + bytes(port.accepted()) + ") reached no printer");
-    else
-        report.failed.push_back("no printed output reached the printer");
+    else report.failed.push_back("no printed output reached the printer");
     if (lost > 0 && arrived > 0) report.failed.push_back(bytes(lost) + " of it never reached the printer");
     report.failed.insert(report.failed.end(), failures.begin(), failures.end());
     return report;
@@ -260,7 +259,8 @@ void sayLastLines(const char* name, const RunOutcome& run, const std::string& se
         std::fprintf(stderr, "%s: internal error: %s\n", name, shownText(run.failure).c_str());
     if (!settingsNotice.empty()) say(name, settingsNotice);
     if (!run.settingsNotSaved.empty())
-        std::fprintf(stderr, "%s: the settings were not saved: %s\n", name, shownText(run.settingsNotSaved).c_str());
+        std::fprintf(stderr, "%s: the settings were not saved: %s\n", name,
+                     shownText(run.settingsNotSaved).c_str());
     if (!printReport.arrived.empty()) {
         std::printf("%s: %s\n", name, shownText(printReport.arrived).c_str());
         std::fflush(stdout);
@@ -268,7 +268,7 @@ void sayLastLines(const char* name, const RunOutcome& run, const std::string& se
     for (const std::string& line : printReport.failed) say(name, line);
 }
 
-} // namespace
+}  // namespace
 
 int launch(int argc, char** argv, Build build) {
     returnLargeBlocksToTheSystem();
@@ -295,8 +295,7 @@ int launch(int argc, char** argv, Build build) {
     config.virtualAutoexec = settings.autoexec;
     config.virtualAutoexecDrive = config.startDrive;
     if (!attachPrinter(options->printer, config, error)) {
-        if (options->printer)
-            std::fprintf(stderr, "%s: --printer: %s\n", name, shownText(error).c_str());
+        if (options->printer) std::fprintf(stderr, "%s: --printer: %s\n", name, shownText(error).c_str());
         else  // the default printer, which the user did not name
             std::fprintf(stderr, "%s: %s; name a printer with --printer\n", name, shownText(error).c_str());
         return 1;
@@ -311,8 +310,8 @@ int launch(int argc, char** argv, Build build) {
     const std::string startDirectory = config.startDirectory;
     auto machine = std::make_unique<Machine>(std::move(config));
     if (!enteredStartDirectory(*machine, startDirectory)) {
-        std::fprintf(stderr, "%s: cannot enter the working directory as %c:%s\n", name,
-                     startDrive, shownText(startDirectory).c_str());
+        std::fprintf(stderr, "%s: cannot enter the working directory as %c:%s\n", name, startDrive,
+                     shownText(startDirectory).c_str());
         return 1;
     }
     if (!console.open(error)) {
@@ -328,4 +327,4 @@ int launch(int argc, char** argv, Build build) {
     return run.rc;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -7,4 +7,4 @@ namespace qm {
 
 int launch(int argc, char** argv, Build build);
 
-} // namespace qm
+}  // namespace qm

@@ -48,7 +48,7 @@ std::string scratchFolder() {
     return pattern;
 }
 
-} // namespace
+}  // namespace
 
 SettingsFolder settingsFolderFor(const std::vector<DriveMapping>& drives, const std::string& folder,
                                  bool startHasAutoexec) {
@@ -94,4 +94,4 @@ void removeScratch(const SettingsFolder& settings) {
     std::filesystem::remove_all(settings.scratch, ignored);
 }
 
-} // namespace qm
+}  // namespace qm

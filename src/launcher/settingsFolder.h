@@ -12,10 +12,10 @@
 namespace qm {
 
 struct SettingsFolder {
-    std::optional<DriveMapping> drive;  // to add to the machine's drives
+    std::optional<DriveMapping> drive;    // to add to the machine's drives
     std::optional<std::string> autoexec;  // the AUTOEXEC.BAT text to show; none: the host's own
-    std::string scratch;   // a temporary folder standing in for one that cannot be made; removed after the run
-    std::string notice;    // said once after the run, when the settings could not be kept as usual
+    std::string scratch;  // a temporary folder standing in for one that cannot be made; removed after the run
+    std::string notice;   // said once after the run, when the settings could not be kept as usual
 };
 
 // Picks the drive for `folder` (created when missing) beside `drives`: the first free letter
@@ -27,4 +27,4 @@ SettingsFolder settingsFolderFor(const std::vector<DriveMapping>& drives, const 
 // Removes the scratch folder, if any.
 void removeScratch(const SettingsFolder& settings);
 
-} // namespace qm
+}  // namespace qm

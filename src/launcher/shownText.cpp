@@ -28,7 +28,7 @@ size_t utf8Length(std::string_view s, size_t at) {
     return n;
 }
 
-} // namespace
+}  // namespace
 
 std::string shownText(std::string_view text) {
     std::string out;
@@ -71,4 +71,4 @@ std::string shownText(std::string_view text) {
     return out;
 }
 
-} // namespace qm
+}  // namespace qm

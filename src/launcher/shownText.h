@@ -12,4 +12,4 @@ namespace qm {
 // byte that is not UTF-8 as \xHH. Valid UTF-8 passes as it is.
 std::string shownText(std::string_view text);
 
-} // namespace qm
+}  // namespace qm

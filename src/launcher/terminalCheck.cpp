@@ -31,14 +31,13 @@ int placesCursor(const char* term) {
     return answer;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::string> terminalRefusal(const char* term) {
-    if (!term || !*term)
-        return std::string("TERM is not set; set it to the terminal's type, such as xterm");
+    if (!term || !*term) return std::string("TERM is not set; set it to the terminal's type, such as xterm");
     if (std::strcmp(term, "dumb") == 0 || placesCursor(term) == 0)
         return std::string("TERM=") + term + " names a terminal that cannot place the cursor";
     return std::nullopt;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -11,4 +11,4 @@ namespace qm {
 // is let through, since xterm-like terminals with entries missing on this host work.
 std::optional<std::string> terminalRefusal(const char* term);
 
-} // namespace qm
+}  // namespace qm

@@ -39,4 +39,4 @@ public:
 // program that is still running, SIGTERM on a terminal). The program never catches it.
 struct MachineHalt {};
 
-} // namespace qm
+}  // namespace qm

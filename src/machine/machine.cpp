@@ -31,14 +31,19 @@ Machine::Machine(MachineConfig config) : impl_(std::make_unique<Impl>()) {
 
     // The screen at power-on: blanks in light grey on black.
     uint8_t* v = impl_->video->data();
-    for (int i = 0; i < 4000; i += 2) { v[i] = ' '; v[i + 1] = 0x07; }
+    for (int i = 0; i < 4000; i += 2) {
+        v[i] = ' ';
+        v[i + 1] = 0x07;
+    }
 
     s.mouse = makeMouseDriver(*this, s, s.config.mouse);
     s.dos = makeDos(*this);
 }
 
 Machine::~Machine() {
-    try { impl_->printer->flush(); } catch (...) {}
+    try {
+        impl_->printer->flush();
+    } catch (...) {}
 }
 
 uint8_t* Machine::videoMemory() { return impl_->video->data(); }
@@ -69,12 +74,9 @@ uint8_t Machine::in(uint16_t port) {
         // loop that waits for the end and then the start of a retrace ends at once.
         s.retracePhase ^= 1;
         return s.retracePhase ? 0x09 : 0x00;
-    case 0x379:
-        return s.printer->statusRegister();
-    case 0x61:
-        return s.port61;
-    default:
-        return 0xFF;
+    case 0x379: return s.printer->statusRegister();
+    case 0x61: return s.port61;
+    default: return 0xFF;
     }
 }
 
@@ -167,4 +169,4 @@ void Machine::printerDeviceRun(const uint8_t* bytes, size_t count) {
     }
 }
 
-} // namespace qm
+}  // namespace qm

@@ -36,21 +36,20 @@ struct DriveMapping {
 // entries when it first reads it (the upper-case form of a valid 8.3 name no other entry
 // holds, else its `BASE~N.EXT` alias). When a component cannot be named (its directory cannot
 // be read or holds no such entry), returns none and names it in `unnamed`.
-std::optional<std::string> dosPathBelow(const std::string& root, const std::string& hostDir,
-                                        std::string& unnamed);
+std::optional<std::string> dosPathBelow(const std::string& root, const std::string& hostDir, std::string& unnamed);
 
 struct MachineConfig {
-    std::vector<DriveMapping> drives;  // default: C: = "/"
-    char startDrive = 'C';             // drive current at power-on
-    std::string startDirectory;        // DOS path of its current directory, "" or "\\DIR\\SUB"
-    bool mono = false;                 // monochrome adapter: video at B000h, equipment bits 4,5 = 11
-    bool mouse = true;                 // a mouse driver is installed
+    std::vector<DriveMapping> drives;        // default: C: = "/"
+    char startDrive = 'C';                   // drive current at power-on
+    std::string startDirectory;              // DOS path of its current directory, "" or "\\DIR\\SUB"
+    bool mono = false;                       // monochrome adapter: video at B000h, equipment bits 4,5 = 11
+    bool mouse = true;                       // a mouse driver is installed
     std::unique_ptr<PrinterTarget> printer;  // none: the first parallel port's address is 0
     // Shown as \AUTOEXEC.BAT in the root of virtualAutoexecDrive while that drive's host
     // directory has no such file.
     std::optional<std::string> virtualAutoexec;
     char virtualAutoexecDrive = 'C';
-    Host* host = nullptr;              // required
+    Host* host = nullptr;                 // required
     const MachineClock* clock = nullptr;  // none: the host's (hostClock())
 };
 
@@ -73,15 +72,15 @@ enum DosError : uint16_t {
     dosErrInvalidHandle = 6,
     dosErrInvalidAccess = 12,
     dosErrInvalidDrive = 15,
-    dosErrNotSameDevice = 17,    // 11h
-    dosErrNoMoreFiles = 18,      // 12h
+    dosErrNotSameDevice = 17,  // 11h
+    dosErrNoMoreFiles = 18,    // 12h
     dosErrWriteProtect = 19,
     dosErrNotReady = 21,
     dosErrWriteFault = 29,
     dosErrReadFault = 30,
     dosErrGeneralFailure = 31,
     dosErrSharingViolation = 32,
-    dosErrDiskFull = 39,         // 27h: no room for what was asked
+    dosErrDiskFull = 39,  // 27h: no room for what was asked
     dosErrFileExists = 80,
     dosErrFailOnInt24 = 83,
 };
@@ -93,11 +92,11 @@ struct DiskFreeInfo {            // INT 21h 36h
     uint16_t totalClusters;
 };
 
-struct ExtendedError {           // INT 21h 59h
-    uint16_t code;               // AX
-    uint8_t errorClass;          // BH
-    uint8_t action;              // BL
-    uint8_t locus;               // CH
+struct ExtendedError {   // INT 21h 59h
+    uint16_t code;       // AX
+    uint8_t errorClass;  // BH
+    uint8_t action;      // BL
+    uint8_t locus;       // CH
 };
 
 // Which host file a name reaches, whatever form of the name reached it (an alias, a linked
@@ -119,8 +118,13 @@ struct HostEntry {
     std::string hostPath;    // the name on the host, to tell the user
 };
 
-struct DosDate { uint16_t year; uint8_t month, day, weekday; };        // INT 21h 2Ah
-struct DosTime { uint8_t hour, minute, second, hundredths; };         // INT 21h 2Ch
+struct DosDate {
+    uint16_t year;
+    uint8_t month, day, weekday;
+};  // INT 21h 2Ah
+struct DosTime {
+    uint8_t hour, minute, second, hundredths;
+};  // INT 21h 2Ch
 
 // The packed date and time words of a directory entry (INT 21h 4Eh, 57h): the date holds the
 // years since 1980 in bits 9-15, the month in 5-8 and the day in 0-4; the time the hour in
@@ -138,10 +142,14 @@ constexpr unsigned day(uint16_t date) { return date & 0x1F; }
 constexpr unsigned hour(uint16_t time) { return time >> 11; }
 constexpr unsigned minute(uint16_t time) { return (time >> 5) & 0x3F; }
 constexpr unsigned second(uint16_t time) { return (time & 0x1F) * 2; }
-} // namespace dosWord
+}  // namespace dosWord
 
 // What DOS hands the INT 24h handler: AH bits and the error code of DI's low byte.
-struct CriticalError { uint8_t ah; uint8_t code; uint8_t drive; };
+struct CriticalError {
+    uint8_t ah;
+    uint8_t code;
+    uint8_t drive;
+};
 // The handler's answer: 0 ignore, 1 retry, 2 abort, 3 fail.
 using CriticalErrorHandler = std::function<uint8_t(const CriticalError&)>;
 
@@ -153,7 +161,7 @@ constexpr int time = 22;
 constexpr int date = 24;
 constexpr int fileSize = 26;
 constexpr int name = 30;  // 13 bytes, NUL-terminated "NAME.EXT"
-}
+}  // namespace findRecord
 
 // BIOS data area offsets (segment 0040h) and attribute bits.
 namespace bda {
@@ -161,27 +169,25 @@ constexpr int printerPort1 = 0x08;   // word: I/O address of the first parallel 
 constexpr int equipment = 0x10;      // word: bits 4,5 = 11 for an 80-column monochrome adapter
 constexpr int keyboardFlags = 0x17;  // word: shift and lock states, bit 5 = Num Lock
 constexpr uint8_t numLockFlag = 0x20, shiftFlags = 0x03;  // in keyboardFlags' low byte
-constexpr int keyboardHead = 0x1A;   // word: offset of the oldest key in the ring
-constexpr int keyboardTail = 0x1C;   // word: offset where the next key goes
-constexpr int keyboardRing = 0x1E;   // 16 words, 001Eh..003Dh
+constexpr int keyboardHead = 0x1A;                        // word: offset of the oldest key in the ring
+constexpr int keyboardTail = 0x1C;                        // word: offset where the next key goes
+constexpr int keyboardRing = 0x1E;                        // 16 words, 001Eh..003Dh
 constexpr int keyboardRingEnd = 0x3E;
-constexpr int crtPort = 0x63;        // word: CRT controller base port, 3D4h or 3B4h
-}
+constexpr int crtPort = 0x63;  // word: CRT controller base port, 3D4h or 3B4h
+}  // namespace bda
 // Bits of the INT 17h status byte (AH). The status register's own bits are lptStatus's.
 namespace biosPrinter {
-constexpr uint8_t timeOut = 0x01, ioError = 0x08, selected = 0x10, paperOut = 0x20, ack = 0x40,
-                  notBusy = 0x80;
+constexpr uint8_t timeOut = 0x01, ioError = 0x08, selected = 0x10, paperOut = 0x20, ack = 0x40, notBusy = 0x80;
 constexpr uint8_t failed = timeOut | ioError | paperOut;  // the byte did not go out
-}
+}  // namespace biosPrinter
 namespace attr {
-constexpr uint8_t readOnly = 0x01, hidden = 0x02, system = 0x04, volume = 0x08,
-                  directory = 0x10, archive = 0x20;
+constexpr uint8_t readOnly = 0x01, hidden = 0x02, system = 0x04, volume = 0x08, directory = 0x10, archive = 0x20;
 }
 
 // ---- the machine ---------------------------------------------------------------------------
 
-class Dos;        // src/machine/dos/
-class Mouse;      // src/machine/devices/mouseDriver.cpp
+class Dos;    // src/machine/dos/
+class Mouse;  // src/machine/devices/mouseDriver.cpp
 class PrinterPort;
 
 class Machine {
@@ -195,32 +201,32 @@ public:
     // Video memory of the installed adapter (B800h or B000h): 64 KiB so that any 16-bit
     // offset is safe; the screen is the first 4000 bytes, 80x25 (character, attribute) pairs.
     uint8_t* videoMemory();
-    uint8_t* biosDataArea();         // 256 bytes at 0040:0000
+    uint8_t* biosDataArea();  // 256 bytes at 0040:0000
     uint16_t bdaWord(int offset) const;
     void setBdaWord(int offset, uint16_t value);  // the program emptying the key ring drops a paste
 
     // -- ports and interrupts ---------------------------------------------------------------
-    uint8_t in(uint16_t port);       // 3DAh/3BAh CRT status, 379h printer status, 61h
+    uint8_t in(uint16_t port);               // 3DAh/3BAh CRT status, 379h printer status, 61h
     void out(uint16_t port, uint8_t value);  // 61h speaker
     void cli() {}
     void sti() {}
 
     // -- BIOS video, INT 10h (page 0) ----------------------------------------------------------
-    void videoSetCursorShape(uint8_t startLine, uint8_t endLine);        // 01h
-    void videoSetCursorPosition(uint8_t row, uint8_t col);               // 02h
-    void videoGetCursorPosition(uint8_t& row, uint8_t& col) const;       // 03h
-    void videoScrollUp(uint8_t lines, uint8_t fillAttr, uint8_t top, uint8_t left,
-                       uint8_t bottom, uint8_t right);                   // 06h, 0 lines = clear
-    void videoScrollDown(uint8_t lines, uint8_t fillAttr, uint8_t top, uint8_t left,
-                         uint8_t bottom, uint8_t right);                 // 07h
-    uint16_t videoReadCell() const;  // 08h: at the cursor, attribute in the high byte
+    void videoSetCursorShape(uint8_t startLine, uint8_t endLine);   // 01h
+    void videoSetCursorPosition(uint8_t row, uint8_t col);          // 02h
+    void videoGetCursorPosition(uint8_t& row, uint8_t& col) const;  // 03h
+    void videoScrollUp(uint8_t lines, uint8_t fillAttr, uint8_t top, uint8_t left, uint8_t bottom,
+                       uint8_t right);  // 06h, 0 lines = clear
+    void videoScrollDown(uint8_t lines, uint8_t fillAttr, uint8_t top, uint8_t left, uint8_t bottom,
+                         uint8_t right);  // 07h
+    uint16_t videoReadCell() const;       // 08h: at the cursor, attribute in the high byte
     void videoWriteCell(uint8_t ch, uint8_t attribute, uint16_t count);  // 09h, cursor stays
     void videoWriteChar(uint8_t ch, uint16_t count);                     // 0Ah, attribute stays
-    bool cursorVisible() const;      // start line without bit 5 and a sane shape
+    bool cursorVisible() const;  // start line without bit 5 and a sane shape
 
     // -- BIOS keyboard, INT 16h ----------------------------------------------------------------
-    uint16_t keyRead();                  // 00h: waits (the host idles), scan code in the high byte
-    bool keyPeek(uint16_t& word);        // 01h: true when a key waits; it stays in the ring
+    uint16_t keyRead();            // 00h: waits (the host idles), scan code in the high byte
+    bool keyPeek(uint16_t& word);  // 01h: true when a key waits; it stays in the ring
     // For hosts: a key arrives as the keyboard interrupt would put it; false when the ring is full.
     // While a paste is being fed, a key joins its end instead, so nothing overtakes it.
     bool pushKey(uint16_t word);
@@ -232,7 +238,7 @@ public:
     // up; emptying the ring (head set to tail by the program) drops what is left of them.
     void pasteKey(uint16_t word);
     void pasteKeypadKey(uint8_t scan);  // a keypad key among them, made what pushKeypadKey makes it
-    void dropPaste();  // what is left of a paste goes (the screen can no longer be seen)
+    void dropPaste();                   // what is left of a paste goes (the screen can no longer be seen)
 
     // -- BIOS printer, INT 17h -----------------------------------------------------------------
     uint8_t printerOutput(uint8_t printer, uint8_t byte);  // 00h: returns the status byte (AH)
@@ -262,7 +268,7 @@ public:
     Dos& dos();
 
     // -- time, speaker, waiting ------------------------------------------------------------------
-    void spin(uint32_t iterations);      // a counted busy loop
+    void spin(uint32_t iterations);  // a counted busy loop
     // INT 2Fh AX=1680h, release the time slice: the program has polled the keyboard and the
     // mouse, found nothing to act on and can do nothing until input comes. The printer's
     // buffer goes out and the host waits, unless input arrived since the previous release
@@ -294,16 +300,15 @@ public:
     // 0: FFFFh when a mouse is installed (buttons = 2), else 0. Hides the pointer, limits to the
     // whole screen, centres the pointer, clears the press counters, default text pointer.
     virtual uint16_t reset(uint16_t& buttons) = 0;
-    virtual void show() = 0;                                             // 1
-    virtual void hide() = 0;                                             // 2
-    virtual void state(uint16_t& buttons, uint16_t& x, uint16_t& y) = 0; // 3 (an input poll)
-    virtual void setPosition(uint16_t x, uint16_t y) = 0;                // 4 (clamped to limits)
+    virtual void show() = 0;                                              // 1
+    virtual void hide() = 0;                                              // 2
+    virtual void state(uint16_t& buttons, uint16_t& x, uint16_t& y) = 0;  // 3 (an input poll)
+    virtual void setPosition(uint16_t x, uint16_t y) = 0;                 // 4 (clamped to limits)
     // 5: button 0 left, 1 right, 2 middle: the current button word, the presses of that button
     // since the last call (then zeroed) and where the last one happened (an input poll).
-    virtual void pressData(uint16_t button, uint16_t& buttons, uint16_t& count, uint16_t& x,
-                           uint16_t& y) = 0;
-    virtual void setHorizontalLimits(uint16_t min, uint16_t max) = 0;   // 7
-    virtual void setVerticalLimits(uint16_t min, uint16_t max) = 0;     // 8
+    virtual void pressData(uint16_t button, uint16_t& buttons, uint16_t& count, uint16_t& x, uint16_t& y) = 0;
+    virtual void setHorizontalLimits(uint16_t min, uint16_t max) = 0;  // 7
+    virtual void setVerticalLimits(uint16_t min, uint16_t max) = 0;    // 8
     // 0Ah: type 0 = software pointer: shown cell = (cell AND screenMask) XOR cursorMask.
     virtual void setTextPointer(uint16_t type, uint16_t screenMask, uint16_t cursorMask) = 0;
 
@@ -322,30 +327,30 @@ public:
 class Dos {
 public:
     virtual ~Dos() = default;
-    virtual uint8_t selectDisk(uint8_t drive) = 0;                 // 0Eh: number of logical drives
-    virtual uint8_t currentDisk() = 0;                             // 19h
-    virtual DiskFreeInfo freeSpace(uint8_t drive) = 0;             // 36h
-    virtual DosResult changeDir(const char* path) = 0;             // 3Bh
-    virtual DosResult currentDir(uint8_t drive, char* buffer64) = 0; // 47h: no leading '\'
-    virtual DosResult create(const char* path, uint16_t attributes) = 0;  // 3Ch: ax = handle
-    virtual DosResult open(const char* path, uint8_t access) = 0;  // 3Dh: 0 read, 1 write, 2 both
-    virtual DosResult close(uint16_t handle) = 0;                  // 3Eh
-    virtual DosResult read(uint16_t handle, void* buffer, uint16_t count) = 0;   // 3Fh: ax = read
-    virtual DosResult write(uint16_t handle, const void* buffer, uint16_t count) = 0; // 40h; 0 truncates
-    virtual DosResult remove(const char* path) = 0;                // 41h
-    virtual DosResult seek(uint16_t handle, uint8_t method, int32_t offset, uint32_t& position) = 0; // 42h
-    virtual DosResult getAttributes(const char* path, uint16_t& attributes) = 0; // 4300h
-    virtual DosResult getFileTime(uint16_t handle, uint16_t& time, uint16_t& date) = 0;  // 5700h
-    virtual DosResult setFileTime(uint16_t handle, uint16_t time, uint16_t date) = 0;    // 5701h
-    virtual ExtendedError extendedError() = 0;                     // 59h
-    virtual void setDta(uint8_t* record43) = 0;                    // 1Ah
-    virtual DosResult findFirst(const char* pattern, uint16_t attributes) = 0;  // 4Eh
-    virtual DosResult findNext() = 0;                              // 4Fh
-    virtual DosDate getDate() = 0;                                 // 2Ah
-    virtual DosTime getTime() = 0;                                 // 2Ch
-    virtual void printerOutput(uint8_t byte) = 0;                  // 05h
+    virtual uint8_t selectDisk(uint8_t drive) = 0;                              // 0Eh: number of logical drives
+    virtual uint8_t currentDisk() = 0;                                          // 19h
+    virtual DiskFreeInfo freeSpace(uint8_t drive) = 0;                          // 36h
+    virtual DosResult changeDir(const char* path) = 0;                          // 3Bh
+    virtual DosResult currentDir(uint8_t drive, char* buffer64) = 0;            // 47h: no leading '\'
+    virtual DosResult create(const char* path, uint16_t attributes) = 0;        // 3Ch: ax = handle
+    virtual DosResult open(const char* path, uint8_t access) = 0;               // 3Dh: 0 read, 1 write, 2 both
+    virtual DosResult close(uint16_t handle) = 0;                               // 3Eh
+    virtual DosResult read(uint16_t handle, void* buffer, uint16_t count) = 0;  // 3Fh: ax = read
+    virtual DosResult write(uint16_t handle, const void* buffer, uint16_t count) = 0;  // 40h; 0 truncates
+    virtual DosResult remove(const char* path) = 0;                                    // 41h
+    virtual DosResult seek(uint16_t handle, uint8_t method, int32_t offset, uint32_t& position) = 0;  // 42h
+    virtual DosResult getAttributes(const char* path, uint16_t& attributes) = 0;                      // 4300h
+    virtual DosResult getFileTime(uint16_t handle, uint16_t& time, uint16_t& date) = 0;               // 5700h
+    virtual DosResult setFileTime(uint16_t handle, uint16_t time, uint16_t date) = 0;                 // 5701h
+    virtual ExtendedError extendedError() = 0;                                                        // 59h
+    virtual void setDta(uint8_t* record43) = 0;                                                       // 1Ah
+    virtual DosResult findFirst(const char* pattern, uint16_t attributes) = 0;                        // 4Eh
+    virtual DosResult findNext() = 0;                                                                 // 4Fh
+    virtual DosDate getDate() = 0;                                                                    // 2Ah
+    virtual DosTime getTime() = 0;                                                                    // 2Ch
+    virtual void printerOutput(uint8_t byte) = 0;                                                     // 05h
     virtual void setCriticalErrorHandler(CriticalErrorHandler handler) = 0;  // 25h, vector 24h
-    virtual DosResult commit(uint16_t handle) = 0;                 // 68h: written data on the disk
+    virtual DosResult commit(uint16_t handle) = 0;                           // 68h: written data on the disk
 
     // Beyond DOS: what a program writing files needs of the host.
     // Takes the room for the first `bytes` bytes of an open file now, so that writes up to
@@ -387,4 +392,4 @@ public:
     virtual DosResult hostEntry(const char* path, HostEntry& entry) = 0;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -13,7 +13,6 @@ namespace qm {
 std::unique_ptr<Mouse> makeMouseDriver(Machine& m, Machine::Impl& s, bool installed);
 std::unique_ptr<Dos> makeDos(Machine& m);
 
-
 // BIOS data area offsets the machine keeps for itself.
 namespace bdaPrivate {
 constexpr int memorySize = 0x13;      // word: conventional memory in KiB
@@ -22,7 +21,7 @@ constexpr int columns = 0x4A;         // word: text columns
 constexpr int cursorPosition = 0x50;  // word: page 0 cursor, column low byte, row high byte
 constexpr int cursorShape = 0x60;     // word: end line low byte, start line high byte
 constexpr int lastRow = 0x84;         // byte: text rows less one
-}
+}  // namespace bdaPrivate
 
 struct Machine::Impl {
     MachineConfig config;
@@ -33,21 +32,21 @@ struct Machine::Impl {
     std::unique_ptr<Dos> dos;
     std::unique_ptr<PrinterPort> printer;
 
-    uint8_t retracePhase = 0;   // CRT status: alternates each read
+    uint8_t retracePhase = 0;  // CRT status: alternates each read
     uint8_t port61 = 0;
     uint32_t speakerEdges = 0;
     uint64_t beeps = 0;
     // How many mouse state polls (INT 33h 03h) reported each button (left, right, middle)
     // held: a loop that repeats while a button is held reads it once per repeat.
     std::array<uint64_t, 3> heldReads{};
-    std::deque<uint16_t> paste; // keys pasted, waiting for room in the ring
+    std::deque<uint16_t> paste;  // keys pasted, waiting for room in the ring
     // Keys, pastes, mouse moves and buttons the host gave, and their count when the program's
     // last wait for input returned: what came between may not have been polled yet.
     uint64_t arrivals = 0, arrivalsAtRelease = 0;
     uint32_t pollsToSkip = 0;  // input polls the host asked to be spared (skipPolls)
 };
 
-} // namespace qm
+}  // namespace qm
 
 namespace qm {
 // The program waits for input: flush the printer and let the host wait.
@@ -57,4 +56,4 @@ void waitForInput(Machine& m, Machine::Impl& s);
 bool hostPolled(Machine& m, Machine::Impl& s);
 // The host gave input (a key, a paste, a mouse move or button).
 void noteInputArrived(Machine::Impl& s);
-}
+}  // namespace qm

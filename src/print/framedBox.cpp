@@ -6,8 +6,7 @@
 
 namespace qm {
 
-void openFramedBox(Program& p, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom,
-                   uint8_t colour) {
+void openFramedBox(Program& p, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t colour) {
     mouseHide(p);
     setWindow(p, left, top, right, bottom);
     p.screen.textAttr = colour;
@@ -21,4 +20,4 @@ void closeFramedBox(Program& p) {
     setWindow(p, 0, 0, 79, 24);
 }
 
-} // namespace qm
+}  // namespace qm

@@ -7,8 +7,7 @@ namespace qm {
 
 struct Program;
 
-void openFramedBox(Program& p, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom,
-                   uint8_t colour);
+void openFramedBox(Program& p, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t colour);
 void closeFramedBox(Program& p);
 
-} // namespace qm
+}  // namespace qm

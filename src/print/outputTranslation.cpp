@@ -29,7 +29,7 @@ constexpr uint8_t boxClasses[11][4] = {
 };
 constexpr int otherClass = 11;
 
-} // namespace
+}  // namespace
 
 uint8_t translateBoxChar(const Program& p, uint8_t b) {
     if (b < textByte::firstTranslated) return b;
@@ -47,8 +47,7 @@ size_t plainRunEnd(const PlainBytes& plain, const uint8_t* bytes, size_t at, siz
     for (; at + 16 <= n; at += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
         unsigned maybe = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, controls), v)));
-        if (plain.upperOutside)
-            maybe |= unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, upper), v)));
+        if (plain.upperOutside) maybe |= unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, upper), v)));
         for (; maybe; maybe &= maybe - 1) {
             const size_t i = at + size_t(std::countr_zero(maybe));
             if (!plain.in[bytes[i]]) return i;
@@ -75,4 +74,4 @@ size_t plainRunEnd(const PlainBytes& plain, const uint8_t* bytes, size_t at, siz
     return n;
 }
 
-} // namespace qm
+}  // namespace qm

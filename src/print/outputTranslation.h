@@ -23,19 +23,15 @@ uint8_t translateBoxChar(const Program& p, uint8_t b);
 // The filter: true when `b` is dropped, that is filterControls is 1 and `b` is a control
 // character other than TAB, LF and CR. The form feed is dropped before this, whatever it says.
 inline bool filterDrops(const Program& p, uint8_t b) {
-    return p.settings.filterControls == 1 && b < 0x20 && b != textByte::tab &&
-           b != textByte::lf && b != textByte::cr;
+    return p.settings.filterControls == 1 && b < 0x20 && b != textByte::tab && b != textByte::lf &&
+           b != textByte::cr;
 }
 
 // The blank-line rule. A byte other than CR, LF and space ends a run of blank lines.
-inline bool endsBlankRun(uint8_t b) {
-    return b != textByte::cr && b != textByte::lf && b != textByte::space;
-}
+inline bool endsBlankRun(uint8_t b) { return b != textByte::cr && b != textByte::lf && b != textByte::space; }
 // One more line end in the run. The count stays at its top instead of wrapping to 0, so that
 // a very long run of blank lines never lets a blank line through.
-inline uint8_t lengthenBlankRun(uint8_t blankRun) {
-    return blankRun == 0xFF ? blankRun : uint8_t(blankRun + 1);
-}
+inline uint8_t lengthenBlankRun(uint8_t blankRun) { return blankRun == 0xFF ? blankRun : uint8_t(blankRun + 1); }
 // True when the line end that has just made the run `blankRun` long is dropped in `printMode`:
 // mode 2 keeps the first two line ends of a run (one blank line), mode 3 only the first.
 inline bool blankLineDropped(uint8_t printMode, uint8_t blankRun) {
@@ -59,4 +55,4 @@ struct PlainBytes {
 // time with SSE2, else eight, looking up only those that can be outside the set.
 size_t plainRunEnd(const PlainBytes& plain, const uint8_t* bytes, size_t at, size_t n);
 
-} // namespace qm
+}  // namespace qm

@@ -12,7 +12,7 @@ namespace qm {
 
 namespace {
 
-constexpr uint8_t nameChars = 12;   // characters of the name that the header shows
+constexpr uint8_t nameChars = 12;  // characters of the name that the header shows
 constexpr uint8_t nameField = 59;
 
 // Bytes of the frame and the labels, each translated while user box graphics are on.
@@ -71,7 +71,7 @@ void sendTime(Program& p, uint8_t hour, uint8_t minute) {
     sendPrinterByte(p, 'M');
 }
 
-} // namespace
+}  // namespace
 
 void printHeader(Program& p) {
     PrintState& ps = p.print;
@@ -106,4 +106,4 @@ void printHeader(Program& p) {
     sendPlain(p, "\r\n");
 }
 
-} // namespace qm
+}  // namespace qm

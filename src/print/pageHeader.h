@@ -11,4 +11,4 @@ struct Program;
 // read from the handle) and the pass's date and time taken. Touches no counter of the pass.
 void printHeader(Program& p);
 
-} // namespace qm
+}  // namespace qm

@@ -5,8 +5,7 @@ namespace qm {
 PlainBytes printedInBulk(const Program& p) {
     return PlainBytes(
         [&](uint8_t b) {
-            return b != textByte::lf && b != textByte::cr && b != textByte::formFeed &&
-                   !filterDrops(p, b) &&
+            return b != textByte::lf && b != textByte::cr && b != textByte::formFeed && !filterDrops(p, b) &&
                    (p.settings.userBoxGraphics != 1 || b < textByte::firstTranslated);
         },
         p.settings.userBoxGraphics == 1);
@@ -19,4 +18,4 @@ PlainBytes copiedInBulk(const Program& p) {
         translated);
 }
 
-} // namespace qm
+}  // namespace qm

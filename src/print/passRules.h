@@ -101,4 +101,4 @@ inline void plainRunThins(PrintState& ps, uint8_t printMode, const uint8_t* b, s
         }
 }
 
-} // namespace qm
+}  // namespace qm

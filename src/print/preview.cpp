@@ -74,8 +74,8 @@ BlockBits blockBits(const uint8_t* block) {
         bits.lf |= uint64_t(uint16_t(_mm_movemask_epi8(isLf))) << i;
         bits.uncounted |= uint64_t(uint16_t(_mm_movemask_epi8(none))) << i;
         if constexpr (thin) {
-            const __m128i notEnder =
-                _mm_or_si128(_mm_or_si128(isLf, isCr), _mm_or_si128(isFf, _mm_cmpeq_epi8(v, space)));
+            const __m128i notEnder = _mm_or_si128(_mm_or_si128(isLf, isCr),
+                                                  _mm_or_si128(isFf, _mm_cmpeq_epi8(v, space)));
             bits.enders |= uint64_t(uint16_t(~_mm_movemask_epi8(notEnder))) << i;
         }
     }
@@ -160,10 +160,8 @@ uint64_t countChunkAs(PrintState& ps, uint8_t mode, const uint8_t* bytes, size_t
         open += first - (none & before ? bitCount(none & before) : 0u);
         lines += open / (printPage::lineWidth + 1u);  // the wraps of the line the first LF ends
         open = (size - 1 - last) - (none & behind ? bitCount(none & behind) : 0u);
-        if constexpr (thin)
-            lines += bitCount(keptLineFeeds(bits.lf, ~bits.lf, bits.enders, mode, ps.blankRun));
-        else
-            lines += bitCount(bits.lf);
+        if constexpr (thin) lines += bitCount(keptLineFeeds(bits.lf, ~bits.lf, bits.enders, mode, ps.blankRun));
+        else lines += bitCount(bits.lf);
     }
     ps.lineColumn = uint8_t(open % (printPage::lineWidth + 1u));
     return lines + open / (printPage::lineWidth + 1u);
@@ -174,8 +172,10 @@ uint64_t countChunkAs(PrintState& ps, uint8_t mode, const uint8_t* bytes, size_t
 uint64_t countChunk(Program& p, uint8_t mode, const uint8_t* bytes, size_t n) {
     const bool filter = p.settings.filterControls == 1;
     if (thinsBlankLines(mode))
-        return filter ? countChunkAs<true, true>(p.print, mode, bytes, n) : countChunkAs<false, true>(p.print, mode, bytes, n);
-    return filter ? countChunkAs<true, false>(p.print, mode, bytes, n) : countChunkAs<false, false>(p.print, mode, bytes, n);
+        return filter ? countChunkAs<true, true>(p.print, mode, bytes, n)
+                      : countChunkAs<false, true>(p.print, mode, bytes, n);
+    return filter ? countChunkAs<true, false>(p.print, mode, bytes, n)
+                  : countChunkAs<false, false>(p.print, mode, bytes, n);
 }
 #else
 uint64_t countChunk(Program& p, uint8_t mode, const uint8_t* bytes, size_t n) {
@@ -202,7 +202,7 @@ void waitToClose(Program& p, PreviewFrom from) {
     }
 }
 
-} // namespace
+}  // namespace
 
 uint32_t countPages(Program& p, uint8_t mode) {
     PrintState& ps = p.print;
@@ -268,4 +268,4 @@ void previewFromList(Program& p) {
     previewPageCounts(p, PreviewFrom::fileList);
 }
 
-} // namespace qm
+}  // namespace qm

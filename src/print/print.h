@@ -50,8 +50,8 @@ uint32_t countPages(Program& p, uint8_t mode);
 void togglePica(Program& p);
 void toggleNlq(Program& p);
 void toggleCompress(Program& p);
-void toggleHeader(Program& p);        // also shows the print menu's header field
-void drawPitchLabels(Program& p);     // the print menu's pica, NLQ and compressed labels
-void drawHeaderChoice(Program& p);    // the print menu's header field
+void toggleHeader(Program& p);      // also shows the print menu's header field
+void drawPitchLabels(Program& p);   // the print menu's pica, NLQ and compressed labels
+void drawHeaderChoice(Program& p);  // the print menu's header field
 
-} // namespace qm
+}  // namespace qm

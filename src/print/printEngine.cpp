@@ -133,8 +133,7 @@ bool checksEndPass(Program& p, PassResult& result) {
     if (p.build == Build::biosPrinter && printerFailed(ps)) {
         ErrorDialogAnswer answer = printerErrorDialog(p);
         closeInput(p);
-        result = answer == ErrorDialogAnswer::resume ? PassResult::reprint
-                                                     : PassResult::printerDeclined;
+        result = answer == ErrorDialogAnswer::resume ? PassResult::reprint : PassResult::printerDeclined;
         return true;
     }
     switch (escapeCheck(p)) {
@@ -170,7 +169,7 @@ RunOutcome printPlainRun(Program& p, const uint8_t* b, size_t n, PassResult& end
     return RunOutcome::goOn;
 }
 
-} // namespace
+}  // namespace
 
 PassResult printFile(Program& p) {
     PrintState& ps = p.print;
@@ -238,4 +237,4 @@ PassResult printFile(Program& p) {
     return PassResult::endOfFile;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -11,13 +11,13 @@
 namespace qm {
 
 namespace printPage {
-constexpr uint16_t chunkSize = 46000;        // bytes requested per read
+constexpr uint16_t chunkSize = 46000;  // bytes requested per read
 constexpr uint16_t linesPerPage = 60;
-constexpr uint8_t lineWidth = 80;            // the 81st byte counted on a line wraps
-constexpr uint16_t headerLinesAtStart = 5;   // pageLine after the header at the file's top
-constexpr uint16_t headerLinesAtRange = 6;   // pageLine when the first page of a range begins
-constexpr uint8_t lineNumberDigits = 5;      // then one blank
-}
+constexpr uint8_t lineWidth = 80;           // the 81st byte counted on a line wraps
+constexpr uint16_t headerLinesAtStart = 5;  // pageLine after the header at the file's top
+constexpr uint16_t headerLinesAtRange = 6;  // pageLine when the first page of a range begins
+constexpr uint8_t lineNumberDigits = 5;     // then one blank
+}  // namespace printPage
 
 enum class PassResult : uint8_t {
     endOfFile,        // the whole file went out; file closed, one form feed sent
@@ -54,4 +54,4 @@ inline bool countLine(Program& p) {
     return true;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -100,10 +100,8 @@ bool printJob(Program& p) {
     if (!notReady) {
         sendStartCodes(p);
         PassResult result = PassResult::endOfFile;
-        if (!p.cmd.pageRangeMode && findNextMarked(p, nullptr))
-            result = printMarkedFiles(p);
-        else
-            printSingleFile(p, result);
+        if (!p.cmd.pageRangeMode && findNextMarked(p, nullptr)) result = printMarkedFiles(p);
+        else printSingleFile(p, result);
         if (result == PassResult::openFailed) {
             // No End code and no further files; the loop rebuilds the list.
             ps.suppressOutput = 0;
@@ -120,10 +118,8 @@ bool printJob(Program& p) {
     }
     notReady = notReady || ps.printerNotReady != 0;
     beep(p);
-    if (notReady)
-        showNotReadyBox(p);
-    else
-        sendEndCode(p);
+    if (notReady) showNotReadyBox(p);
+    else sendEndCode(p);
     endPrinterJob(p);
     ps.suppressOutput = 0;
     fl.listRow = ps.jobRow;
@@ -134,7 +130,7 @@ bool printJob(Program& p) {
     return false;
 }
 
-} // namespace
+}  // namespace
 
 ListChange runPrintJob(Program& p, PrintScope scope) {
     // The job's steps and the engine (on every page) read the scope as pageRangeMode; it holds
@@ -150,8 +146,7 @@ bool confirmPrintFile(Program& p) {
     const SettingsBlock& st = p.settings;
     uint8_t row = ps.jobRow, col = ps.jobCol;
     p.fileList.noMoreFiles = 1;
-    openFramedBox(p, uint8_t(col - 1), uint8_t(row - 1), uint8_t(col + 13), uint8_t(row + 1),
-               st.hiliteColour);
+    openFramedBox(p, uint8_t(col - 1), uint8_t(row - 1), uint8_t(col + 13), uint8_t(row + 1), st.hiliteColour);
     mouseHide(p);
     writePlain(p, row, col, ps.currentFileName, st.hiliteColour);
     mouseShow(p);
@@ -188,8 +183,7 @@ namespace {
 
 // One page number at (row, 27): empty gives `empty`; Esc gives false. A non-digit beeps and
 // asks again; so does a number below `atLeast`, without the beep.
-bool askPage(Program& p, uint8_t row, const char* label, uint16_t empty, uint16_t atLeast,
-             uint16_t& page) {
+bool askPage(Program& p, uint8_t row, const char* label, uint16_t empty, uint16_t atLeast, uint16_t& page) {
     const SettingsBlock& st = p.settings;
     for (;;) {
         // The pointer stays hidden from the window's opening to its closing.
@@ -218,7 +212,7 @@ bool askPage(Program& p, uint8_t row, const char* label, uint16_t empty, uint16_
     }
 }
 
-} // namespace
+}  // namespace
 
 bool askPageRange(Program& p) {
     PrintState& ps = p.print;
@@ -245,8 +239,7 @@ EscapeAnswer escapeCheck(Program& p) {
     setWindow(p, 0, 11, 79, 13);
     p.screen.textAttr = p.screen.barColour;
     openWindow(p);
-    writePlain(p, 12, 0,
-               "                    [Esc] Abort ALL  [T]his file or  [C]ontinue         ",
+    writePlain(p, 12, 0, "                    [Esc] Abort ALL  [T]his file or  [C]ontinue         ",
                p.screen.barColour);
     mouseShow(p);
     busyPause(p, 5);
@@ -270,4 +263,4 @@ EscapeAnswer escapeCheck(Program& p) {
     return answer;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -18,8 +18,7 @@ namespace qm {
 namespace {
 
 const char* boxLabel(const Program& p) {
-    return p.settings.userBoxGraphics == 1 ? "User Defined Box Graphics"
-                                           : "IBM Box Graphics         ";
+    return p.settings.userBoxGraphics == 1 ? "User Defined Box Graphics" : "IBM Box Graphics         ";
 }
 
 // A field on an item row: highlighted while the selection bar stands on that row.
@@ -50,8 +49,7 @@ void showPrintModeLabels(Program& p, uint8_t row, uint8_t firstCol) {
     uint8_t colour = fieldColour(p, row);
     for (uint8_t k = 0; k < 3; ++k) recolour(p, row, uint8_t(firstCol + 5 * k), 2, colour);
     uint8_t mode = p.settings.printMode;
-    if (mode >= 1 && mode <= 3)
-        recolour(p, row, uint8_t(firstCol + 5 * (mode - 1)), 2, p.settings.normalColour);
+    if (mode >= 1 && mode <= 3) recolour(p, row, uint8_t(firstCol + 5 * (mode - 1)), 2, p.settings.normalColour);
     mouseShow(p);
 }
 
@@ -241,14 +239,24 @@ void redirectShowState(Program& p, bool) {
     writeField(p, redirectRow::box, 27, boxLabel(p), fieldColour(p, redirectRow::box));
 }
 
-const PopupMenu redirectPopup{
-    .number = menuNumber::redirect, .left = 20, .top = 4, .right = 57, .bottom = 16,
-    .tabCol = 23, .tab = "\xbc              \xc8",
-    .textCol = 21, .firstItemRow = 8, .items = redirectItems,
-    .areaLeft = 160, .areaRight = 456, .areaTop = 64, .areaBottom = 112,
-    .ownKey = redirectKey, .showState = redirectShowState};
+const PopupMenu redirectPopup{.number = menuNumber::redirect,
+                              .left = 20,
+                              .top = 4,
+                              .right = 57,
+                              .bottom = 16,
+                              .tabCol = 23,
+                              .tab = "\xbc              \xc8",
+                              .textCol = 21,
+                              .firstItemRow = 8,
+                              .items = redirectItems,
+                              .areaLeft = 160,
+                              .areaRight = 456,
+                              .areaTop = 64,
+                              .areaBottom = 112,
+                              .ownKey = redirectKey,
+                              .showState = redirectShowState};
 
-} // namespace
+}  // namespace
 
 JobChoice printMenu(Program& p) {
     readCellName(p, p.print.currentFileName);
@@ -280,4 +288,4 @@ void notTextFileNotice(Program& p) {
     mouseShow(p);
 }
 
-} // namespace qm
+}  // namespace qm

@@ -18,8 +18,7 @@ struct PitchLabel {
     const char* text;
     uint8_t hotOffset;
 };
-constexpr PitchLabel picaLabel{13, "picA", 3}, nlqLabel{26, "Nlq", 0},
-                     compressLabel{37, "Compress", 0};
+constexpr PitchLabel picaLabel{13, "picA", 3}, nlqLabel{26, "Nlq", 0}, compressLabel{37, "Compress", 0};
 
 void drawPitchLabel(Program& p, const PitchLabel& label, uint8_t setting) {
     uint8_t colour = setting == 1 ? p.settings.hiliteColour : p.screen.barColour;
@@ -37,7 +36,7 @@ void selectPitch(Program& p, uint8_t SettingsBlock::*chosen) {
     drawPitchLabels(p);
 }
 
-} // namespace
+}  // namespace
 
 void drawPitchLabels(Program& p) {
     SavedCursor keep(p);
@@ -64,4 +63,4 @@ void toggleHeader(Program& p) {
     drawHeaderChoice(p);
 }
 
-} // namespace qm
+}  // namespace qm

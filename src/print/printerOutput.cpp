@@ -68,8 +68,7 @@ void sendCodeSlot(Program& p, int slot) {
     uint8_t saved = p.print.suppressOutput;
     p.print.suppressOutput = 0;
     p.print.sendingCodes = 1;
-    for (int i = 0; i < codeSlot::maxCodes && code[i] != codeSlot::endMark; ++i)
-        sendPrinterByte(p, code[i]);
+    for (int i = 0; i < codeSlot::maxCodes && code[i] != codeSlot::endMark; ++i) sendPrinterByte(p, code[i]);
     p.print.sendingCodes = 0;
     p.print.suppressOutput = saved;
 }
@@ -173,7 +172,7 @@ void askRestartPage(Program& p) {
     }
 }
 
-} // namespace
+}  // namespace
 
 ErrorDialogAnswer printerErrorDialog(Program& p) {
     PrintState& ps = p.print;
@@ -204,4 +203,4 @@ ErrorDialogAnswer printerErrorDialog(Program& p) {
     return ErrorDialogAnswer::resume;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -46,4 +46,4 @@ enum class ErrorDialogAnswer : uint8_t { resume, declined };
 // to start at and set startPage and suppressOutput; on declined printerError is declined.
 ErrorDialogAnswer printerErrorDialog(Program& p);
 
-} // namespace qm
+}  // namespace qm

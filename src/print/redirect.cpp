@@ -31,8 +31,8 @@ constexpr uint16_t chunkSize = 23000;
 // The output of a chunk goes behind the chunk; it is never longer, so it always fits.
 constexpr uint16_t outputAt = chunkSize;
 static_assert(outputAt + chunkSize <= Program::fileBufferSize);
-constexpr uint8_t alarmColour = 0x4E;   // yellow on red
-constexpr uint8_t failColour = 0x40;    // black on red
+constexpr uint8_t alarmColour = 0x4E;  // yellow on red
+constexpr uint8_t failColour = 0x40;   // black on red
 constexpr uint8_t nameCapacity = 70;
 
 void say(Program& p, uint8_t row, uint8_t col, const char* text, uint8_t colour) {
@@ -54,8 +54,7 @@ bool isOwnInput(Program& p, const char* typed) {
     const char* own = p.print.currentFileName;
     size_t length = std::strlen(typed);
     bool sameName = length == std::strlen(own);
-    for (size_t i = 0; sameName && i < length; ++i)
-        sameName = upcase(uint8_t(typed[i])) == uint8_t(own[i]);
+    for (size_t i = 0; sameName && i < length; ++i) sameName = upcase(uint8_t(typed[i])) == uint8_t(own[i]);
     if (sameName) return true;
     FileIdentity a, b;
     Dos& dos = p.m.dos();
@@ -187,7 +186,8 @@ uint16_t transformChunk(Program& p, const PlainBytes& plain, uint16_t count) {
         bool whole = true;
         for (uint64_t rest = taken; rest; rest &= rest - 1) {
             const unsigned at = unsigned(__builtin_ctzll(rest));
-            if (thinning && ps.blankRun != 0 && (enders & ((uint64_t(1) << at) - 1) & ~((uint64_t(1) << from) - 1)))
+            if (thinning && ps.blankRun != 0 &&
+                (enders & ((uint64_t(1) << at) - 1) & ~((uint64_t(1) << from) - 1)))
                 ps.blankRun = 0;
             const uint8_t original = in[i + at];
             uint8_t b = original;
@@ -208,7 +208,7 @@ uint16_t transformChunk(Program& p, const PlainBytes& plain, uint16_t count) {
     return uint16_t(copyByRule(p, plain, i, count, kept));
 }
 
-} // namespace
+}  // namespace
 
 // The input file read chunk by chunk into the output file. A full disk closes the output
 // file (`outputOpen` cleared) to learn its size; so does an input that cannot be read to its
@@ -295,13 +295,12 @@ void writeOutput(Program& p) {
     // disk too small fails before a byte is written and an old file stays as it was.
     Dos::FileState input;
     DosResult room = dos.reserve(output, dos.stateOf(ps.currentFileName, input).ok()
-                                             ? uint32_t(std::min<uint64_t>(input.size, UINT32_MAX)) : 0);
+                                             ? uint32_t(std::min<uint64_t>(input.size, UINT32_MAX))
+                                             : 0);
     if (!room.ok()) {
         dos.discard(output);
-        if (room.ax == dosErrDiskFull)
-            diskFullBox(p);
-        else
-            writeErrorBox(p);
+        if (room.ax == dosErrDiskFull) diskFullBox(p);
+        else writeErrorBox(p);
         return;
     }
     say(p, 13, 9, " Saving file                  ", st.todayColour);
@@ -311,7 +310,7 @@ void writeOutput(Program& p) {
     if (outputOpen && !dos.close(output).ok()) writeErrorBox(p);
 }
 
-} // namespace
+}  // namespace
 
 ListChange redirectJob(Program& p) {
     PrintState& ps = p.print;
@@ -353,4 +352,4 @@ ListChange redirectJob(Program& p) {
     return change;
 }
 
-} // namespace qm
+}  // namespace qm

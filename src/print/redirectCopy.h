@@ -12,4 +12,4 @@ struct Program;
 // cleared) after its box; an input that fails over an old file gives the new one up.
 void redirectCopy(Program& p, uint16_t output, bool& outputOpen, bool replacing = false);
 
-} // namespace qm
+}  // namespace qm

@@ -126,8 +126,8 @@ public:
         if (!ok)
             problem = "the PDF of " + job + " could not be written (" + pdfError + "); " +
                       (rawError_.empty() ? "its bytes are in " + prn()
-                                         : "its bytes could not all be kept either: " + prn() +
-                                               " is partial (" + rawError_ + ")");
+                                         : "its bytes could not all be kept either: " + prn() + " is partial (" +
+                                               rawError_ + ")");
         else if (!rawError_.empty())
             problem = final + " was written, but " + prn() + " beside it is partial (" + rawError_ + ")";
         return ok;
@@ -339,15 +339,16 @@ bool runBounded(const std::vector<std::string>& args, std::chrono::milliseconds 
 }
 
 constexpr std::chrono::milliseconds schedulerAnswer{5000};  // lpstat at start
-constexpr std::chrono::seconds lpTimeLimit{120};           // lp handing over one job
+constexpr std::chrono::seconds lpTimeLimit{120};            // lp handing over one job
 
-} // namespace
+}  // namespace
 
 PrinterPaper cupsQueuePaper(const std::string& queue) {
     auto fromName = [](std::string name) {
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
         return name.find("a4") != std::string::npos || name.rfind("iso", 0) == 0 ? PrinterPaper::a4
-                                                                                  : PrinterPaper::letter;
+                                                                                 : PrinterPaper::letter;
     };
     std::string said;
     int status = 0;
@@ -416,7 +417,8 @@ private:
     void deliver(const PdfJob& job, bool cut) override {
         if (cut) {  // half a job is not sent to paper
             problem(queueName() + " was not given " + jobName(job.title()) + ", cut short at page " +
-                    std::to_string(job.pages()) + " when the program was ended; its bytes are kept in " + job.prn());
+                    std::to_string(job.pages()) + " when the program was ended; its bytes are kept in " +
+                    job.prn());
             ::unlink(job.pdf().c_str());
             return;
         }
@@ -440,7 +442,8 @@ private:
     static std::string jobName(const std::string& title) { return title.empty() ? "a job" : "the job " + title; }
     void refused(const HandOff& h, const std::string& why) {
         ::unlink(h.pdf.c_str());
-        problem(queueName() + " did not take " + jobName(h.title) + " (" + why + "); its bytes are kept in " + h.prn);
+        problem(queueName() + " did not take " + jobName(h.title) + " (" + why + "); its bytes are kept in " +
+                h.prn);
     }
     // Hand-offs that ended are counted or said; one past its time is stopped.
     void poll() {
@@ -453,7 +456,8 @@ private:
                     continue;
                 }
                 stopChild(h.lp);
-                refused(h, "lp did not finish within " + std::to_string(lpTimeLimit.count()) + " s and was stopped");
+                refused(h,
+                        "lp did not finish within " + std::to_string(lpTimeLimit.count()) + " s and was stopped");
                 continue;
             }
             ::close(h.lp.out);
@@ -473,7 +477,8 @@ private:
         const auto until = Clock::now() + bound;
         if (bound.count() > 0) {
             say("waiting up to " + std::to_string((bound.count() + 999) / 1000) + " s for lp to hand " +
-                std::to_string(running_.size()) + (running_.size() == 1 ? " job" : " jobs") + " to " + queueName());
+                std::to_string(running_.size()) + (running_.size() == 1 ? " job" : " jobs") + " to " +
+                queueName());
         }
         while (!running_.empty() && Clock::now() < until) {
             timespec step{0, 10 * 1000 * 1000};
@@ -493,7 +498,7 @@ private:
     std::vector<HandOff> running_;
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<PrinterTarget> makePdfTarget(const JobTargetSettings& settings) {
     refuseUnwritable(settings.place);
@@ -515,8 +520,7 @@ std::unique_ptr<PrinterTarget> makeCupsTarget(const JobTargetSettings& settings,
     const std::vector<std::string> ask = queue.empty() ? std::vector<std::string>{"lpstat", "-d"}
                                                        : std::vector<std::string>{"lpstat", "-p", queue};
     if (!runBounded(ask, schedulerAnswer, said, status)) throw PrinterTargetRefused{noAnswer};
-    if (status != 0)
-        throw PrinterTargetRefused{"cups: " + firstLine(said, "lpstat failed")};
+    if (status != 0) throw PrinterTargetRefused{"cups: " + firstLine(said, "lpstat failed")};
     if (queue.empty()) {
         const std::string mark = "destination: ";
         size_t at = said.find(mark);
@@ -529,4 +533,4 @@ std::unique_ptr<PrinterTarget> makeCupsTarget(const JobTargetSettings& settings,
     return std::make_unique<CupsTarget>(settings.cups, options, jobFiles);
 }
 
-} // namespace qm
+}  // namespace qm

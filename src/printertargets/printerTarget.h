@@ -19,9 +19,9 @@ constexpr uint8_t error = 0x08;     // low = error (nFault)
 constexpr uint8_t select = 0x10;    // high = on line
 constexpr uint8_t paperEnd = 0x20;  // high = out of paper
 constexpr uint8_t ack = 0x40;
-constexpr uint8_t notBusy = 0x80;   // high = not busy
+constexpr uint8_t notBusy = 0x80;                                 // high = not busy
 constexpr uint8_t ready = notBusy | ack | select | error | 0x07;  // DFh: all well
-}
+}  // namespace lptStatus
 
 class PrinterTarget {
 public:
@@ -40,7 +40,11 @@ public:
     // ends the one it has here; `blank`: the job printed nothing of its own (only its start
     // and End codes), so it makes no PDF and no CUPS job; `title` names what it printed. A
     // printer device only flushes.
-    virtual void endJob(bool blank, const std::string& title) { (void)blank; (void)title; flush(); }
+    virtual void endJob(bool blank, const std::string& title) {
+        (void)blank;
+        (void)title;
+        flush();
+    }
     // Before the end of a job that stopped before printing the target's own file: what the
     // job sent is taken back where the target can (a file is cut back to where the job began).
     virtual void withdrawJob() {}
@@ -48,7 +52,9 @@ public:
     // most `bound`, the wait for what still runs (a command, lp), each wait said through
     // `say` before it begins; what is still running then is stopped, and said so.
     virtual void finish(std::chrono::milliseconds bound, const std::function<void(const std::string&)>& say) {
-        (void)bound; (void)say; flush();
+        (void)bound;
+        (void)say;
+        flush();
     }
     // For the launcher's last line: where output went ("/dev/usb/lp0", a file, a command,
     // the PDFs); empty when nothing arrived anywhere.
@@ -66,4 +72,4 @@ public:
 // How long the machine, as it stops, waits for a command or lp still running.
 constexpr std::chrono::milliseconds printerQuitWait{5000};
 
-} // namespace qm
+}  // namespace qm

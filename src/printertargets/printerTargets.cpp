@@ -30,7 +30,7 @@ namespace {
 
 // Status of a port whose device cannot be opened: deselected with the error line active.
 constexpr uint8_t offLine = lptStatus::notBusy | lptStatus::ack | 0x07;
-constexpr int stallMilliseconds = 10000;  // a printer that takes nothing this long has failed
+constexpr int stallMilliseconds = 10000;     // a printer that takes nothing this long has failed
 constexpr int retryStallMilliseconds = 200;  // once it has failed, retries look briefly
 // A command's pipe holds 64 KiB: one that has not read them for a second shows the printer
 // busy rather than freezing the screen.
@@ -43,7 +43,10 @@ class RetryHoldoff {
 public:
     bool holding() const { return failed_ && std::chrono::steady_clock::now() < retryAt_; }
     bool failedBefore() const { return failed_; }
-    void failed() { failed_ = true; retryAt_ = std::chrono::steady_clock::now() + retryPause; }
+    void failed() {
+        failed_ = true;
+        retryAt_ = std::chrono::steady_clock::now() + retryPause;
+    }
     void succeeded() { failed_ = false; }
 private:
     bool failed_ = false;
@@ -77,7 +80,9 @@ bool writeAll(int fd, const uint8_t* data, size_t size, size_t& skip, int stallM
 class DeviceTarget final : public PrinterTarget {
 public:
     explicit DeviceTarget(std::string path) : path_(std::move(path)) {}
-    ~DeviceTarget() override { if (fd_ >= 0) ::close(fd_); }
+    ~DeviceTarget() override {
+        if (fd_ >= 0) ::close(fd_);
+    }
 
     uint8_t status(uint64_t) override {
         if (!open()) {
@@ -103,7 +108,8 @@ public:
             return false;
         }
         if (!writeAll(fd_, data, size, skip_, stall)) {
-            failure_ = errno == EAGAIN ? "it took no bytes" : std::string("it could not be written: ") + std::strerror(errno);
+            failure_ = errno == EAGAIN ? "it took no bytes"
+                                       : std::string("it could not be written: ") + std::strerror(errno);
             holdoff_.failed();
             return false;
         }
@@ -145,7 +151,9 @@ std::FILE* appendTo(const std::string& path) {
 class FileTarget final : public PrinterTarget {
 public:
     explicit FileTarget(std::string path) : path_(std::move(path)) {}
-    ~FileTarget() override { if (f_) std::fclose(f_); }
+    ~FileTarget() override {
+        if (f_) std::fclose(f_);
+    }
     uint8_t status(uint64_t) override { return lptStatus::ready; }
     bool statusSteady() const override { return true; }
     bool write(const uint8_t* data, size_t size) override {
@@ -164,7 +172,9 @@ public:
         failure_.clear();
         return true;
     }
-    void flush() override { if (f_) std::fflush(f_); }
+    void flush() override {
+        if (f_) std::fflush(f_);
+    }
     void withdrawJob() override {
         if (!f_ || jobStart_ < 0) return;
         std::fflush(f_);
@@ -183,7 +193,9 @@ public:
     std::vector<std::string> failures() const override {
         std::vector<std::string> out;
         if (!failure_.empty()) out.push_back("the printer file " + path_ + " failed: " + failure_);
-        if (cut_) out.push_back("the last job in " + path_ + " was cut short: the program was ended before the job was done");
+        if (cut_)
+            out.push_back("the last job in " + path_ +
+                          " was cut short: the program was ended before the job was done");
         return out;
     }
     std::string ownFile() const override { return path_; }
@@ -209,7 +221,9 @@ private:
 class CommandTarget final : public PrinterTarget {
 public:
     explicit CommandTarget(std::string command) : command_(std::move(command)) {}
-    ~CommandTarget() override { finish(printerQuitWait, [](const std::string&) {}); }
+    ~CommandTarget() override {
+        finish(printerQuitWait, [](const std::string&) {});
+    }
 
     uint8_t status(uint64_t) override {
         return holdoff_.failedBefore() ? uint8_t(lptStatus::ready & ~lptStatus::error) : lptStatus::ready;
@@ -230,7 +244,8 @@ public:
             failure_ = "it could not be started";
             return false;
         }
-        if (!writeAll(fd_, data, size, skip_, holdoff_.failedBefore() ? retryStallMilliseconds : commandStallMilliseconds)) {
+        if (!writeAll(fd_, data, size, skip_,
+                      holdoff_.failedBefore() ? retryStallMilliseconds : commandStallMilliseconds)) {
             holdoff_.failed();
             reap();
             failure_ = running(currentPid_) ? "it stopped reading" : endedEarly;
@@ -254,7 +269,8 @@ public:
         const std::string name = "the printer command '" + describePlain() + "'";
         if (!waitChildren(std::min(bound, quietWait))) {
             if (bound > quietWait)
-                say("waiting up to " + std::to_string((bound.count() + 999) / 1000) + " s for " + name + " to finish");
+                say("waiting up to " + std::to_string((bound.count() + 999) / 1000) + " s for " + name +
+                    " to finish");
             if (!waitChildren(bound - std::min(bound, quietWait))) {
                 stopped_ = true;
                 for (const Child& c : children_) ::kill(-c.pid, SIGTERM);
@@ -279,7 +295,10 @@ public:
 private:
     // A run, and our own read end of its pipe: bytes still in the pipe when it ended were
     // never read (and, as the pipe keeps a reader, a write never meets SIGPIPE).
-    struct Child { pid_t pid; int unread; };
+    struct Child {
+        pid_t pid;
+        int unread;
+    };
     static constexpr std::chrono::milliseconds quietWait{500};  // before the wait is said
     static constexpr const char* endedEarly = "it ended before the job did";
 
@@ -376,7 +395,7 @@ private:
     uint64_t lostBytes_ = 0;
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<PrinterTarget> makePrinterTarget(const std::string& target, const std::string& spoolDir) {
     if (!target.empty() && target[0] == '|') return std::make_unique<CommandTarget>(target.substr(1));
@@ -403,4 +422,4 @@ std::unique_ptr<PrinterTarget> makePrinterTarget(const std::string& target, cons
     return std::make_unique<FileTarget>(target);
 }
 
-} // namespace qm
+}  // namespace qm

@@ -20,15 +20,15 @@ struct PrinterTargetRefused {
 
 // The settings of the job-making targets: pdf:DIR[,KEY=VALUE]... and cups[:QUEUE][,KEY=VALUE]...
 struct CupsSettings {
-    std::string queue;                  // empty: the default queue
-    std::string title;                  // empty: named for what was printed
+    std::string queue;  // empty: the default queue
+    std::string title;  // empty: named for what was printed
     int copies = 1;
-    std::vector<std::string> options;   // NAME=VALUE, each handed to lp -o
+    std::vector<std::string> options;  // NAME=VALUE, each handed to lp -o
 };
 struct JobTargetSettings {
-    std::string place;                  // pdf: the directory; cups: the queue
+    std::string place;  // pdf: the directory; cups: the queue
     VirtualPrinterOptions printer;
-    bool paperGiven = false;            // paper= was there (cups: else the queue decides)
+    bool paperGiven = false;  // paper= was there (cups: else the queue decides)
     CupsSettings cups;
 };
 // Splits "DIR[,KEY=VALUE]..." (a comma in DIR written \,) of `kind` "pdf" or "cups"; nothing,
@@ -59,4 +59,4 @@ std::unique_ptr<PrinterTarget> makePrinterTarget(const std::string& target, cons
 std::unique_ptr<PrinterTarget> makePdfTarget(const JobTargetSettings& settings);
 std::unique_ptr<PrinterTarget> makeCupsTarget(const JobTargetSettings& settings, const std::string& spoolDir);
 
-} // namespace qm
+}  // namespace qm

@@ -30,7 +30,7 @@ std::vector<std::string> fields(const std::string& text) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 std::string targetPlaceWritten(const std::string& dir) {
     std::string out;
@@ -105,4 +105,4 @@ std::optional<JobTargetSettings> parseJobTargetSettings(const std::string& kind,
     return s;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -8,15 +8,15 @@ namespace qm {
 
 struct CommandState {
     uint8_t startDrive = 0;
-    char startDirectory[66] = {};   // "\" + DOS function 47h's answer, NUL-terminated
+    char startDirectory[66] = {};  // "\" + DOS function 47h's answer, NUL-terminated
     uint8_t dataDrive = 0;
-    char dataPath[66] = {};         // from AUTOEXEC.BAT, up to 65 characters + NUL
+    char dataPath[66] = {};  // from AUTOEXEC.BAT, up to 65 characters + NUL
     uint16_t savedKeyboardFlags = 0;
-    uint8_t nextMenu = 0;           // 1..9: the menu open or the neighbour it was left towards
+    uint8_t nextMenu = 0;  // 1..9: the menu open or the neighbour it was left towards
     // The running print job prints a range of pages: set for the job's length by
     // runPrintJob, read by the job's steps and by the print engine on every page.
     uint8_t pageRangeMode = 0;
-    uint8_t paperOutAtLastTest = 0; // the last printer-ready test found the paper out
+    uint8_t paperOutAtLastTest = 0;  // the last printer-ready test found the paper out
 };
 
-} // namespace qm
+}  // namespace qm

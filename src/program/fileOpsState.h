@@ -13,12 +13,12 @@ struct FileOpsState {
     // then the name of each file, written at targetNameAt.
     char targetPath[2 + 1 + targetCapacity + 1 + 13] = {};
     uint8_t targetNameAt = 0;
-    uint8_t targetDrive = 0;        // 0 = A
+    uint8_t targetDrive = 0;  // 0 = A
     uint16_t sourceHandle = 0, targetHandle = 0;
     uint16_t fileTime = 0, fileDate = 0;
     uint16_t bytesRead = 0;
     uint16_t deletedCount = 0;
-    bool moving = false;            // the copy job moves: its texts and its end of each file
+    bool moving = false;  // the copy job moves: its texts and its end of each file
 };
 
-} // namespace qm
+}  // namespace qm

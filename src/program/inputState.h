@@ -9,4 +9,4 @@ struct InputState {
     uint8_t lineInputResult = 0;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -9,4 +9,4 @@ struct MenuState {
     uint8_t highlightRow = 0;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -32,15 +32,15 @@ struct Program {
     Build build;
 
     SettingsBlock settings = defaultSettings();  // program/settingsBlock.h: the data file's 198 bytes
-    CommandState cmd;         // program/commandState.h: start drive, flags, nextMenu ...
-    ScreenState screen;       // program/screenState.h: cursor, rectangle, attribute, region stack
-    InputState input;         // program/inputState.h: saved keyboard flags, line input result
-    MouseState mouse;         // program/mouseState.h
-    MenuState menu;           // program/menuState.h: selectedItem, highlightRow
-    FileListState fileList;   // program/fileListState.h: find record, nameBuffer, counters
-    PrintState print;         // program/printState.h: currentFileName, pass counters, page range
-    ViewerState viewer;       // program/viewerState.h: the text viewer's position and flags
-    FileOpsState fileOps;     // program/fileOpsState.h: copy target, handles, delete count
+    CommandState cmd;                            // program/commandState.h: start drive, flags, nextMenu ...
+    ScreenState screen;      // program/screenState.h: cursor, rectangle, attribute, region stack
+    InputState input;        // program/inputState.h: saved keyboard flags, line input result
+    MouseState mouse;        // program/mouseState.h
+    MenuState menu;          // program/menuState.h: selectedItem, highlightRow
+    FileListState fileList;  // program/fileListState.h: find record, nameBuffer, counters
+    PrintState print;        // program/printState.h: currentFileName, pass counters, page range
+    ViewerState viewer;      // program/viewerState.h: the text viewer's position and flags
+    FileOpsState fileOps;    // program/fileOpsState.h: copy target, handles, delete count
     // Why the settings were not saved at the exit, for the line after the run; empty when
     // they were (or the run ended without a save).
     std::string settingsNotSaved;
@@ -51,4 +51,4 @@ struct Program {
     uint8_t fileBuffer[fileBufferSize] = {};
 };
 
-} // namespace qm
+}  // namespace qm

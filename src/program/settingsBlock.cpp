@@ -14,7 +14,7 @@ void setSlot(SettingsBlock& st, int slot, std::initializer_list<uint8_t> codes) 
     for (uint8_t code : codes) *at++ = code;
 }
 
-} // namespace
+}  // namespace
 
 SettingsBlock defaultSettings() {
     SettingsBlock s;
@@ -55,4 +55,4 @@ SettingsBlock defaultSettings() {
     return s;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -8,4 +8,4 @@ namespace qm {
 inline constexpr char titleBarText[] = " QUILLMATE V5.01";
 inline constexpr std::string_view shownVersion = std::string_view(titleBarText).substr(11);
 
-} // namespace qm
+}  // namespace qm

@@ -38,9 +38,8 @@ void clearRow(Program& p, uint8_t row, uint8_t left, uint8_t right, uint8_t attr
 }
 
 SavedCursor::SavedCursor(Program& program)
-    : p(program), row(program.screen.cursorRow), col(program.screen.cursorCol),
-      winLeft(program.screen.winLeft), winTop(program.screen.winTop),
-      winRight(program.screen.winRight), winBottom(program.screen.winBottom),
+    : p(program), row(program.screen.cursorRow), col(program.screen.cursorCol), winLeft(program.screen.winLeft),
+      winTop(program.screen.winTop), winRight(program.screen.winRight), winBottom(program.screen.winBottom),
       textAttr(program.screen.textAttr) {}
 
 SavedCursor::~SavedCursor() {
@@ -53,4 +52,4 @@ SavedCursor::~SavedCursor() {
     gotoCell(p, row, col);
 }
 
-} // namespace qm
+}  // namespace qm

@@ -9,10 +9,10 @@ namespace qm {
 
 struct Program;
 
-uint16_t biosCellAt(Program& p, uint8_t row, uint8_t col);          // 08h at (row, col)
+uint16_t biosCellAt(Program& p, uint8_t row, uint8_t col);  // 08h at (row, col)
 inline uint8_t charOfCell(uint16_t cell) { return uint8_t(cell & 0xFF); }
 void biosWriteCell(Program& p, uint8_t row, uint8_t col, uint8_t ch, uint8_t attr);  // 09h
-void biosWriteChar(Program& p, uint8_t row, uint8_t col, uint8_t ch);               // 0Ah
+void biosWriteChar(Program& p, uint8_t row, uint8_t col, uint8_t ch);                // 0Ah
 // Plain text (no codes) from (row, col) with `attr`; stops at column 79 of the row.
 void writePlain(Program& p, uint8_t row, uint8_t col, const char* text, uint8_t attr);
 // Blanks over columns left..right of one row, in `attr`.
@@ -27,4 +27,4 @@ struct SavedCursor {
     uint8_t winLeft, winTop, winRight, winBottom, textAttr;
 };
 
-} // namespace qm
+}  // namespace qm

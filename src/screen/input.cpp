@@ -38,4 +38,4 @@ uint16_t waitTakeKey(Program& p) {
     return key;
 }
 
-} // namespace qm
+}  // namespace qm

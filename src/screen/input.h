@@ -32,4 +32,4 @@ uint16_t waitForKey(Program& p);
 // Waits for a key and takes it (keys typed ahead are dropped).
 uint16_t waitTakeKey(Program& p);
 
-} // namespace qm
+}  // namespace qm

@@ -33,12 +33,8 @@ uint8_t upcase(uint8_t ch) { return ch >= 'a' && ch <= 'z' ? uint8_t(ch - 0x20) 
 
 void numLockOff(Program& p) { p.m.biosDataArea()[bda::keyboardFlags] &= uint8_t(~bda::numLockFlag); }
 
-void saveKeyboardFlags(Program& p) {
-    p.cmd.savedKeyboardFlags = p.m.bdaWord(bda::keyboardFlags);
-}
+void saveKeyboardFlags(Program& p) { p.cmd.savedKeyboardFlags = p.m.bdaWord(bda::keyboardFlags); }
 
-void restoreKeyboardFlags(Program& p) {
-    p.m.setBdaWord(bda::keyboardFlags, p.cmd.savedKeyboardFlags);
-}
+void restoreKeyboardFlags(Program& p) { p.m.setBdaWord(bda::keyboardFlags, p.cmd.savedKeyboardFlags); }
 
-} // namespace qm
+}  // namespace qm

@@ -9,11 +9,11 @@ namespace qm {
 struct Program;
 
 // Keys are BIOS words: scan code in the high byte, character code in the low byte.
-uint16_t readKey(Program& p);                  // waits
+uint16_t readKey(Program& p);  // waits
 bool peekKey(Program& p, uint16_t& key);
 void flushKeyboard(Program& p);
-bool takeKey(Program& p, uint16_t& key);       // peek, and when a key waits, flush
-uint16_t waitKeyOrClick(Program& p);           // 0 after a mouse button
+bool takeKey(Program& p, uint16_t& key);  // peek, and when a key waits, flush
+uint16_t waitKeyOrClick(Program& p);      // 0 after a mouse button
 uint8_t upcase(uint8_t ch);
 void beep(Program& p);
 void busyPause(Program& p, unsigned times = 1);
@@ -29,4 +29,4 @@ constexpr uint8_t lineInputEscaped = 0xFF;  // the result after Esc
 // empty or holds anything but the digits 0 to 9.
 bool lineInputNumber(const uint8_t* buffer, unsigned& value);
 
-} // namespace qm
+}  // namespace qm

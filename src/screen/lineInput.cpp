@@ -8,7 +8,6 @@ namespace qm {
 
 namespace {
 
-
 bool typeable(uint8_t ch) { return ch == 0x1A || (ch >= 0x1C && ch <= 0x1F) || ch >= 0x20; }
 
 void rubOut(Program& p, unsigned& count) {
@@ -21,7 +20,7 @@ void rubOut(Program& p, unsigned& count) {
     p.screen.writePos = uint16_t(p.screen.writePos - 2);  // the next character goes here
 }
 
-} // namespace
+}  // namespace
 
 void lineInput(Program& p, uint8_t* buffer) {
     const unsigned capacity = buffer[0];
@@ -67,4 +66,4 @@ bool lineInputNumber(const uint8_t* buffer, unsigned& value) {
     return true;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -13,9 +13,7 @@ namespace qm {
 
 namespace {
 
-uint8_t itemRow(const PopupMenu& m, uint8_t item) {
-    return uint8_t(m.firstItemRow + 2 * (item - 1));
-}
+uint8_t itemRow(const PopupMenu& m, uint8_t item) { return uint8_t(m.firstItemRow + 2 * (item - 1)); }
 
 // The item whose bracketed letter is `ch`, or 0.
 uint8_t itemForLetter(const PopupMenu& m, uint8_t ch) {
@@ -40,8 +38,8 @@ void setPointerArea(Program& p, const PopupMenu& m) {
 void backInMenu(Program& p, const PopupMenu& m) {
     setWindow(p, m.left, m.top, m.right, m.bottom);
     const MouseState& ms = p.mouse;
-    if (ms.limitLeft != m.areaLeft || ms.limitRight != m.areaRight ||
-        ms.limitTop != m.areaTop || ms.limitBottom != m.areaBottom)
+    if (ms.limitLeft != m.areaLeft || ms.limitRight != m.areaRight || ms.limitTop != m.areaTop ||
+        ms.limitBottom != m.areaBottom)
         setPointerArea(p, m);
 }
 
@@ -111,7 +109,7 @@ uint8_t keyAction(Program& p, const PopupMenu& m, uint16_t key) {
     return actOn(p, m, itemForLetter(m, ch));
 }
 
-} // namespace
+}  // namespace
 
 AfterItem chooseItem(Program&) { return AfterItem::closes; }
 
@@ -244,4 +242,4 @@ uint8_t runPopup(Program& p, const PopupMenu& m) {
     return closedBy == closeMenu ? 0 : closedBy;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -13,17 +13,16 @@ struct Program;
 
 // The places of the menus in the ring; the bar wraps around (1's left neighbour is 9).
 namespace menuNumber {
-constexpr uint8_t view = 1, print = 2, file = 3, redirect = 4, drive = 5, dir = 6, set = 7,
-                  help = 8, quit = 9;
+constexpr uint8_t view = 1, print = 2, file = 3, redirect = 4, drive = 5, dir = 6, set = 7, help = 8, quit = 9;
 constexpr uint8_t leftOf(uint8_t n) { return n == 1 ? 9 : uint8_t(n - 1); }
 constexpr uint8_t rightOf(uint8_t n) { return n == 9 ? 1 : uint8_t(n + 1); }
-}
+}  // namespace menuNumber
 
 // Leaving a menu sideways: the side of the ring a key or the pointer asks for, and the hop that
 // names the neighbour on that side in nextMenu.
 enum class Side : uint8_t { none, left, right };
-Side arrowSide(uint8_t scan);      // the Left and Right arrows' scan codes
-Side edgeSide(const Program& p);   // the pointer on the pointer area's left or right limit
+Side arrowSide(uint8_t scan);     // the Left and Right arrows' scan codes
+Side edgeSide(const Program& p);  // the pointer on the pointer area's left or right limit
 Side columnSide(unsigned col, unsigned leftCol, unsigned rightCol);  // a menu's frame columns
 // Sets nextMenu to the neighbour of `menu` on `side`; false (nothing set) for Side::none.
 bool hop(Program& p, uint8_t menu, Side side);
@@ -47,8 +46,8 @@ enum class AfterItem : uint8_t { stays, closes };
 // acts on it, and what it does. An item without an action closes the menu with nothing chosen
 // ("[Esc] Abort" and its kin, the last item of every menu).
 struct MenuItem {
-    const char* label;                           // coded text, from the menu's text column
-    uint8_t letter = 0;                          // 0: no letter of its own
+    const char* label;   // coded text, from the menu's text column
+    uint8_t letter = 0;  // 0: no letter of its own
     AfterItem (*action)(Program& p) = nullptr;
 };
 // The action of an item that is the menu's answer: it closes the menu, and runPopup returns it.
@@ -58,14 +57,14 @@ AfterItem chooseItem(Program& p);
 // behaviour (open, select item 1, keys, mouse, hops, close) is runPopup's; the hooks are for
 // menus with keys, clicks or fields of their own.
 struct PopupMenu {
-    uint8_t number;                          // place in the ring
-    uint8_t left, top, right, bottom;        // the window, frame included
-    uint8_t tabCol;                          // the tab on row 4 from this column
+    uint8_t number;                    // place in the ring
+    uint8_t left, top, right, bottom;  // the window, frame included
+    uint8_t tabCol;                    // the tab on row 4 from this column
     const char* tab;
-    uint8_t textCol;                         // the left margin of the heading and the items
-    uint8_t headingRow = 0;                  // coded text above the items, from this row
+    uint8_t textCol;         // the left margin of the heading and the items
+    uint8_t headingRow = 0;  // coded text above the items, from this row
     const char* heading = nullptr;
-    uint8_t firstItemRow;                    // items on every second row from here
+    uint8_t firstItemRow;  // items on every second row from here
     std::span<const MenuItem> items;
     uint16_t areaLeft, areaRight, areaTop, areaBottom;  // pointer area, pixels
     // A menu that tests the mouse itself: the item to act on for a left click (after its
@@ -75,7 +74,7 @@ struct PopupMenu {
     // `click` takes the left button while it is held, before the right button is looked at, so
     // that holding it repeats (at the pace `click` keeps) instead of waiting for its release.
     bool clickWhileHeld = false;
-    bool qCloses = false;                    // Q closes as Esc does
+    bool qCloses = false;  // Q closes as Esc does
     // A menu with keys of its own beyond its items' letters: asked first for every key;
     // answers `keyTaken`, `closeMenu`, `closeChosen`, or 0 to leave the key to the common
     // handling.
@@ -98,4 +97,4 @@ void closePopup(Program& p, uint8_t savedRow, uint8_t savedCol);
 // item, the right button, a hop).
 uint8_t runPopup(Program& p, const PopupMenu& menu);
 
-} // namespace qm
+}  // namespace qm

@@ -20,7 +20,7 @@ void exchangeIfReversed(Program& p) {
     }
 }
 
-} // namespace
+}  // namespace
 
 void mouseReset(Program& p) {
     uint16_t buttons = 0;
@@ -130,4 +130,4 @@ void cellToPointer(Program& p, uint8_t row, uint8_t col) {
     p.mouse.pointerX = pixelOf(col);
 }
 
-} // namespace qm
+}  // namespace qm

@@ -11,8 +11,8 @@ void mouseReset(Program& p);
 void mouseDefinePointer(Program& p);
 void mouseShow(Program& p);
 void mouseHide(Program& p);
-void mouseMoveTo(Program& p);                  // to pointerX, pointerY
-void mouseSetArea(Program& p);                 // to limitLeft..limitRight, limitTop..limitBottom
+void mouseMoveTo(Program& p);   // to pointerX, pointerY
+void mouseSetArea(Program& p);  // to limitLeft..limitRight, limitTop..limitBottom
 void mouseListArea(Program& p);
 void mousePoll(Program& p);
 void mousePresses(Program& p);
@@ -25,4 +25,4 @@ constexpr uint16_t pixelOf(uint8_t cell) { return uint16_t(8 * cell); }
 // The column or row a pointer coordinate lies in.
 constexpr unsigned cellOf(uint16_t pixel) { return pixel / 8u; }
 
-} // namespace qm
+}  // namespace qm

@@ -15,9 +15,7 @@ namespace {
 constexpr int headerSize = 6;
 constexpr int maxTrackedDepth = 64;  // bits in ScreenState::unsavedWindows
 
-uint16_t wordAt(const uint8_t* area, int offset) {
-    return uint16_t(area[offset] | (area[offset + 1] << 8));
-}
+uint16_t wordAt(const uint8_t* area, int offset) { return uint16_t(area[offset] | (area[offset + 1] << 8)); }
 
 void setWordAt(uint8_t* area, int offset, uint16_t value) {
     area[offset] = uint8_t(value & 0xFF);
@@ -42,15 +40,13 @@ int findFree(const uint8_t* area, int& previous) {
 // Remembers, for the window now being opened, whether it was saved.
 void noteOpened(ScreenState& s, bool saved) {
     if (s.windowDepth < maxTrackedDepth) {
-        if (saved)
-            s.unsavedWindows &= ~(uint64_t(1) << s.windowDepth);
-        else
-            s.unsavedWindows |= uint64_t(1) << s.windowDepth;
+        if (saved) s.unsavedWindows &= ~(uint64_t(1) << s.windowDepth);
+        else s.unsavedWindows |= uint64_t(1) << s.windowDepth;
     }
     if (s.windowDepth < 255) ++s.windowDepth;
 }
 
-} // namespace
+}  // namespace
 
 bool openWindow(Program& p) {
     ScreenState& s = p.screen;
@@ -59,8 +55,7 @@ bool openWindow(Program& p) {
     int previous = 0;
     int start = findFree(s.regionStack, previous);
     int cellBytes = rows * columns * 2;
-    if (columns <= 0 || rows <= 0 || start < 0 ||
-        start + 12 + cellBytes >= ScreenState::regionStackSize) {
+    if (columns <= 0 || rows <= 0 || start < 0 || start + 12 + cellBytes >= ScreenState::regionStackSize) {
         noteOpened(s, false);
         return false;
     }
@@ -105,12 +100,11 @@ void closeWindow(Program& p) {
     int at = last + headerSize;
     for (int row = s.winTop; row <= s.winBottom; ++row) {
         s.writePos = uint16_t((row * 80 + s.winLeft) * 2);
-        for (int col = s.winLeft; col <= s.winRight; ++col, at += 2)
-            putCellWord(p, wordAt(s.regionStack, at));
+        for (int col = s.winLeft; col <= s.winRight; ++col, at += 2) putCellWord(p, wordAt(s.regionStack, at));
     }
     int zeroEnd = end + 1 < ScreenState::regionStackSize ? end + 1 : ScreenState::regionStackSize;
     std::memset(s.regionStack + last, 0, size_t(zeroEnd - last));
     mouseShow(p);
 }
 
-} // namespace qm
+}  // namespace qm

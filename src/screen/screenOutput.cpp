@@ -55,7 +55,7 @@ void writeString(Program& p, const char* coded, bool shaded) {
     }
 }
 
-} // namespace
+}  // namespace
 
 void detectVideo(Program& p) {
     Machine& m = p.m;
@@ -127,8 +127,7 @@ void writeTextChar(Program& p, const uint8_t* text, uint32_t length, uint32_t& p
     cellOffset(p);
 }
 
-void showNumber(Program& p, uint8_t row, uint8_t col, uint32_t value, uint8_t digits,
-                bool keepLeadingZeros) {
+void showNumber(Program& p, uint8_t row, uint8_t col, uint32_t value, uint8_t digits, bool keepLeadingZeros) {
     char text[6] = {};
     uint32_t largest = 1;
     for (int i = 0; i < digits; ++i) largest *= 10;
@@ -222,4 +221,4 @@ void setWindow(Program& p, uint8_t left, uint8_t top, uint8_t right, uint8_t bot
     s.winBottom = bottom;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -9,7 +9,7 @@ namespace {
 constexpr uint16_t speakerPort = 0x61;
 constexpr uint32_t busyPauseLoops = 60000;
 constexpr uint32_t scrollPauseLoops = 2000;
-} // namespace
+}  // namespace
 
 // 100 square-wave periods with the speaker data bit; each half period is 2 loops shorter than
 // the last, so the pitch rises.
@@ -39,4 +39,4 @@ void scrollPause(Program& p) {
     for (unsigned i = 0; i < 101 - speed; ++i) p.m.spin(scrollPauseLoops);
 }
 
-} // namespace qm
+}  // namespace qm

@@ -13,4 +13,4 @@ constexpr int count = 12;
 inline constexpr uint8_t representative[lineClasses] = {0xDA, 0xBF, 0xC0, 0xD9, 0xC5, 0xB3,
                                                         0xC4, 0xC3, 0xB4, 0xC2, 0xC1};
 
-} // namespace qm::boxClass
+}  // namespace qm::boxClass

@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint8_t shownRow = 13, inputRow = 15, valueCol = 30;
 
-} // namespace
+}  // namespace
 
 void userBoxEditor(Program& p) {
     const uint8_t colour = p.settings.normalColour;
@@ -40,11 +40,11 @@ void userBoxEditor(Program& p) {
         putCell(p, entry);
         mouseShow(p);
         readLineAt(p, inputRow, valueCol, colour, buffer, 1);
-        if (buffer[1] == lineInputEscaped) break;       // Esc: the rest keep their values
+        if (buffer[1] == lineInputEscaped) break;  // Esc: the rest keep their values
         if (buffer[1] == 1) entry = buffer[2];
     }
     closeWindow(p);
     hideCursor(p);
 }
 
-} // namespace qm
+}  // namespace qm

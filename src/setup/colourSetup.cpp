@@ -18,12 +18,8 @@ using textAttribute::background, textAttribute::blink, textAttribute::foreground
 
 // One step of the foreground or the background, wrapping round; the blink bit is cleared,
 // except for the cursor colour, whose blink belongs to Alt-F alone.
-uint8_t stepForeground(uint8_t a) {
-    return uint8_t((((a & foreground) + 1) & foreground) | (a & background));
-}
-uint8_t stepBackground(uint8_t a) {
-    return uint8_t((((a & background) + 0x10) & background) | (a & foreground));
-}
+uint8_t stepForeground(uint8_t a) { return uint8_t((((a & foreground) + 1) & foreground) | (a & background)); }
+uint8_t stepBackground(uint8_t a) { return uint8_t((((a & background) + 0x10) & background) | (a & foreground)); }
 
 // What each of F1 to F10 steps. The order within a pair is not the same for all five.
 void stepColour(SettingsBlock& st, int functionKey) {
@@ -78,7 +74,7 @@ void drawSample(Program& p) {
     mouseShow(p);
 }
 
-} // namespace
+}  // namespace
 
 void colourSetup(Program& p) {
     SavedCursor keep(p);
@@ -115,4 +111,4 @@ void colourSetup(Program& p) {
     mouseShow(p);
 }
 
-} // namespace qm
+}  // namespace qm

@@ -92,19 +92,16 @@ void refresh(Program& p, uint8_t colour) {
     mouseHide(p);
     drawSample(p, colour);
     static const char* const modes[] = {"PM1", "PM2", "PM3"};
-    writePlain(p, 9, 65, st.printMode >= 1 && st.printMode <= 3 ? modes[st.printMode - 1] : "   ",
-               colour);
+    writePlain(p, 9, 65, st.printMode >= 1 && st.printMode <= 3 ? modes[st.printMode - 1] : "   ", colour);
     writePlain(p, 11, 64, onOff(st.headerOff == 0), colour);
     writePlain(p, 13, 64, onOff(st.imitateSkip == 1), colour);
-    writePlain(p, 9, 20, st.userBoxGraphics == 1 ? "User Defined Graphics" : "IBM Box Graphics     ",
-               colour);
-    writePlain(p, 15, 67, onOff(st.newCopyDate == copyDate::on || st.newCopyDate == copyDate::justOn),
-               colour);
+    writePlain(p, 9, 20, st.userBoxGraphics == 1 ? "User Defined Graphics" : "IBM Box Graphics     ", colour);
+    writePlain(p, 15, 67, onOff(st.newCopyDate == copyDate::on || st.newCopyDate == copyDate::justOn), colour);
     mouseShow(p);
     if (st.newCopyDate == copyDate::justOn) cautionNotice(p);
 }
 
-} // namespace
+}  // namespace
 
 ListChange defaultSettingsScreen(Program& p) {
     SettingsBlock& st = p.settings;
@@ -145,4 +142,4 @@ ListChange defaultSettingsScreen(Program& p) {
     return change;
 }
 
-} // namespace qm
+}  // namespace qm

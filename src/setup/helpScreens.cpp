@@ -107,7 +107,7 @@ void waitAndClose(Program& p, SavedCursor& keep) {
     mouseShow(p);
 }
 
-} // namespace
+}  // namespace
 
 void mainHelpScreen(Program& p) {
     SavedCursor keep(p);
@@ -131,12 +131,10 @@ void keyHelpScreen(Program& p, KeyScreen which) {
     openWindow(p);
     p.screen.textAttr = st.hiliteColour;
     drawFrame(p);
-    const char* text = which == KeyScreen::altKeys    ? altText
-                       : which == KeyScreen::ctrlKeys ? ctrlText
-                                                      : mouseText;
+    const char* text = which == KeyScreen::altKeys ? altText : which == KeyScreen::ctrlKeys ? ctrlText : mouseText;
     writeCodedAt(p, 10, 14, text, p.screen.barColour);
     mouseWaitRelease(p);
     waitAndClose(p, keep);
 }
 
-} // namespace qm
+}  // namespace qm

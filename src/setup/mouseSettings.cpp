@@ -13,12 +13,12 @@ namespace qm {
 
 namespace {
 
-constexpr unsigned messagePause = 15;   // busyPause units a message stays up
+constexpr unsigned messagePause = 15;  // busyPause units a message stays up
 constexpr unsigned fastestSpeed = 100;
 
 // A message that stays for a moment and goes again without waiting for a key.
-void showMessage(Program& p, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom,
-                 uint8_t textRow, uint8_t textCol, const char* text) {
+void showMessage(Program& p, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t textRow,
+                 uint8_t textCol, const char* text) {
     SavedCursor keep(p);
     const uint8_t colour = p.settings.normalColour;
     openFramedWindow(p, left, top, right, bottom, colour, colour);
@@ -29,7 +29,7 @@ void showMessage(Program& p, uint8_t left, uint8_t top, uint8_t right, uint8_t b
     closeWindow(p);
 }
 
-} // namespace
+}  // namespace
 
 void mouseSpeedPrompt(Program& p) {
     SavedCursor keep(p);
@@ -68,8 +68,7 @@ void toggleLineNumbers(Program& p) {
     p.settings.lineNumbers = flipNonZeroIsOn(p.settings.lineNumbers);
     drawLineNumberIndicator(p);
     beep(p);
-    showMessage(p, 40, 20, 64, 22, 21, 43,
-                p.settings.lineNumbers ? "Line numbering on:" : "Line numbering off:");
+    showMessage(p, 40, 20, 64, 22, 21, 43, p.settings.lineNumbers ? "Line numbering on:" : "Line numbering off:");
 }
 
-} // namespace qm
+}  // namespace qm

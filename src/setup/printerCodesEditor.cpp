@@ -16,16 +16,15 @@ namespace qm {
 namespace {
 
 constexpr uint8_t firstSlotRow = 10;
-constexpr int shownCodes = 10;        // what the editor ever writes: nine codes and an end mark
+constexpr int shownCodes = 10;  // what the editor ever writes: nine codes and an end mark
 constexpr uint8_t codesCol = 5;
 
 // The key of each slot, in slot order, and the slot's label in the entry window. The
 // "[default]" figures on the editor screen are fixed text.
 const char slotKeys[] = "IFSRPCNE";
 const char* const slotLabels[SettingsBlock::slotCount] = {
-    "Initializing code:          ", "Formlenght (lines):         ",
-    "Skip Perf (# lines to skip) ", "Release skip perforation    ",
-    "Pica (normal)               ", "Compress mode               ",
+    "Initializing code:          ", "Formlenght (lines):         ", "Skip Perf (# lines to skip) ",
+    "Release skip perforation    ", "Pica (normal)               ", "Compress mode               ",
     "NLQ                         ", "End (send at end of print)  ",
 };
 
@@ -58,8 +57,7 @@ void editSlot(Program& p, int slot, uint8_t row) {
     writeCodedAt(p, uint8_t(top + 2), codesCol, "Enter code #       in decimal for:  ", colour);
     writePlain(p, uint8_t(top + 2), 41, slotLabels[slot], colour);
     writeCodedAt(p, uint8_t(top + 5), codesCol,
-                 "[Enter] on blank string when done.\rEnter 255 as 1st code to Deselect code to prn",
-                 colour);
+                 "[Enter] on blank string when done.\rEnter 255 as 1st code to Deselect code to prn", colour);
     mouseShow(p);
 
     int written = 0;
@@ -91,7 +89,7 @@ void editSlot(Program& p, int slot, uint8_t row) {
     closeWindow(p);
 }
 
-} // namespace
+}  // namespace
 
 void printerCodesEditor(Program& p) {
     const SettingsBlock& st = p.settings;
@@ -116,4 +114,4 @@ void printerCodesEditor(Program& p) {
     closeWindow(p);
 }
 
-} // namespace qm
+}  // namespace qm

@@ -13,7 +13,7 @@ struct Program;
 // 7 in the menu ring: a changed list after the colour setup, which closes it so that the whole
 // screen is rebuilt in the new colours.
 ListChange setMenu(Program& p);
-void helpMenu(Program& p);   // 8 in the menu ring
+void helpMenu(Program& p);  // 8 in the menu ring
 
 // The help screens: the whole-screen key summary and the three smaller key screens. Each
 // stays until a key or a mouse button and then gives back what it covered.
@@ -33,4 +33,4 @@ void mouseSpeedPrompt(Program& p);
 void toggleMouseButtons(Program& p);
 void toggleLineNumbers(Program& p);
 
-} // namespace qm
+}  // namespace qm

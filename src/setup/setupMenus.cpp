@@ -23,11 +23,20 @@ const MenuItem setItems[] = {
     {.label = "[Esc] Abort"},
 };
 
-const PopupMenu setPopup{
-    .number = menuNumber::set, .left = 50, .top = 4, .right = 70, .bottom = 10,
-    .tabCol = 54, .tab = "\xbc      \xc8",
-    .textCol = 55, .firstItemRow = setFirstRow, .items = setItems,
-    .areaLeft = 400, .areaRight = 560, .areaTop = 48, .areaBottom = 64};
+const PopupMenu setPopup{.number = menuNumber::set,
+                         .left = 50,
+                         .top = 4,
+                         .right = 70,
+                         .bottom = 10,
+                         .tabCol = 54,
+                         .tab = "\xbc      \xc8",
+                         .textCol = 55,
+                         .firstItemRow = setFirstRow,
+                         .items = setItems,
+                         .areaLeft = 400,
+                         .areaRight = 560,
+                         .areaTop = 48,
+                         .areaBottom = 64};
 
 // ---- Help (8): the main help screen and the three key screens; Q closes. After a screen
 // the menu goes on with the selection unchanged. ----
@@ -51,19 +60,26 @@ const MenuItem helpItems[] = {
     {.label = "[Esc]  Abort"},
 };
 
-const PopupMenu helpPopup{
-    .number = menuNumber::help, .left = 54, .top = 4, .right = 79, .bottom = 16,
-    .tabCol = 61, .tab = "\xbc      \xc8",
-    .textCol = 60, .firstItemRow = 6, .items = helpItems,
-    .areaLeft = 432, .areaRight = 632, .areaTop = 48, .areaBottom = 112,
-    .qCloses = true};
+const PopupMenu helpPopup{.number = menuNumber::help,
+                          .left = 54,
+                          .top = 4,
+                          .right = 79,
+                          .bottom = 16,
+                          .tabCol = 61,
+                          .tab = "\xbc      \xc8",
+                          .textCol = 60,
+                          .firstItemRow = 6,
+                          .items = helpItems,
+                          .areaLeft = 432,
+                          .areaRight = 632,
+                          .areaTop = 48,
+                          .areaBottom = 112,
+                          .qCloses = true};
 
-} // namespace
+}  // namespace
 
 // Only the colour setup closes the menu through its item.
-ListChange setMenu(Program& p) {
-    return runPopup(p, setPopup) == 1 ? ListChange::changed : ListChange::none;
-}
+ListChange setMenu(Program& p) { return runPopup(p, setPopup) == 1 ? ListChange::changed : ListChange::none; }
 void helpMenu(Program& p) { runPopup(p, helpPopup); }
 
-} // namespace qm
+}  // namespace qm

@@ -12,8 +12,8 @@
 
 namespace qm {
 
-void openFramedWindow(Program& p, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom,
-                      uint8_t fill, uint8_t frame) {
+void openFramedWindow(Program& p, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t fill,
+                      uint8_t frame) {
     mouseHide(p);
     setWindow(p, left, top, right, bottom);
     p.screen.textAttr = fill;
@@ -31,8 +31,7 @@ void writeThreeDigits(Program& p, uint8_t row, uint8_t col, unsigned value, uint
     mouseShow(p);
 }
 
-void readLineAt(Program& p, uint8_t row, uint8_t col, uint8_t attr, uint8_t* buffer,
-                uint8_t capacity) {
+void readLineAt(Program& p, uint8_t row, uint8_t col, uint8_t attr, uint8_t* buffer, uint8_t capacity) {
     buffer[0] = capacity;
     p.screen.textAttr = attr;
     gotoCell(p, row, col);
@@ -55,4 +54,4 @@ bool takeKeyOrRightClick(Program& p, uint16_t& key) {
     }
 }
 
-} // namespace qm
+}  // namespace qm

@@ -42,8 +42,7 @@ constexpr double microsecondsPerIteration = 40000.0 / 60000.0;
 // common terminals at the right size, in lines at most `cols` wide.
 std::vector<std::string> enlargeRequest(int cols, int rows) {
     char first[96];
-    std::snprintf(first, sizeof first, "Please enlarge the terminal to 80x25 (it is %dx%d now).", cols,
-                  rows);
+    std::snprintf(first, sizeof first, "Please enlarge the terminal to 80x25 (it is %dx%d now).", cols, rows);
     const std::string how =
         "Make the window larger, or start the terminal at that size: xterm -geometry 80x25, "
         "urxvt -geometry 80x25, gnome-terminal --geometry=80x25. In tmux the window is the "
@@ -71,11 +70,10 @@ std::vector<std::string> enlargeRequest(int cols, int rows) {
     return lines;
 }
 
-} // namespace
+}  // namespace
 
 ConsoleHost::ConsoleHost(ConsoleOptions options)
-    : options_(options),
-      painter_(PainterOptions{options.mono, options.trueColor}),
+    : options_(options), painter_(PainterOptions{options.mono, options.trueColor}),
       decoder_(InputDecoderOptions{options.escDelayMs, false}) {}
 
 ConsoleHost::~ConsoleHost() { close(); }
@@ -129,7 +127,7 @@ void ConsoleHost::send(const std::string& bytes) {
 }
 
 void ConsoleHost::checkSize(Machine* machine) {
-    struct winsize ws{};
+    struct winsize ws {};
     int rows = 0, cols = 0;
     if (::ioctl(options_.outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
         rows = ws.ws_row;
@@ -221,9 +219,8 @@ void ConsoleHost::deliver(Machine& m) {
     // Keys that came in one read (a paste the terminal did not mark, keys sent by a tool, what
     // was typed while the program was busy) wait outside the ring as a marked paste does, so
     // none is lost to its fifteen places; a screen that empties the ring drops them all.
-    const bool burst = std::count_if(events_.begin(), events_.end(), [](const InputEvent& e) {
-                           return e.kind != InputEvent::Kind::mouse;
-                       }) > 1;
+    const bool burst = std::count_if(events_.begin(), events_.end(),
+                                     [](const InputEvent& e) { return e.kind != InputEvent::Kind::mouse; }) > 1;
     for (const InputEvent& e : events_) {
         if (tooSmall_) {
             // The screen cannot be seen: nothing acts on the program blindly. A key or a
@@ -325,4 +322,4 @@ void ConsoleHost::beep(Machine&) {
     if (opened_) send("\a");
 }
 
-} // namespace qm
+}  // namespace qm

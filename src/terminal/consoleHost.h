@@ -18,7 +18,7 @@ struct ConsoleOptions {
     bool mouse = true;       // ask the terminal for mouse reports
     bool trueColor = false;  // 24-bit colours (COLORTERM says the terminal has them)
     int inFd = 0, outFd = 1;
-    int escDelayMs = 25;     // how long a lone ESC waits for the rest of a key's sequence
+    int escDelayMs = 25;  // how long a lone ESC waits for the rest of a key's sequence
 };
 
 class ConsoleHost final : public Host {
@@ -69,10 +69,10 @@ private:
     int wakeFd_ = -1;
     bool opened_ = false;
     bool tooSmall_ = false;
-    uint16_t heldButtons_ = 0;          // as the last mouse report gave them
+    uint16_t heldButtons_ = 0;  // as the last mouse report gave them
     int rows_ = 0, cols_ = 0;
     int haltSignal_ = 0;
-    Clock::time_point lastCheck_{};     // when a busy program last had the terminal checked
+    Clock::time_point lastCheck_{};  // when a busy program last had the terminal checked
     // A busy program's input polls from one look at the clock to the next.
     uint32_t pollsPerLook_ = 1;
     Clock::time_point lastLook_{};
@@ -89,4 +89,4 @@ private:
     bool shownValid_ = false;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -28,16 +28,16 @@ std::vector<long> parseParams(std::string_view s) {
     std::vector<long> v{0};
     bool sub = false;
     for (char c : s) {
-        if (c == ';') { v.push_back(0); sub = false; }
-        else if (c == ':') sub = true;
+        if (c == ';') {
+            v.push_back(0);
+            sub = false;
+        } else if (c == ':') sub = true;
         else if (c >= '0' && c <= '9' && !sub) v.back() = std::min(v.back() * 10 + (c - '0'), 100000L);
     }
     return v;
 }
 
-long param(const std::vector<long>& v, size_t i, long dflt) {
-    return i < v.size() && v[i] != 0 ? v[i] : dflt;
-}
+long param(const std::vector<long>& v, size_t i, long dflt) { return i < v.size() && v[i] != 0 ? v[i] : dflt; }
 
 bool tildeKey(long code, bool rxvt, NamedKey& key, unsigned& mods) {
     switch (code) {
@@ -99,7 +99,7 @@ bool rxvtArrow(uint8_t f, NamedKey& key) {
     }
 }
 
-} // namespace
+}  // namespace
 
 InputDecoder::InputDecoder(InputDecoderOptions options) : options_(std::move(options)) {
     options_.pasteQuietMs = std::max(options_.pasteQuietMs, options_.escDelayMs);
@@ -134,7 +134,7 @@ void pasteKey(std::vector<InputEvent>& out, uint16_t word) {
     e.key = word;
     out.push_back(e);
 }
-} // namespace
+}  // namespace
 
 size_t InputDecoder::pasteText(std::string_view b, std::vector<InputEvent>& out) {
     size_t end = b.find(pasteEnd);
@@ -160,8 +160,7 @@ size_t InputDecoder::pasteText(std::string_view b, std::vector<InputEvent>& out)
             // A character of more than one byte: all of it, or wait for its rest.
             std::vector<InputEvent> keys;
             size_t used = 0;
-            if (parseUtf8(b.substr(at, text - at), used, keys, end != std::string_view::npos) ==
-                Parse::incomplete)
+            if (parseUtf8(b.substr(at, text - at), used, keys, end != std::string_view::npos) == Parse::incomplete)
                 break;
             for (const InputEvent& k : keys) pasteKey(out, k.key);
             at += used;
@@ -203,8 +202,8 @@ void InputDecoder::expire(std::vector<InputEvent>& out) {
     held_.clear();
 }
 
-InputDecoder::Parse InputDecoder::parseOne(std::string_view b, size_t& used,
-                                           std::vector<InputEvent>& out, bool final) {
+InputDecoder::Parse InputDecoder::parseOne(std::string_view b, size_t& used, std::vector<InputEvent>& out,
+                                           bool final) {
     final_ = final;
     uint8_t c = static_cast<uint8_t>(b[0]);
     if (skipping_) {  // the rest of an overlong sequence, up to its final byte
@@ -231,12 +230,11 @@ InputDecoder::Parse InputDecoder::parseOne(std::string_view b, size_t& used,
 }
 
 // b[start - 1] is ESC and b[start] the byte after it.
-InputDecoder::Parse InputDecoder::parseEscape(std::string_view b, size_t start, bool alt,
-                                              size_t& used, std::vector<InputEvent>& out) {
+InputDecoder::Parse InputDecoder::parseEscape(std::string_view b, size_t start, bool alt, size_t& used,
+                                              std::vector<InputEvent>& out) {
     uint8_t n = static_cast<uint8_t>(b[start]);
     if (n == '[' || n == 'O') {
-        Parse r = n == '[' ? parseCsi(b, start + 1, alt, used, out)
-                           : parseSs3(b, start + 1, alt, used, out);
+        Parse r = n == '[' ? parseCsi(b, start + 1, alt, used, out) : parseSs3(b, start + 1, alt, used, out);
         if (r == Parse::done || !final_) return r;
         // Timed out inside a sequence: ESC [ or ESC O alone was Alt with that key; anything
         // longer is an unfinished sequence and is dropped.
@@ -277,8 +275,7 @@ InputDecoder::Parse InputDecoder::parseCsi(std::string_view b, size_t p, bool al
         uint8_t f = static_cast<uint8_t>(b[p + 1]);
         used = p + 2;
         if (f >= 'A' && f <= 'E')
-            pushKey(out, namedKeyWord(static_cast<NamedKey>(static_cast<int>(NamedKey::f1) + (f - 'A')),
-                                      altMod));
+            pushKey(out, namedKeyWord(static_cast<NamedKey>(static_cast<int>(NamedKey::f1) + (f - 'A')), altMod));
         return Parse::done;
     }
     if (c == 'M') {  // X10 mouse report: three raw bytes, each offset by 32
@@ -287,8 +284,8 @@ InputDecoder::Parse InputDecoder::parseCsi(std::string_view b, size_t p, bool al
         int code = static_cast<uint8_t>(b[p + 1]) - 32;
         used = p + 4;
         if (code < 0) return Parse::done;
-        mouseReport(code, coord(static_cast<uint8_t>(b[p + 2])), coord(static_cast<uint8_t>(b[p + 3])),
-                    false, false, out);
+        mouseReport(code, coord(static_cast<uint8_t>(b[p + 2])), coord(static_cast<uint8_t>(b[p + 3])), false,
+                    false, out);
         return Parse::done;
     }
     // Parameter bytes 30h-3Fh, intermediates 20h-2Fh, a final byte 40h-7Eh; rxvt ends its
@@ -391,8 +388,8 @@ InputDecoder::Parse InputDecoder::parseSs3(std::string_view b, size_t p, bool al
     return Parse::done;
 }
 
-InputDecoder::Parse InputDecoder::parseUtf8(std::string_view b, size_t& used,
-                                            std::vector<InputEvent>& out, bool final) {
+InputDecoder::Parse InputDecoder::parseUtf8(std::string_view b, size_t& used, std::vector<InputEvent>& out,
+                                            bool final) {
     uint8_t c = static_cast<uint8_t>(b[0]);
     size_t len = (c >= 0xC2 && c < 0xE0) ? 2 : (c >= 0xE0 && c < 0xF0) ? 3 : (c >= 0xF0 && c < 0xF5) ? 4 : 0;
     char32_t cp = len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
@@ -415,8 +412,7 @@ InputDecoder::Parse InputDecoder::parseUtf8(std::string_view b, size_t& used,
     return Parse::done;
 }
 
-void InputDecoder::mouseReport(int code, long x, long y, bool release, bool sgr,
-                               std::vector<InputEvent>& out) {
+void InputDecoder::mouseReport(int code, long x, long y, bool release, bool sgr, std::vector<InputEvent>& out) {
     if ((code & (64 | 128)) == 0) {  // wheel and extra buttons only move the pointer
         int btn = code & 3;
         uint16_t bit = btn == 0 ? 1 : btn == 1 ? 4 : btn == 2 ? 2 : 0;  // left, middle, right
@@ -436,4 +432,4 @@ void InputDecoder::mouseReport(int code, long x, long y, bool release, bool sgr,
     out.push_back(e);
 }
 
-} // namespace qm
+}  // namespace qm

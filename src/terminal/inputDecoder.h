@@ -26,7 +26,7 @@ struct InputEvent {
 
 struct InputDecoderOptions {
     using Clock = std::chrono::steady_clock;
-    int escDelayMs = 25;          // how long a lone ESC waits for the rest of a sequence
+    int escDelayMs = 25;  // how long a lone ESC waits for the rest of a sequence
     // rxvt numbers Shift+F1..F10 as CSI 23~..34~ (F11, F12 come first), the Linux console as
     // CSI 25~..34~ for Shift+F1..F8; the two disagree on 25~..34~.
     bool rxvtFunctionKeys = false;
@@ -62,12 +62,9 @@ public:
 private:
     enum class Parse { done, incomplete };
     Parse parseOne(std::string_view b, size_t& used, std::vector<InputEvent>& out, bool final);
-    Parse parseEscape(std::string_view b, size_t start, bool alt, size_t& used,
-                      std::vector<InputEvent>& out);
-    Parse parseCsi(std::string_view b, size_t start, bool alt, size_t& used,
-                   std::vector<InputEvent>& out);
-    Parse parseSs3(std::string_view b, size_t start, bool alt, size_t& used,
-                   std::vector<InputEvent>& out);
+    Parse parseEscape(std::string_view b, size_t start, bool alt, size_t& used, std::vector<InputEvent>& out);
+    Parse parseCsi(std::string_view b, size_t start, bool alt, size_t& used, std::vector<InputEvent>& out);
+    Parse parseSs3(std::string_view b, size_t start, bool alt, size_t& used, std::vector<InputEvent>& out);
     Parse parseUtf8(std::string_view b, size_t& used, std::vector<InputEvent>& out, bool final);
     void mouseReport(int code, long x, long y, bool release, bool sgr, std::vector<InputEvent>& out);
     // Inside a paste: the text up to the end marker as keys; returns the bytes taken (all of
@@ -84,4 +81,4 @@ private:
     InputDecoderOptions::Clock::time_point lastBytes_{};
 };
 
-} // namespace qm
+}  // namespace qm

@@ -8,7 +8,9 @@ namespace qm {
 
 namespace {
 
-struct Rgb { uint8_t r, g, b; };
+struct Rgb {
+    uint8_t r, g, b;
+};
 
 // The CGA palette in the PC's order: blue is bit 0, green bit 1, red bit 2, intensity bit 3;
 // colour 6 is brown, not dark yellow.
@@ -35,7 +37,7 @@ void appendUtf8(char32_t cp, std::string& out) {
     }
 }
 
-} // namespace
+}  // namespace
 
 ScreenPainter::ScreenPainter(PainterOptions options) : options_(options) { invalidate(); }
 
@@ -65,8 +67,8 @@ std::string ScreenPainter::attributeSequence(uint8_t a) const {
     char buf[80];
     std::string s = "\x1b[0";
     if (options_.trueColor) {
-        std::snprintf(buf, sizeof buf, ";38;2;%d;%d;%d;48;2;%d;%d;%d", cga[fg].r, cga[fg].g,
-                      cga[fg].b, cga[bg].r, cga[bg].g, cga[bg].b);
+        std::snprintf(buf, sizeof buf, ";38;2;%d;%d;%d;48;2;%d;%d;%d", cga[fg].r, cga[fg].g, cga[fg].b, cga[bg].r,
+                      cga[bg].g, cga[bg].b);
     } else {
         int f = ansiIndex(fg & 7), b = ansiIndex(bg);
         std::snprintf(buf, sizeof buf, ";%d;%d", (fg & 8) ? 90 + f : 30 + f, 40 + b);
@@ -135,4 +137,4 @@ void ScreenPainter::paint(const uint16_t* cells, bool cursorVisible, int cursorR
     }
 }
 
-} // namespace qm
+}  // namespace qm

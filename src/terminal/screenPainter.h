@@ -22,8 +22,7 @@ public:
     void invalidate();
     // Appends to `out` what makes the terminal show `cells` (character in the low byte,
     // attribute in the high byte, row by row) with the cursor where the BIOS has it.
-    void paint(const uint16_t* cells, bool cursorVisible, int cursorRow, int cursorCol,
-               std::string& out);
+    void paint(const uint16_t* cells, bool cursorVisible, int cursorRow, int cursorCol, std::string& out);
 
     // The SGR sequence for one attribute byte (exposed for tests).
     std::string attributeSequence(uint8_t attribute) const;
@@ -33,11 +32,11 @@ private:
 
     PainterOptions options_;
     uint16_t shown_[screenRows * screenCols];
-    bool valid_ = false;     // shown_ is what the terminal shows
+    bool valid_ = false;               // shown_ is what the terminal shows
     int termRow_ = -1, termCol_ = -1;  // the terminal's cursor, -1 when not known
-    int attr_ = -1;          // the attribute the terminal writes with, -1 when not known
-    bool cursorOn_ = false;  // the terminal's cursor is visible
+    int attr_ = -1;                    // the attribute the terminal writes with, -1 when not known
+    bool cursorOn_ = false;            // the terminal's cursor is visible
     int cursorRow_ = -1, cursorCol_ = -1;
 };
 
-} // namespace qm
+}  // namespace qm

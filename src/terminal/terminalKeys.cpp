@@ -12,7 +12,9 @@ unsigned keyMod::fromParameter(long p) {
 
 namespace {
 
-struct Row { uint16_t plain, control, alternate; };
+struct Row {
+    uint16_t plain, control, alternate;
+};
 
 // Cursor and editing keys: Shift gives the plain word (the BIOS tells Shift by its flags only).
 Row editRow(NamedKey k) {
@@ -32,7 +34,7 @@ Row editRow(NamedKey k) {
     }
 }
 
-} // namespace
+}  // namespace
 
 // With several modifiers held the PC keyboard gives Alt's word before Ctrl's before Shift's.
 uint16_t namedKeyWord(NamedKey k, unsigned mods) {
@@ -42,12 +44,10 @@ uint16_t namedKeyWord(NamedKey k, unsigned mods) {
         return alt ? key::altF(n) : ctrl ? key::ctrlF(n) : shift ? key::shiftF(n) : key::f(n);
     }
     switch (k) {
-    case NamedKey::tab:
-        return alt ? key::altTab : ctrl ? key::ctrlTab : shift ? key::shiftTab : key::tab;
+    case NamedKey::tab: return alt ? key::altTab : ctrl ? key::ctrlTab : shift ? key::shiftTab : key::tab;
     case NamedKey::enter: return alt ? key::altEnter : ctrl ? key::ctrlEnter : key::enter;
     case NamedKey::esc: return alt ? key::altEsc : key::esc;
-    case NamedKey::backspace:
-        return alt ? key::altBackspace : ctrl ? key::ctrlBackspace : key::backspace;
+    case NamedKey::backspace: return alt ? key::altBackspace : ctrl ? key::ctrlBackspace : key::backspace;
     default: break;
     }
     Row r = editRow(k);
@@ -69,9 +69,10 @@ uint16_t asciiKeyWord(uint8_t ch, unsigned mods) {
         return 0;  // Alt with other punctuation gives no key through function 00h
     }
     switch (ch) {
-    case 0x7F: case 0x08: return key::backspace;  // terminals differ in what Backspace sends
+    case 0x7F:
+    case 0x08: return key::backspace;  // terminals differ in what Backspace sends
     case 0x0A: return key::ctrlLetter('J');
-    case 0x00: return key::ctrl2;                  // Ctrl+2 (Ctrl+@, Ctrl+Space)
+    case 0x00: return key::ctrl2;  // Ctrl+2 (Ctrl+@, Ctrl+Space)
     case 0x1C: return key::ctrlBackslash;
     case 0x1D: return key::ctrlRightBracket;
     case 0x1E: return key::ctrl6;
@@ -82,4 +83,4 @@ uint16_t asciiKeyWord(uint8_t ch, unsigned mods) {
     return w ? *w : 0;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -17,11 +17,11 @@ namespace keyMod {
 constexpr unsigned shift = 1, alt = 2, ctrl = 4;
 // xterm's modifier parameter: 1 + (shift 1, alt 2, ctrl 4, meta 8); meta counts as Alt.
 unsigned fromParameter(long p);
-}
+}  // namespace keyMod
 
 // The word a PC keyboard gives; 0 when that combination gives no key on a PC.
 uint16_t namedKeyWord(NamedKey key, unsigned mods);
 // A byte the terminal sent as itself (ASCII or a control code), with Alt when ESC came first.
 uint16_t asciiKeyWord(uint8_t ch, unsigned mods);
 
-} // namespace qm
+}  // namespace qm

@@ -51,8 +51,8 @@ int wakePipe[2] = {-1, -1};
 // Every signal whose default ends the program and that can be caught: the terminal is given
 // back on each. A write to a closed pipe and one beyond the file-size limit fail instead of
 // ending the program; the caller handles the failed write.
-constexpr int endingSignals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT,  SIGUSR1,
-                                 SIGUSR2, SIGALRM, SIGXCPU,   SIGVTALRM, SIGPROF};
+constexpr int endingSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1,
+                                 SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF};
 constexpr int ignoredSignals[] = {SIGPIPE, SIGXFSZ};
 constexpr int backgroundSignals[] = {SIGTTOU, SIGTTIN};
 constexpr int crashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -100,7 +100,7 @@ void wake() {
 
 // Seconds on the monotonic clock (async-signal-safe).
 sig_atomic_t monotonicSeconds() {
-    struct timespec now{};
+    struct timespec now {};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return sig_atomic_t(now.tv_sec);
 }
@@ -137,7 +137,7 @@ void stopAsByDefault(int sig, void (*handler)(int)) {
     sigemptyset(&stop);
     sigaddset(&stop, sig);
     ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // blocked while its handler runs
-    ::raise(sig);  // stops here until SIGCONT
+    ::raise(sig);                                // stops here until SIGCONT
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
     sigemptyset(&sa.sa_mask);
@@ -185,7 +185,7 @@ void onCrash(int sig) {
     ::raise(sig);
 }
 
-} // namespace
+}  // namespace
 
 bool enter(int inFd, int outFd, bool mouse, std::string& error) {
     if (!::isatty(inFd) || !::isatty(outFd)) {
@@ -200,8 +200,8 @@ bool enter(int inFd, int outFd, bool mouse, std::string& error) {
     ttyIn = inFd;
     ttyOut = outFd;
     savedTermios = t;
-    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
-                                        IXON | IXOFF | IXANY);
+    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
+                                        IXANY);
     t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
@@ -311,4 +311,4 @@ void drainWakeups() {
     while (wakePipe[0] >= 0 && ::read(wakePipe[0], buf, sizeof buf) > 0) {}
 }
 
-} // namespace qm::terminalModes
+}  // namespace qm::terminalModes

@@ -39,4 +39,4 @@ bool takeResize();
 // Empties the wake-up pipe.
 void drainWakeups();
 
-} // namespace qm::terminalModes
+}  // namespace qm::terminalModes

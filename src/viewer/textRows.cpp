@@ -13,12 +13,9 @@ RowEnd rowEnd(const uint8_t* text, uint32_t length, uint32_t start) {
     while (pos < length) {
         uint8_t b = text[pos++];
         if (b == textByte::lf) return {pos, true};
-        if (b == textByte::cr)
-            col = 0;
-        else if (b == textByte::tab && col < textRow::lastTabStop)
-            col = (col / 8 + 1) * 8;
-        else if (b >= textByte::space || b == textByte::tab)
-            ++col;
+        if (b == textByte::cr) col = 0;
+        else if (b == textByte::tab && col < textRow::lastTabStop) col = (col / 8 + 1) * 8;
+        else if (b >= textByte::space || b == textByte::tab) ++col;
         ++bytes;
         if (col > textRow::lastColumn || bytes == textRow::maxBytes) {
             if (pos < length && text[pos] == textByte::lf) ++pos;
@@ -28,4 +25,4 @@ RowEnd rowEnd(const uint8_t* text, uint32_t length, uint32_t start) {
     return {pos, false};
 }
 
-} // namespace qm
+}  // namespace qm

@@ -10,18 +10,18 @@
 namespace qm {
 
 namespace textRow {
-constexpr uint8_t maxBytes = 81;   // bytes of a row that neither wraps nor meets a line feed
+constexpr uint8_t maxBytes = 81;  // bytes of a row that neither wraps nor meets a line feed
 constexpr uint8_t lastColumn = 79;
 constexpr uint8_t lastTabStop = 72;  // a tab at or beyond it is one blank
-}
+}  // namespace textRow
 
 struct RowEnd {
-    uint32_t next;   // the first byte of the following row
-    bool closed;     // ended by a line feed, a wrap or the byte limit, not by the text's end
+    uint32_t next;  // the first byte of the following row
+    bool closed;    // ended by a line feed, a wrap or the byte limit, not by the text's end
 };
 
 // The row of `text` (`length` bytes) that starts at `start`, by the cursor rules of
 // writeTextChar from column 0.
 RowEnd rowEnd(const uint8_t* text, uint32_t length, uint32_t start);
 
-} // namespace qm
+}  // namespace qm

@@ -16,11 +16,11 @@ namespace qm {
 
 namespace {
 
-constexpr uint8_t textBottom = 23;         // rows 0 to 23 hold the text
+constexpr uint8_t textBottom = 23;  // rows 0 to 23 hold the text
 constexpr uint8_t barRow = 24;
 constexpr uint8_t pageRows = 24;
-constexpr uint8_t counterCol = 74;         // four digits, 74 to 77
-constexpr uint8_t wideCounterCol = 73;     // five digits from 10,000 on, 73 to 77
+constexpr uint8_t counterCol = 74;      // four digits, 74 to 77
+constexpr uint8_t wideCounterCol = 73;  // five digits from 10,000 on, 73 to 77
 constexpr uint16_t wideCounter = 10000;
 constexpr uint8_t emptyNoticePauses = 20;
 
@@ -218,10 +218,8 @@ void pageDown(Program& p) {
 }
 
 void lineDown(Program& p) {
-    if (p.viewer.endFlag)
-        endNotice(p);
-    else
-        scrollOneLine(p);
+    if (p.viewer.endFlag) endNotice(p);
+    else scrollOneLine(p);
 }
 
 void pageUp(Program& p) {
@@ -352,7 +350,7 @@ void endViewer(Program& p) {
     mouseMoveTo(p);
 }
 
-} // namespace
+}  // namespace
 
 void runViewer(Program& p) {
     ViewerState& v = p.viewer;
@@ -390,4 +388,4 @@ void runViewer(Program& p) {
     endViewer(p);
 }
 
-} // namespace qm
+}  // namespace qm

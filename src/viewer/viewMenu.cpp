@@ -21,17 +21,24 @@ const MenuItem viewItems[] = {
     {.label = "[Esc]  Abort"},
 };
 
-const PopupMenu viewPopup{
-    .number = menuNumber::view, .left = 0, .top = 4, .right = 17, .bottom = 10,
-    .tabCol = 0, .tab = "\xba       \xc8",
-    .textCol = 2, .firstItemRow = 6, .items = viewItems,
-    .areaLeft = 0, .areaRight = 136, .areaTop = 48, .areaBottom = 64,
-    .click = viewClick};
+const PopupMenu viewPopup{.number = menuNumber::view,
+                          .left = 0,
+                          .top = 4,
+                          .right = 17,
+                          .bottom = 10,
+                          .tabCol = 0,
+                          .tab = "\xba       \xc8",
+                          .textCol = 2,
+                          .firstItemRow = 6,
+                          .items = viewItems,
+                          .areaLeft = 0,
+                          .areaRight = 136,
+                          .areaTop = 48,
+                          .areaBottom = 64,
+                          .click = viewClick};
 
-} // namespace
+}  // namespace
 
-ViewChoice viewMenu(Program& p) {
-    return runPopup(p, viewPopup) == 1 ? ViewChoice::viewer : ViewChoice::none;
-}
+ViewChoice viewMenu(Program& p) { return runPopup(p, viewPopup) == 1 ? ViewChoice::viewer : ViewChoice::none; }
 
-} // namespace qm
+}  // namespace qm

@@ -20,4 +20,4 @@ inline std::string commandOutput(const std::string& command, int& status) {
     return out;
 }
 
-} // namespace qm::test
+}  // namespace qm::test

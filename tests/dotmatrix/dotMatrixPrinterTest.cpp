@@ -310,5 +310,5 @@ TEST(DotMatrixPrinter, TheCharacterSetOfAJob) {
 }
 
 // clang-format on
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

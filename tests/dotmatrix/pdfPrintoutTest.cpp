@@ -54,7 +54,6 @@ protected:
         for (unsigned char c : picture(pdf, 72).pixels) dark += c < 128;
         return dark;
     }
-
 };
 
 // clang-format would put each of two adjacent literals on a line of its own: these end
@@ -72,15 +71,19 @@ TEST_F(Printout, PageCountsFollowTheFormsOfTheJob) {
 
 TEST_F(Printout, TheTextKeepsItsColumnsAndLineNumbers) {
     // A framed header as the program prints it, then numbered lines.
-    std::string header = "\xc9" + std::string(78, '\xcd') + "\xbb\r\n" +
-                         "\xba File: REPORT.TXT       Page: 1" + std::string(47, ' ') + "\xba\r\n" +
-                         "\xc8" + std::string(78, '\xcd') + "\xbc\r\n";
+    std::string header = "\xc9" + std::string(78, '\xcd') + "\xbb\r\n" + "\xba File: REPORT.TXT       Page: 1" +
+                         std::string(47, ' ') + "\xba\r\n" + "\xc8" + std::string(78, '\xcd') + "\xbc\r\n";
     std::string pdf = render(start + header + numbered(1, 57) + numbered(58, 61) + "\x0c\x1b@");
     ASSERT_EQ(pages(pdf), 2);
     std::vector<std::string> first = textLines(pdf, 1);
     ASSERT_GE(first.size(), 60u);
     // The frame is drawn as lines, and its characters are the text under them.
-    EXPECT_EQ(first[0], "\u2554" + [] { std::string s; for (int i = 0; i < 78; ++i) s += "\u2550"; return s; }() + "\u2557");
+    EXPECT_EQ(
+        first[0], "\u2554" + [] {
+            std::string s;
+            for (int i = 0; i < 78; ++i) s += "\u2550";
+            return s;
+        }() + "\u2557");
     EXPECT_EQ(first[1].rfind("\u2551 File: REPORT.TXT", 0), 0u) << first[1];
     EXPECT_LT(first[1].find("File:"), first[1].find("Page: 1"));
     EXPECT_NE(first[1].find("Page: 1"), std::string::npos);
@@ -110,8 +113,9 @@ TEST_F(Printout, IbmCharactersAndStringBytesReadBackAsPrinted) {
     };
     const std::string line = "f(x) = a\\b) (c \x80\x81\x82 \xe0\xe1\xe2 \xf0\xf1\xf2\xfb\xab\tend\xba" "after";
     // clang-format on
-    const std::string expected = "f(x) = a\\b) (c \u00c7\u00fc\u00e9 \u03b1\u00df\u0393 "
-                                 "\u2261\u00b1\u2265\u221a\u00bd   end\u2551after";
+    const std::string expected =
+        "f(x) = a\\b) (c \u00c7\u00fc\u00e9 \u03b1\u00df\u0393 "
+        "\u2261\u00b1\u2265\u221a\u00bd   end\u2551after";
     for (const Case& face : faces) {
         SCOPED_TRACE(face.what);
         std::vector<std::string> lines = textLines(render(start + face.codes + line + "\r\n\x0c\x1b@"), 1);
@@ -127,8 +131,9 @@ TEST_F(Printout, TheEmbeddedFaceHoldsEveryCharacterOfItsText) {
     std::ifstream in(pdf, std::ios::binary);
     const std::string file((std::istreambuf_iterator<char>(in)), {});
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(file, m, std::regex("/Length1 ([0-9]+)/Length ([0-9]+)/Filter/FlateDecode>>\n"
-                                                      "stream\n")))
+    ASSERT_TRUE(std::regex_search(file, m,
+                                  std::regex("/Length1 ([0-9]+)/Length ([0-9]+)/Filter/FlateDecode>>\n"
+                                             "stream\n")))
         << "no embedded face";
     std::string face(std::stoul(m[1].str()), '\0');
     libdeflate_decompressor* unpack = libdeflate_alloc_decompressor();
@@ -140,7 +145,8 @@ TEST_F(Printout, TheEmbeddedFaceHoldsEveryCharacterOfItsText) {
     FT_Library library;
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
     FT_Face ft;
-    ASSERT_EQ(FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(face.data()), FT_Long(size), 0, &ft), 0);
+    ASSERT_EQ(FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(face.data()), FT_Long(size), 0, &ft),
+              0);
     for (char32_t c : {U'A', U'B', U' ', U'\u00c7', U'\u03b1'})
         EXPECT_NE(FT_Get_Char_Index(ft, FT_ULong(c)), 0u) << "no glyph for U+" << std::hex << unsigned(c);
     FT_Done_Face(ft);
@@ -205,5 +211,5 @@ TEST_F(Printout, BoxCharactersJoinIntoLines) {
     EXPECT_GE(best, 576 - 4 - 2) << "a row with no gap between the cells";
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -31,10 +31,13 @@ protected:
     // Each word of page 1 with its box, in points from the top left of the sheet.
     std::vector<Word> words(const std::string& pdf) {
         const std::string out = run("pdftotext -bbox -f 1 -l 1 '" + pdf + "' -");
-        static const std::regex word("<word xMin=\"(-?[0-9.]+)\" yMin=\"(-?[0-9.]+)\" xMax=\"(-?[0-9.]+)\" yMax=\"(-?[0-9.]+)\">([^<]*)</word>");
+        static const std::regex word(
+            "<word xMin=\"(-?[0-9.]+)\" yMin=\"(-?[0-9.]+)\" xMax=\"(-?[0-9.]+)\" "
+            "yMax=\"(-?[0-9.]+)\">([^<]*)</word>");
         std::vector<Word> found;
         for (auto it = std::sregex_iterator(out.begin(), out.end(), word); it != std::sregex_iterator(); ++it)
-            found.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]), (*it)[5]});
+            found.push_back(
+                {std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]), (*it)[5]});
         return found;
     }
     // The page's size in points, as pdfinfo gives it.
@@ -80,7 +83,9 @@ std::string utf8Of(char32_t c) {
     if (c < 0x80) s += char(c);
     else if (c < 0x800) s += {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
     else if (c < 0x10000) s += {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
-    else s += {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+    else
+        s += {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)), char(0x80 | ((c >> 6) & 0x3F)),
+              char(0x80 | (c & 0x3F))};
     return s;
 }
 
@@ -138,7 +143,11 @@ TEST_F(PdfText, Utf8TextReadsBackAsItsUnicodeAndIbmTextAsItsIbmCharacters) {
 // Letter and A4 sheets hold the whole form: the first and the last line of a 66-line form,
 // and of forms longer than the sheet, which are scaled down to fit it.
 TEST_F(PdfText, TheFormSitsWholeOnTheSheetOfThePaper) {
-    struct Form { const char* what; std::string length; int lines; };
+    struct Form {
+        const char* what;
+        std::string length;
+        int lines;
+    };
     // clang-format off
     const Form forms[] = {
         {"66 lines", "\x1b" "CB", 66},
@@ -146,8 +155,12 @@ TEST_F(PdfText, TheFormSitsWholeOnTheSheetOfThePaper) {
         {"12 inches", std::string("\x1b" "C\x00\x0c", 4), 72},
     };
     // clang-format on
-    struct Paper { PrinterPaper paper; double width, height; };
-    const Paper papers[] = {{PrinterPaper::letter, 612, 792}, {PrinterPaper::a4, 595.28, 841.89}, {PrinterPaper::fanfold, 612, 0}};
+    struct Paper {
+        PrinterPaper paper;
+        double width, height;
+    };
+    const Paper papers[] = {
+        {PrinterPaper::letter, 612, 792}, {PrinterPaper::a4, 595.28, 841.89}, {PrinterPaper::fanfold, 612, 0}};
     for (const Form& f : forms) {
         for (const Paper& p : papers) {
             SCOPED_TRACE(std::string(f.what) + " on paper " + std::to_string(int(p.paper)));
@@ -180,10 +193,19 @@ TEST_F(PdfText, TheFormSitsWholeOnTheSheetOfThePaper) {
 // Where characters land: 10, 12 and 17.1 characters an inch, double width; lines of 1/6,
 // 1/8, 7/72, n/216 and n/72 inch.
 TEST_F(PdfText, PitchesAndLineSpacingPlaceCharactersAsOnPaper) {
-    struct Pitch { const char* what; std::string codes; double cell; };
+    struct Pitch {
+        const char* what;
+        std::string codes;
+        double cell;
+    };
     const Pitch pitches[] = {
-        {"pica", "\x1bP", 7.2}, {"elite", "\x1bM", 6}, {"condensed", "\x0f", 4.2}, {"condensed elite", "\x1bM\x0f", 3.6},
-        {"15 an inch", "\x1bg", 4.8}, {"double width", "\x1bW1", 14.4}, {"one line double width", "\x0e", 14.4},
+        {"pica", "\x1bP", 7.2},
+        {"elite", "\x1bM", 6},
+        {"condensed", "\x0f", 4.2},
+        {"condensed elite", "\x1bM\x0f", 3.6},
+        {"15 an inch", "\x1bg", 4.8},
+        {"double width", "\x1bW1", 14.4},
+        {"one line double width", "\x0e", 14.4},
     };
     for (const Pitch& p : pitches) {
         SCOPED_TRACE(p.what);
@@ -193,7 +215,11 @@ TEST_F(PdfText, PitchesAndLineSpacingPlaceCharactersAsOnPaper) {
         EXPECT_NEAR(w[1].xMin - w[0].xMin, 10 * p.cell, 0.2);
         EXPECT_NEAR(w[1].xMax - w[1].xMin, 10 * p.cell, 0.6);
     }
-    struct Spacing { const char* what; std::string codes; double line; };
+    struct Spacing {
+        const char* what;
+        std::string codes;
+        double line;
+    };
     // clang-format off
     const Spacing spacings[] = {
         {"6 lines an inch", "", 12}, {"ESC 0", "\x1b" "0", 9}, {"ESC 1", "\x1b" "1", 7}, {"ESC 2", "\x1b" "0\x1b" "2", 12},
@@ -252,5 +278,5 @@ TEST_F(PdfText, APrintoutOfManyPagesIsWhole) {
     EXPECT_NE(run("pdftotext -f 139999 -l 140000 '" + pdf + "' -").find('A'), std::string::npos);
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -19,9 +19,9 @@ namespace qm::test {
 
 class PrintoutFixture : public ::testing::Test {
 protected:
-
     // Renders a byte stream; the PDF's path.
-    std::string render(const std::string& stream, const std::string& name = "out", VirtualPrinterOptions options = {}) {
+    std::string render(const std::string& stream, const std::string& name = "out",
+                       VirtualPrinterOptions options = {}) {
         const std::string prn = (dir_ / (name + ".prn")).string(), pdf = (dir_ / (name + ".pdf")).string();
         std::ofstream(prn, std::ios::binary) << stream;
         std::string error;
@@ -50,8 +50,8 @@ protected:
     }
     // The lines of a page's text with its columns, blank ones left out, without trailing blanks.
     std::vector<std::string> textLines(const std::string& pdf, int page = 1) {
-        std::istringstream text(run("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) +
-                                    " '" + pdf + "' -"));
+        std::istringstream text(run("pdftotext -layout -f " + std::to_string(page) + " -l " +
+                                    std::to_string(page) + " '" + pdf + "' -"));
         std::vector<std::string> lines;
         for (std::string line; std::getline(text, line);) {
             while (!line.empty() && (line.back() == ' ' || line.back() == '\f')) line.pop_back();
@@ -82,4 +82,4 @@ inline std::string numbered(int from, int to) {
     return s;
 }
 
-} // namespace qm::test
+}  // namespace qm::test

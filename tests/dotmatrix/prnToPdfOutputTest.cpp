@@ -31,7 +31,9 @@ protected:
         for (int i = 0; i < 400; ++i) job_ += "a line of the job, number " + std::to_string(i) + "\r\n";
         write("job.prn", job_);
     }
-    void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name, std::ios::binary) << text; }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+    }
     std::string read(const std::string& name) {
         std::ifstream in(dir_ / name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -52,8 +54,8 @@ TEST_F(PrnToPdfOutput, TheInputUnderAnyOfItsNamesIsRefusedAndKept) {
     fs::create_hard_link(dir_ / "job.prn", dir_ / "hard.prn");
     fs::create_symlink("job.prn", dir_ / "soft.pdf");
     fs::create_directory(dir_ / "sub");
-    for (const std::string& out : {path("job.prn"), (dir_ / "sub/../job.prn").string(), path("hard.prn"),
-                                   path("soft.pdf")}) {
+    for (const std::string& out :
+         {path("job.prn"), (dir_ / "sub/../job.prn").string(), path("hard.prn"), path("soft.pdf")}) {
         SCOPED_TRACE(out);
         std::string error;
         EXPECT_EQ(renderPrinterFile(path("job.prn"), out, error), -1);
@@ -69,7 +71,8 @@ TEST_F(PrnToPdfOutput, AWholePdfReplacesTheOldOneAndNothingIsLeftBeside) {
     EXPECT_GT(renderPrinterFile(path("job.prn"), path("out.pdf"), error), 0) << error;
     EXPECT_EQ(read("out.pdf").substr(0, 5), "%PDF-");
     EXPECT_EQ(entries(), (std::set<std::string>{"job.prn", "out.pdf"}));
-    EXPECT_GT(renderPrinterFile(path("job.prn"), "/dev/null", error), 0) << "a device is written as it is: " << error;
+    EXPECT_GT(renderPrinterFile(path("job.prn"), "/dev/null", error), 0)
+        << "a device is written as it is: " << error;
 }
 
 // Under a file-size limit smaller than the PDF: an error, the old output as it was, no torn
@@ -106,5 +109,5 @@ TEST_F(PrnToPdfOutput, PermissionALinkAnotherUserPlantedAsTheOutputIsRefused) {
     EXPECT_EQ(read("secret"), "root's own");
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -97,5 +97,5 @@ TEST(CorruptDataFile, AProgramEndedWithoutItsQuitDialogLeavesTheFileAsItWas) {
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -64,9 +64,9 @@ inline void enterDirectory(TestMachine& t, int index) {
 }
 
 // Permission bits do not stop root, so the cases that take a permission away cannot run as it.
-#define QM_SKIP_AS_ROOT()                                                                   \
-    do {                                                                                    \
-        if (geteuid() == 0) GTEST_SKIP() << "running as root, who may read every file";     \
+#define QM_SKIP_AS_ROOT()                                                               \
+    do {                                                                                \
+        if (geteuid() == 0) GTEST_SKIP() << "running as root, who may read every file"; \
     } while (0)
 
-} // namespace qm::test
+}  // namespace qm::test

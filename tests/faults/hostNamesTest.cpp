@@ -39,8 +39,7 @@ const std::vector<std::string> oddFiles = {
 
 TEST(HostNames, EachOddNameIsItsOwnDosNameAndLeadsBackToItsFile) {
     TestMachine t;
-    for (size_t i = 0; i < oddFiles.size(); ++i)
-        t.writeFile(oddFiles[i], std::string(i + 1, 'x'));
+    for (size_t i = 0; i < oddFiles.size(); ++i) t.writeFile(oddFiles[i], std::string(i + 1, 'x'));
     startList(t);
 
     std::vector<std::string> names = pageNames(t);
@@ -61,8 +60,13 @@ TEST(HostNames, EachOddNameIsItsOwnDosNameAndLeadsBackToItsFile) {
 }
 
 TEST(HostNames, DirectoriesWithOddNamesAreEnteredAndLeftAgain) {
-    const std::string dirs[] = {"dir with space", "\xc3\x84\xc3\x96\xc3\x9c", "back\\slash", "co:lon",
-                                std::string(255, 'd'), "Case", "case"};
+    const std::string dirs[] = {"dir with space",
+                                "\xc3\x84\xc3\x96\xc3\x9c",
+                                "back\\slash",
+                                "co:lon",
+                                std::string(255, 'd'),
+                                "Case",
+                                "case"};
     for (const std::string& dir : dirs) {
         SCOPED_TRACE(dir.substr(0, 20));
         TestMachine t;
@@ -90,5 +94,5 @@ TEST(HostNames, DirectoriesWithOddNamesAreEnteredAndLeftAgain) {
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -1,8 +1,8 @@
 // Printing when things go wrong: a redirect onto a drive that fills, the file to redirect or
 // preview gone or unreadable by the time the job opens it, and printer targets that
 // fail part-way through a long job (a command that ends at once or part-way, a FIFO nobody
-// reads, paper out or off line and a restart). Every failure shows its message, the input stays as it was and the program
-// goes on (Esc still opens the quit dialog).
+// reads, paper out or off line and a restart). Every failure shows its message, the input stays as it was and the
+// program goes on (Esc still opens the quit dialog).
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -62,7 +62,10 @@ TEST(PrintFaults, ARedirectOntoADiskThatFills) {
 // copy loop opens it (taken away before R, or while the name dialog waits): "File not found!"
 // on row 24, the output created and left empty, the input (where it is still there) as it was.
 TEST(PrintFaults, ARedirectWhoseInputIsRemovedOrLosesItsReadPermission) {
-    struct Case { const char* what; bool permission, beforeTheJob; } cases[] = {
+    struct Case {
+        const char* what;
+        bool permission, beforeTheJob;
+    } cases[] = {
         {"removed while the name dialog waits", false, false},
         {"read permission taken away before the job", true, true},
         {"read permission taken away while the name dialog waits", true, false},
@@ -77,10 +80,8 @@ TEST(PrintFaults, ARedirectWhoseInputIsRemovedOrLosesItsReadPermission) {
         ASSERT_TRUE(cursorToName(t, "IN.TXT"));
         fs::path in = t.root() / "IN.TXT";
         auto takeAway = [&] {
-            if (k.permission)
-                fs::permissions(in, fs::perms::none);
-            else
-                fs::remove(in);
+            if (k.permission) fs::permissions(in, fs::perms::none);
+            else fs::remove(in);
         };
         if (k.beforeTheJob) takeAway();
         t.type("r");
@@ -134,7 +135,11 @@ TEST(PrintFaults, PrinterTargetsThatFail) {
     ScratchDir scratch;  // for the FIFO
     const fs::path fifo = scratch / "nobody.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    struct Case { const char* what; std::string target; bool offLineFromTheStart; } cases[] = {
+    struct Case {
+        const char* what;
+        std::string target;
+        bool offLineFromTheStart;
+    } cases[] = {
         {"a command that ends at once", "|true", false},
         {"a command that ends part-way", "|head -c 1000 >/dev/null", false},
         {"a FIFO nobody reads", fifo.string(), true},
@@ -226,9 +231,8 @@ TEST(PrintFaults, AfterAPrinterFaultAndARestartEscStillStopsTheJob) {
         t.type("p");
         t.type("p");
         t.press("Enter");  // the confirmation box
-        EXPECT_EQ(t.rowText(3).substr(2, 30), fault == PrinterFault::paperOut
-                                                  ? "Out of Paper! Continue?  (y/n)"
-                                                  : "OFF Line!     Continue?  (y/n)");
+        EXPECT_EQ(t.rowText(3).substr(2, 30), fault == PrinterFault::paperOut ? "Out of Paper! Continue?  (y/n)"
+                                                                              : "OFF Line!     Continue?  (y/n)");
         t.printerFault(PrinterFault::none);
         t.type("y");
         t.type("3");
@@ -249,13 +253,12 @@ TEST(PrintFaults, AfterAPrinterFaultAndARestartEscStillStopsTheJob) {
         const std::string resumed = startCodes + numberedLines(1, 70) + startCodes;
         ASSERT_GT(printed.size(), resumed.size());
         EXPECT_EQ(printed.substr(0, resumed.size()), resumed);
-        EXPECT_EQ(printed.substr(resumed.size(), 6), numberedLines(121, 121))
-            << "the restart from page 3";
+        EXPECT_EQ(printed.substr(resumed.size(), 6), numberedLines(121, 121)) << "the restart from page 3";
         EXPECT_LT(printed.size(), resumed.size() + text.size() / 2) << "stopped early";
         EXPECT_EQ(printed.substr(printed.size() - 3), "\f" + endCode);
         expectListUsable(t);
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

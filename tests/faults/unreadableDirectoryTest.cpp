@@ -40,7 +40,8 @@ TEST(UnreadableDirectory, OneThatCannotBeListedIsADriveErrorAndTheListRecovers) 
     startList(t);
     {
         // May be entered, not listed.
-        ModeFor unlisted(t.root() / "NOREAD", fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+        ModeFor unlisted(t.root() / "NOREAD",
+                         fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
         uint64_t beeps = t.beeps();
         enterDirectory(t, 0);
         EXPECT_GT(t.beeps(), beeps);
@@ -51,5 +52,5 @@ TEST(UnreadableDirectory, OneThatCannotBeListedIsADriveErrorAndTheListRecovers) 
     EXPECT_EQ(t.readFile("NOREAD/INSIDE.TXT"), "i");
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -40,5 +40,5 @@ TEST(VanishingDrive, ADriveWithoutItsDirectoryFallsBackToTheStartDrive) {
     EXPECT_EQ(t.readFile("ON-C.TXT"), "c");
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -90,7 +90,7 @@ TEST(VanishingEntries, ADirectoryRemovedBeforeEnterIsNotEntered) {
     t.press("Enter");  // its attributes are no longer found: the View menu, as for a file
     EXPECT_EQ(openMenu(t), 1);
     t.press("Esc");
-    t.press("D");      // the Dir menu for the entry; no directory of that name: a path is asked
+    t.press("D");  // the Dir menu for the entry; no directory of that name: a path is asked
     t.press("Enter");
     EXPECT_NE(t.rowText(21).find("Enter new path:"), std::string::npos) << t.screenText();
     t.press("Esc");
@@ -120,5 +120,5 @@ TEST(VanishingEntries, TheCurrentDirectoryRemovedUnderTheListIsADriveError) {
     EXPECT_EQ(t.readFile("ROOT.TXT"), "r");
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

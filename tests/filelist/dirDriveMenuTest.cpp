@@ -34,7 +34,7 @@ TestMachine* makeTree(TestMachineOptions o = {}) {
 
 struct DirCase {
     const char* start;
-    std::vector<const char*> keys;   // key names; text in quotes is typed
+    std::vector<const char*> keys;  // key names; text in quotes is typed
     const char* endPath;
     bool promptSeen;
 };
@@ -42,10 +42,8 @@ struct DirCase {
 void run(TestMachine& t, const std::vector<const char*>& keys, bool& promptSeen) {
     for (const char* k : keys) {
         std::string key = k;
-        if (key.size() > 1 && key.front() == '"')
-            t.type(key.substr(1, key.size() - 2));
-        else
-            t.press(key);
+        if (key.size() > 1 && key.front() == '"') t.type(key.substr(1, key.size() - 2));
+        else t.press(key);
         if (textAt(t, 21, 1, 18) == "  Enter new path: ") promptSeen = true;
     }
 }
@@ -91,7 +89,9 @@ TEST(DirMenu, EnteringAndTypingPaths) {
 }
 
 TEST(DirMenu, FailuresBeep) {
-    struct Case { std::vector<const char*> keys; } cases[] = {
+    struct Case {
+        std::vector<const char*> keys;
+    } cases[] = {
         {{"\"ddNOSUCH\"", "Enter"}},
         {{"\"dd\"", "Enter"}},
     };
@@ -207,13 +207,13 @@ TEST(DriveMenu, TwentySixDrivesScroll) {
 }
 
 TEST(DriveMenu, LettersEscAndNeighbours) {
-    struct Case { std::vector<const char*> keys; const char* path; int menu; } cases[] = {
-        {{"\"e\""}, "E:\\", 0},
-        {{"\"a\""}, "A:\\", 0},
-        {{"\"q\""}, "C:\\", 0},     // beyond the last drive
-        {{"Esc"}, "C:\\", 0},
-        {{"Left"}, "C:\\", 4},
-        {{"Right"}, "C:\\", 6},
+    struct Case {
+        std::vector<const char*> keys;
+        const char* path;
+        int menu;
+    } cases[] = {
+        {{"\"e\""}, "E:\\", 0}, {{"\"a\""}, "A:\\", 0}, {{"\"q\""}, "C:\\", 0},  // beyond the last drive
+        {{"Esc"}, "C:\\", 0},   {{"Left"}, "C:\\", 4},  {{"Right"}, "C:\\", 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys.front());
@@ -232,10 +232,14 @@ TEST(DriveMenu, LettersEscAndNeighbours) {
 }
 
 TEST(DriveMenu, MouseColumns) {
-    struct Case { int col; const char* path; int menu; } cases[] = {
-        {50, "A:\\", 0},   // Enter on the highlighted A:
-        {32, "C:\\", 4},   // left frame: Redirect
-        {55, "C:\\", 6},   // right frame: Dir
+    struct Case {
+        int col;
+        const char* path;
+        int menu;
+    } cases[] = {
+        {50, "A:\\", 0},  // Enter on the highlighted A:
+        {32, "C:\\", 4},  // left frame: Redirect
+        {55, "C:\\", 6},  // right frame: Dir
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "column " << c.col);
@@ -258,10 +262,14 @@ TEST(DriveMenu, MouseColumns) {
 TEST(DriveMenu, HeldLeftButtonRepeatsDownAndUp) {
     // Five drives A: to E: on rows 7 to 11; A: is highlighted when the menu opens. Each repeat
     // waits one scroll pause first.
-    struct Case { int col; unsigned repeats; int row; } cases[] = {
-        {33, 1, 8}, {37, 3, 10}, {35, 7, 9},    // Down, wrapping from E: to A:
-        {39, 1, 11}, {43, 4, 8}, {41, 6, 11},   // Up, wrapping from A: to E:
-        {38, 3, 7}, {44, 3, 7},                 // the gaps do nothing
+    struct Case {
+        int col;
+        unsigned repeats;
+        int row;
+    } cases[] = {
+        {33, 1, 8},  {37, 3, 10}, {35, 7, 9},   // Down, wrapping from E: to A:
+        {39, 1, 11}, {43, 4, 8},  {41, 6, 11},  // Up, wrapping from A: to E:
+        {38, 3, 7},  {44, 3, 7},                // the gaps do nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "column " << c.col << ", " << c.repeats << " repeats");
@@ -294,5 +302,5 @@ TEST(DriveMenu, HeldButtonScrollsTheLetters) {
     EXPECT_EQ(highlightedRow(t), 23);
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -96,8 +96,8 @@ TEST(DirectoryScan, DirectoryWithMoreAttributesIsListedInNeitherPass) {
     TestMachine t;
     fs::create_directory(t.root() / "PLAIN");
     fs::create_directory(t.root() / "LOCKED");
-    fs::permissions(t.root() / "LOCKED", fs::perms::owner_write | fs::perms::group_write |
-                                             fs::perms::others_write, fs::perm_options::remove);
+    fs::permissions(t.root() / "LOCKED", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
     t.writeFile("FILE.TXT", "x");
     uint16_t lockedAttributes = 0;
     runOnProgram(t, [&](Program& p) { p.m.dos().getAttributes("LOCKED", lockedAttributes); });
@@ -134,13 +134,14 @@ struct PagingCase {
 
 TEST(DirectoryScan, PagesAndTheReturnToTheFirstPage) {
     const PagingCase cases[] = {
-        {0, 112, {112, 112}, false},            // PgDn does nothing
+        {0, 112, {112, 112}, false},  // PgDn does nothing
         {0, 113, {113, 0, 113}, false},
         {0, 114, {114, 0, 114}, true},
         {0, 115, {114, 1, 114}, true},
         {0, 300, {114, 114, 72, 114}, true},
-        {120, 10, {114, 16, 114}, true},        // the directories run over into page 2
-        {114, 5, {114, 5, 114}, true},          // the directories alone fill page 1
+        {120, 10, {114, 16, 114}, true},  // the directories run over into
+                                          // page 2
+        {114, 5, {114, 5, 114}, true},    // the directories alone fill page 1
         {100, 100, {114, 86, 114}, true},
     };
     for (const PagingCase& c : cases) {
@@ -179,5 +180,5 @@ TEST(DirectoryScan, EmptyDirectoryShowsAnEmptyPage) {
     EXPECT_EQ(cellName(t, 5, 27), "");
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

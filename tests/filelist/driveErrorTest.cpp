@@ -21,7 +21,11 @@ TEST(DriveError, StartDriveListedInsteadUntilTheThirdError) {
     o.drives = {'C', 'D'};
     TestMachine t(o);
     t.writeFile("ON_C.TXT", "c");
-    struct After { uint8_t errors, drive; uint64_t beeps; std::string first; };
+    struct After {
+        uint8_t errors, drive;
+        uint64_t beeps;
+        std::string first;
+    };
     After after[3] = {};
     bool driveSelected = true;
     fs::path lost = t.root('D');
@@ -56,5 +60,5 @@ TEST(DriveError, StartDriveListedInsteadUntilTheThirdError) {
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

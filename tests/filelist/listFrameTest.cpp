@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <string>
 
-
 #include "support/listRun.h"
 
 namespace qm::test {
@@ -22,7 +21,11 @@ TEST(StatusLine, DefaultFieldsAndIndicators) {
     startList(t);
     EXPECT_EQ(t.rowText(24).substr(0, 69),
               "\xba Pmode: I   \xba Header: ON  \xba Imitate OFF \xba IBM Box Graphics         \xba");
-    struct Indicator { int col; uint8_t ch; bool on; } indicators[] = {
+    struct Indicator {
+        int col;
+        uint8_t ch;
+        bool on;
+    } indicators[] = {
         {70, 0x0F, false}, {72, 0x0E, true}, {74, 0x11, false}, {76, '#', false}, {78, 0x15, true},
     };
     for (const Indicator& i : indicators) {
@@ -35,7 +38,12 @@ TEST(StatusLine, DefaultFieldsAndIndicators) {
 
 TEST(StatusLine, KeysSwitchTheirFieldOrIndicator) {
     const uint8_t on = colours().cursorColour, off = colours().markColour;
-    struct Case { const char* key; int col; const char* text; uint8_t attr; } cases[] = {
+    struct Case {
+        const char* key;
+        int col;
+        const char* text;
+        uint8_t attr;
+    } cases[] = {
         {"F2", 9, "II ", 0},
         {"F3", 9, "III", 0},
         {"i", 36, " ON ", 0},
@@ -51,7 +59,8 @@ TEST(StatusLine, KeysSwitchTheirFieldOrIndicator) {
         TestMachine t;
         t.writeFile("A.TXT", "a");
         startList(t);
-        if (std::string(c.key) == "i") t.type("i"); else t.press(c.key);
+        if (std::string(c.key) == "i") t.type("i");
+        else t.press(c.key);
         std::string text = c.text;
         EXPECT_EQ(textAt(t, 24, c.col, int(text.size())), text);
         if (c.attr) {
@@ -61,11 +70,17 @@ TEST(StatusLine, KeysSwitchTheirFieldOrIndicator) {
 }
 
 TEST(StatusLine, ClicksByColumn) {
-    struct Case { int col; int clicks; int fieldCol; const char* text; } cases[] = {
-        {5, 1, 9, "II "}, {12, 3, 9, "I  "},          // the print mode steps round
-        {13, 1, 9, "I  "},                             // a separator does nothing
-        {20, 1, 22, " OFF "},                          // header
-        {33, 1, 36, " ON "},                           // imitate
+    struct Case {
+        int col;
+        int clicks;
+        int fieldCol;
+        const char* text;
+    } cases[] = {
+        {5, 1, 9, "II "},
+        {12, 3, 9, "I  "},     // the print mode steps round
+        {13, 1, 9, "I  "},     // a separator does nothing
+        {20, 1, 22, " OFF "},  // header
+        {33, 1, 36, " ON "},   // imitate
         {50, 1, 43, "User Defined Box Graphics"},
         {71, 1, 70, "\x0f"},
     };
@@ -88,7 +103,12 @@ TEST(StatusLine, ClicksByColumn) {
 }
 
 TEST(InfoLine, FileSizeDateAndTime) {
-    struct Case { uintmax_t size; int month, hour, minute; const char* sizeText; const char* when; } cases[] = {
+    struct Case {
+        uintmax_t size;
+        int month, hour, minute;
+        const char* sizeText;
+        const char* when;
+    } cases[] = {
         {0, 3, 14, 7, "     0000", "Mar. 05 01991  02:07 PM"},
         {5, 5, 12, 30, "     0005", "May  05 01991  12:30 PM"},
         {65536, 6, 0, 15, "    65536", "June 05 01991  12:15 AM"},
@@ -108,8 +128,7 @@ TEST(InfoLine, FileSizeDateAndTime) {
             EXPECT_EQ(row.substr(19, 10), "FILE SIZE:");
             EXPECT_EQ(row.substr(29, 8), std::string(c.sizeText).substr(1));
         } else {
-            EXPECT_NE(row.find(std::string("FILE SIZE:") + c.sizeText), std::string::npos)
-                << "every digit shows";
+            EXPECT_NE(row.find(std::string("FILE SIZE:") + c.sizeText), std::string::npos) << "every digit shows";
         }
         EXPECT_EQ(row.substr(41, 23), c.when);
         EXPECT_EQ(t.attrAt(1, 30), colours().hiliteColour);
@@ -166,7 +185,10 @@ TEST(InfoLine, FreeSpaceEndsAtColumn77) {
 }
 
 TEST(PathBar, ShortAndLongPaths) {
-    struct Case { std::string dir; std::string shown; } cases[] = {
+    struct Case {
+        std::string dir;
+        std::string shown;
+    } cases[] = {
         {"", "C:\\"},
         {"\\WORK", "C:\\WORK"},
         {"\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF",
@@ -191,23 +213,26 @@ TEST(PathBar, ShortAndLongPaths) {
 }
 
 TEST(PathBar, RedrawnFrameLeavesAPathThroughColumn38AsItIs) {
-    struct Case { const char* dir; const char* key; uint8_t at38; } cases[] = {
+    struct Case {
+        const char* dir;
+        const char* key;
+        uint8_t at38;
+    } cases[] = {
         {"\\LONGNAME", "F1", 'M'},
         {"\\LONGNAME", "PgDn", 'M'},
-        {"\\WORK", "F1", 0xCB},    // a short path leaves the frame's junction
+        {"\\WORK", "F1", 0xCB},  // a short path leaves the frame's junction
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dir << " " << c.key);
         TestMachineOptions o;
         o.startDir = c.dir;
         TestMachine t(o);
-        for (int i = 0; i < 120; ++i)
-            t.writeFile(std::string(c.dir + 1) + "/F" + std::to_string(i) + ".TXT", "x");
+        for (int i = 0; i < 120; ++i) t.writeFile(std::string(c.dir + 1) + "/F" + std::to_string(i) + ".TXT", "x");
         startList(t);
         t.press(c.key);
         EXPECT_EQ(t.charAt(0, 38), c.at38) << t.rowText(0);
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -45,14 +45,16 @@ TEST(ListMarks, SpaceMarksAndUnmarksAndTheTodayMarkSurvives) {
     t.writeFile("TODAY.TXT", "t");
     fs::create_directory(t.root() / "DIR");
     startList(t);  // DIR, OLD.TXT, TODAY.TXT
-    struct Step { const char* key; Cell at; uint8_t mark; } steps[] = {
-        {"space", {5, 1}, 0xBA},            // a directory refuses the mark
-        {"right", {5, 14}, 0x00},
-        {"space", {5, 14}, 0x11},           // marked
-        {"space", {5, 14}, 0x00},           // and unmarked
-        {"right", {5, 27}, 0xFE},
-        {"space", {5, 27}, 0x1B},           // marked today
-        {"space", {5, 27}, 0xFE},           // today again
+    struct Step {
+        const char* key;
+        Cell at;
+        uint8_t mark;
+    } steps[] = {
+        {"space", {5, 1}, 0xBA},                             // a directory refuses the mark
+        {"right", {5, 14}, 0x00}, {"space", {5, 14}, 0x11},  // marked
+        {"space", {5, 14}, 0x00},                            // and unmarked
+        {"right", {5, 27}, 0xFE}, {"space", {5, 27}, 0x1B},  // marked today
+        {"space", {5, 27}, 0xFE},                            // today again
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.key);
@@ -84,15 +86,19 @@ TEST(ListMarks, AutoAdvanceMovesOnAfterEachMark) {
 }
 
 TEST(ListMarks, HeldRightButtonWithAutoAdvanceMarksOneFilePerRepeat) {
-    struct Case { unsigned repeats; Cell from; int marked; Cell at; } cases[] = {
+    struct Case {
+        unsigned repeats;
+        Cell from;
+        int marked;
+        Cell at;
+    } cases[] = {
         {1, {5, 1}, 1, {5, 14}},
         {3, {5, 1}, 3, {5, 40}},
-        {8, {5, 1}, 8, {6, 27}},     // on along the row, then to the next one
-        {2, {6, 66}, 2, {7, 14}},    // from a cell in the middle of the page
+        {8, {5, 1}, 8, {6, 27}},   // on along the row, then to the next one
+        {2, {6, 66}, 2, {7, 14}},  // from a cell in the middle of the page
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.repeats << " repeats from " << c.from.first << ","
-                                        << c.from.second);
+        SCOPED_TRACE(testing::Message() << c.repeats << " repeats from " << c.from.first << "," << c.from.second);
         TestMachine t;
         files(t, 30);
         ageAll(t);
@@ -101,8 +107,7 @@ TEST(ListMarks, HeldRightButtonWithAutoAdvanceMarksOneFilePerRepeat) {
         t.mouseMoveCell(c.from.first, c.from.second + 2);
         uint64_t spins = t.spinIterations();
         t.holdButton(1, c.repeats);
-        EXPECT_EQ(t.spinIterations() - spins, c.repeats * scrollPauseSpins())
-            << "one scroll pause per repeat";
+        EXPECT_EQ(t.spinIterations() - spins, c.repeats * scrollPauseSpins()) << "one scroll pause per repeat";
         int marked = 0;
         for (int row = 5; row <= 9; ++row)
             for (int col = 1; col <= 66; col += 13) marked += cellMark(t, row, col) == 0x11;
@@ -142,23 +147,27 @@ TEST(ListMarks, MarksSurviveAMenuLeftWithEsc) {
 }
 
 TEST(ListCursor, KeysAtTheEdgesOfThePage) {
-    struct Case { int entries; std::vector<const char*> keys; Cell at; } cases[] = {
+    struct Case {
+        int entries;
+        std::vector<const char*> keys;
+        Cell at;
+    } cases[] = {
         {3, {"left"}, {5, 1}},
         {3, {"up"}, {5, 1}},
-        {3, {"right", "right", "right"}, {5, 27}},        // stays on the last entry
-        {8, {"down", "down"}, {6, 1}},                    // row 7 is empty
-        {8, {"right", "right", "down"}, {5, 27}},         // below it is empty
+        {3, {"right", "right", "right"}, {5, 27}},  // stays on the last entry
+        {8, {"down", "down"}, {6, 1}},              // row 7 is empty
+        {8, {"right", "right", "down"}, {5, 27}},   // below it is empty
         {8, {"down", "right", "right"}, {6, 14}},
         {7, {"right", "right", "right", "right", "right", "right"}, {6, 1}},  // wraps to row 6
         {7, {"down", "left"}, {5, 66}},
-        {114, {"end", "down"}, {23, 66}},                 // row 24 is never entered
+        {114, {"end", "down"}, {23, 66}},  // row 24 is never entered
         {114, {"end"}, {23, 66}},
         {100, {"end"}, {21, 40}},
         {100, {"end", "home"}, {5, 1}},
         {1, {"end"}, {5, 1}},
-        {8, {"right", "down", "pgdn"}, {6, 14}},          // PgDn that cannot page
+        {8, {"right", "down", "pgdn"}, {6, 14}},  // PgDn that cannot page
         {112, {"end", "pgdn"}, {23, 40}},
-        {120, {"end", "pgdn"}, {5, 1}},                   // a fresh page
+        {120, {"end", "pgdn"}, {5, 1}},  // a fresh page
     };
     for (const Case& c : cases) {
         std::string trace = std::to_string(c.entries) + " entries:";
@@ -171,8 +180,7 @@ TEST(ListCursor, KeysAtTheEdgesOfThePage) {
         EXPECT_EQ(listCursor(t), c.at);
         int painted = 0;
         for (int row = 5; row <= 23; ++row)
-            for (int col = 1; col <= 66; col += 13)
-                painted += t.attrAt(row, col) == colours().cursorColour;
+            for (int col = 1; col <= 66; col += 13) painted += t.attrAt(row, col) == colours().cursorColour;
         EXPECT_EQ(painted, 1) << "one cell carries the cursor";
     }
 }
@@ -200,22 +208,22 @@ TEST(ListMouse, ClicksMoveTheCursorMarkAndOpenTheEntry) {
     files(t, 3);
     ageAll(t);
     fs::create_directory(t.root() / "DIR");
-    startList(t);  // DIR, F000, F001, F002
-    t.click(5, 30);                    // inside the third cell
+    startList(t);    // DIR, F000, F001, F002
+    t.click(5, 30);  // inside the third cell
     EXPECT_EQ(listCursor(t), (Cell{5, 27}));
     EXPECT_EQ(openMenu(t), 0) << "a first click only moves the cursor";
-    t.click(10, 30);                   // an empty slot
+    t.click(10, 30);  // an empty slot
     EXPECT_EQ(listCursor(t), (Cell{5, 27}));
-    t.click(10, 30, 1);                // a right click there marks the file under the cursor
+    t.click(10, 30, 1);  // a right click there marks the file under the cursor
     EXPECT_EQ(cellMark(t, 5, 27), 0x11);
-    t.click(5, 28);                    // second click on the cursor cell: View menu
+    t.click(5, 28);  // second click on the cursor cell: View menu
     EXPECT_EQ(openMenu(t), 1);
     t.press("esc");
     t.click(5, 2);
-    t.click(5, 2);                     // a directory: Dir menu
+    t.click(5, 2);  // a directory: Dir menu
     EXPECT_EQ(openMenu(t), 6);
     t.press("esc");
-    t.click(5, 2, 2);                  // the middle button neither selects nor marks
+    t.click(5, 2, 2);  // the middle button neither selects nor marks
     EXPECT_EQ(listCursor(t), (Cell{5, 1}));
 }
 
@@ -225,10 +233,10 @@ TEST(ListMouse, ExchangedButtonsSelectWithTheRightAndMarkWithTheLeft) {
     ageAll(t);
     startList(t);
     t.press("Ctrl-B");
-    t.click(5, 16, 1);                 // physical right: selects
+    t.click(5, 16, 1);  // physical right: selects
     EXPECT_EQ(listCursor(t), (Cell{5, 14}));
     EXPECT_EQ(cellMark(t, 5, 14), ' ');
-    t.click(5, 30, 0);                 // physical left: marks the file under the pointer
+    t.click(5, 30, 0);  // physical left: marks the file under the pointer
     EXPECT_EQ(cellMark(t, 5, 27), 0x11);
     EXPECT_EQ(listCursor(t), (Cell{5, 27}));
 }
@@ -300,5 +308,5 @@ TEST(ListMarks, DeletedEntriesRefuseMarks) {
     EXPECT_EQ(after, mark::deleted);
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -129,10 +129,8 @@ TEST(CopyFaults, ADiskThatFillsPartWayThroughAFile) {
             EXPECT_EQ(textAt(t, 2, 4, 30) == " DISK FULL! Save not complete.", !replacing);
             if (!replacing) t.press("space");
             EXPECT_EQ(t.readFile("WORK/BIG.BIN"), bytes(200000));
-            if (replacing)
-                EXPECT_EQ(t.readFile("BIG.BIN", 'D'), "old");
-            else
-                EXPECT_FALSE(t.fileExists("BIG.BIN", 'D'));
+            if (replacing) EXPECT_EQ(t.readFile("BIG.BIN", 'D'), "old");
+            else EXPECT_FALSE(t.fileExists("BIG.BIN", 'D'));
             // Nothing written beside it either.
             auto entries = std::distance(fs::directory_iterator(t.root('D')), fs::directory_iterator());
             EXPECT_EQ(entries, replacing ? 1 : 0);
@@ -242,5 +240,5 @@ TEST(CopyFaults, ASourceThatFailsToReadKeepsTheOldTarget) {
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -17,11 +17,22 @@ constexpr time_t oldStamp = 981200000;  // an even second in 2001: DOS dates kee
 std::string row(const TestMachine& t, int r, int col, int length) { return textAt(t, r, col, length); }
 
 TEST(CopyTarget, TheListedDirectoryInAnyFormCopiesNothing) {
-    struct Case { const char* listed; const char* typed; };
+    struct Case {
+        const char* listed;
+        const char* typed;
+    };
     const Case cases[] = {
-        {"", "\\"}, {"", "C:\\"}, {"", "c:"}, {"", "C:"},
-        {"\\WORK", "\\WORK"}, {"\\WORK", "\\work\\"}, {"\\WORK", "C:\\WORK"}, {"\\WORK", "c:\\Work\\"},
-        {"\\WORK", "C:"}, {"\\WORK", "WORK"}, {"\\WORK", "\\LINK"},  // a linked directory
+        {"", "\\"},
+        {"", "C:\\"},
+        {"", "c:"},
+        {"", "C:"},
+        {"\\WORK", "\\WORK"},
+        {"\\WORK", "\\work\\"},
+        {"\\WORK", "C:\\WORK"},
+        {"\\WORK", "c:\\Work\\"},
+        {"\\WORK", "C:"},
+        {"\\WORK", "WORK"},
+        {"\\WORK", "\\LINK"},  // a linked directory
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.listed) + " typed " + c.typed);
@@ -58,7 +69,10 @@ TEST(CopyTarget, APathWithoutDriveOrBackslashCountsFromTheRoot) {
 }
 
 TEST(CopyTarget, AnEmptyOrMissingTargetEndsWithTheWriteErrorText) {
-    struct Case { const char* typed; const char* text; };
+    struct Case {
+        const char* typed;
+        const char* text;
+    };
     const Case cases[] = {{"", "Path not found!"}, {"\\NOPE", "Path not found!"}, {"Q:\\", "Incorrect Drive"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -88,7 +102,7 @@ TEST(CopyFiles, OverwriteAnsweredNoKeepsTheMarkAndTheNextFileIsCopied) {
     EXPECT_EQ(row(t, 2, 3, 24), "Copying to: C:\\OUT\\A.TXT");
     EXPECT_EQ(row(t, 6, 9, 30), " File Exist!  Overwrite? (y/n)");
     EXPECT_EQ(t.charAt(5, 1), 0xC9);  // framed
-    t.press("x");  // no answer
+    t.press("x");                     // no answer
     EXPECT_EQ(row(t, 6, 9, 30), " File Exist!  Overwrite? (y/n)");
     t.press("n");
     EXPECT_EQ(t.readFile("OUT/A.TXT"), "old a");
@@ -117,7 +131,8 @@ TEST(CopyFiles, OverwriteAnsweredYesReplacesAndEscEndsTheRun) {
 }
 
 TEST(CopyFiles, SizesAroundTheBufferCopyByteForByteWithTheSourcesDate) {
-    for (size_t size : {size_t(0), size_t(1), size_t(45999), size_t(46000), size_t(46001), size_t(92000), size_t(200000)}) {
+    for (size_t size :
+         {size_t(0), size_t(1), size_t(45999), size_t(46000), size_t(46001), size_t(92000), size_t(200000)}) {
         SCOPED_TRACE(size);
         TestMachine t(workOptions());
         std::string content = bytes(size);
@@ -130,7 +145,8 @@ TEST(CopyFiles, SizesAroundTheBufferCopyByteForByteWithTheSourcesDate) {
         ASSERT_TRUE(t.fileExists("OUT/DATA.BIN"));
         EXPECT_EQ(t.readFile("OUT/DATA.BIN"), content);
         EXPECT_EQ(mtimeOf(t.root() / "OUT" / "DATA.BIN"), oldStamp);
-        EXPECT_EQ(fs::status(t.root() / "OUT" / "DATA.BIN").permissions() & fs::perms::owner_write, fs::perms::owner_write);
+        EXPECT_EQ(fs::status(t.root() / "OUT" / "DATA.BIN").permissions() & fs::perms::owner_write,
+                  fs::perms::owner_write);
     }
 }
 
@@ -146,10 +162,8 @@ TEST(CopyFiles, NewCopyDateOneGivesTheTimeOfCopyingAndTwoTheSourcesDate) {
         time_t before = time(nullptr);
         fileCommand(t, 'c', "\\OUT");
         time_t copied = mtimeOf(t.root() / "OUT" / "A.TXT");
-        if (setting == 1)
-            EXPECT_GE(copied, before - 1);
-        else
-            EXPECT_EQ(copied, oldStamp);
+        if (setting == 1) EXPECT_GE(copied, before - 1);
+        else EXPECT_EQ(copied, oldStamp);
     }
 }
 
@@ -355,5 +369,5 @@ TEST(CopyNames, ATargetThatIsTheSourceItselfIsLeftAlone) {
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

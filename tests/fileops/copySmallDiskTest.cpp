@@ -27,7 +27,11 @@ std::vector<std::string> namesOn(const fs::path& dir) {
 // The last file's size against the room left for it: it ends inside the disk's last page or
 // on its last byte (and fits), or one byte or one page past the disk's end.
 TEST(CopySmallDisk, ADiskThatFillsOnTheLastMarkedFile) {
-    struct Case { const char* what; long pastTheEnd; bool fits; } cases[] = {
+    struct Case {
+        const char* what;
+        long pastTheEnd;
+        bool fits;
+    } cases[] = {
         {"ends inside the last page", -100, true},
         {"ends on the disk's last byte, a page border", 0, true},
         {"one byte past the disk's end", 1, false},
@@ -113,5 +117,5 @@ TEST(CopySmallDisk, ATargetThatCannotBePutInPlaceAtItsClose) {
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -179,5 +179,5 @@ TEST(DeleteUnderCursor, ADirectoryADeletedEntryAndAnEmptyCellAreNotDeleted) {
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

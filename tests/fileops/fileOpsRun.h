@@ -67,7 +67,7 @@ inline void fileCommand(TestMachine& t, char letter, const std::string& target, 
 
 // The modification time of a host file in whole seconds.
 inline time_t mtimeOf(const fs::path& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_mtime : 0;
 }
 
@@ -102,4 +102,4 @@ inline bool wasSeen(const PauseWatch& watch, const std::string& text) {
     return std::find(watch.seen.begin(), watch.seen.end(), text) != watch.seen.end();
 }
 
-} // namespace qm::test
+}  // namespace qm::test

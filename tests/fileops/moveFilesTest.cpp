@@ -21,7 +21,7 @@ namespace {
 constexpr size_t page = 4096;
 
 struct stat statOf(const fs::path& path) {
-    struct stat st{};
+    struct stat st {};
     ::stat(path.c_str(), &st);
     return st;
 }
@@ -81,7 +81,13 @@ TEST(MoveAcrossDisks, ASourceThatChangedIsKept) {
 // Permission bits: a copy takes the source's less the creation mask (a new file) or keeps the
 // old file's; a move onto another disk keeps the source's exactly.
 TEST(CopyPermissions, CopyAndMoveKeepTheSourcesBits) {
-    struct Case { const char* what; char op; mode_t source; bool old; mode_t expected; } cases[] = {
+    struct Case {
+        const char* what;
+        char op;
+        mode_t source;
+        bool old;
+        mode_t expected;
+    } cases[] = {
         {"copy of a private file", 'c', 0600, false, 0600},
         {"copy of a script", 'c', 0755, false, 0750},
         {"copy over an old file", 'c', 0755, true, 0644},
@@ -135,5 +141,5 @@ TEST(CopyPermissions, AMoveKeepsTheOwnerWhereItMayGiveIt) {
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -114,7 +114,7 @@ TEST(CommandLoop, ListKeysOpenTheOtherPartsScreensAndTheListGoesOn) {
     struct Case {
         const char* name;
         std::function<void(TestMachine&)> open;
-        const char* shows;                // a text of the screen; none for a passing message
+        const char* shows;  // a text of the screen; none for a passing message
         std::vector<const char*> close;
         bool pointerWhileOpen;
         bool rebuilt = false;
@@ -135,8 +135,14 @@ TEST(CommandLoop, ListKeysOpenTheOtherPartsScreensAndTheListGoesOn) {
         {"Ctrl-P", keys({"Ctrl-P", "Enter"}), "Start at page:", {"Esc"}, false},
         {"Ctrl-B", keys({"Ctrl-B", "Ctrl-B"}), nullptr, {}, true},
         {"Ctrl-N", keys({"Ctrl-N", "Ctrl-N"}), nullptr, {}, true},
-        {"line number indicator", [](TestMachine& t) { t.click(24, 76); t.click(24, 76); },
-         nullptr, {}, true},
+        {"line number indicator",
+         [](TestMachine& t) {
+             t.click(24, 76);
+             t.click(24, 76);
+         },
+         nullptr,
+         {},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,5 +210,5 @@ TEST(DiskFullNotice, AClickEndsItAfterTheReleaseAndAHeldButtonDoesNot) {
     EXPECT_TRUE(t.ended());
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

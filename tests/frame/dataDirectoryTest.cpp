@@ -14,7 +14,7 @@ struct LocateCase {
     const char* name;
     std::optional<std::string> autoexec;  // none: no AUTOEXEC.BAT
     std::string dataPath;
-    uint8_t dataDrive;                    // the start drive is C (2)
+    uint8_t dataDrive;  // the start drive is C (2)
     uint64_t beeps;
 };
 
@@ -40,8 +40,7 @@ TEST(LocateDataDirectory, Cases) {
         {"ends at the end of the file", "SET QUILDATA=\\END", "\\END", 2, 0},
         {"every colon restarts", "SET QUILDATA=C:D:\\Y\r\n", "\\Y", 3, 0},
         {"70 characters: the first 65", "SET QUILDATA=" + seventy + "\r\n", seventy.substr(0, 65), 2, 0},
-        {"the count runs on over a colon", "SET QUILDATA=D:" + repeat('B', 70) + "\r\n",
-         repeat('B', 63), 3, 0},
+        {"the count runs on over a colon", "SET QUILDATA=D:" + repeat('B', 70) + "\r\n", repeat('B', 63), 3, 0},
         {"empty value", "SET QUILDATA=\r\n", "", 2, 0},
     };
     for (const LocateCase& c : cases) {
@@ -67,8 +66,14 @@ TEST(LocateDataDirectory, Cases) {
 TEST(LocateDataDirectory, OnlyTheFirst32768BytesAreSearched) {
     // Blanks before "QUILDATA=\DIR": with 32755 the value begins 4 bytes before the area's
     // end and fits; one more blank cuts it; a key word that runs over the end is not found.
-    struct Case { int filler; const char* path; } cases[] = {
-        {32768 - 9 - 4, "\\DIR"}, {32768 - 9 - 3, "\\DI"}, {32768 - 9, ""}, {32768 - 5, ""},
+    struct Case {
+        int filler;
+        const char* path;
+    } cases[] = {
+        {32768 - 9 - 4, "\\DIR"},
+        {32768 - 9 - 3, "\\DI"},
+        {32768 - 9, ""},
+        {32768 - 5, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filler);
@@ -83,5 +88,5 @@ TEST(LocateDataDirectory, OnlyTheFirst32768BytesAreSearched) {
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -21,7 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 constexpr size_t page = 4096;
 
-
 TestMachineOptions dataOnD() {
     TestMachineOptions o;
     o.drives = {'C', 'D'};
@@ -90,5 +89,5 @@ TEST(DataFileFullDisk, AnOldFileThatCannotBeReplacedAtTheCloseStays) {
     EXPECT_EQ(entriesIn(t.root('D')), 1u) << "nothing left beside it";
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

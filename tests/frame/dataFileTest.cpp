@@ -190,5 +190,5 @@ TEST(DataFile, FileThatCannotBeCreatedIsSaidAfterTheRun) {
     EXPECT_TRUE(std::filesystem::is_directory(t.root() / "quil5.dat"));
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -54,5 +54,5 @@ TEST(LongWork, ACopyOfManyChunksIsWhole) {
     EXPECT_EQ(openMenu(t), 0);
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

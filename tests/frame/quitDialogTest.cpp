@@ -99,11 +99,11 @@ TEST(QuitDialog, Keys) {
         {{"n"}, After::backToList},
         {{"N"}, After::backToList},
         {{"esc"}, After::backToList},
-        {{"enter"}, After::leaves},                       // Yes is the current item
-        {{"down", "enter"}, After::backToList},           // No: Enter answers Esc
-        {{"down", "down", "enter"}, After::leaves},       // wraps back to Yes
-        {{"up", "enter"}, After::backToList},             // wraps from Yes to No
-        {{"down", "y"}, After::leaves},                   // the letters answer on any item
+        {{"enter"}, After::leaves},                  // Yes is the current item
+        {{"down", "enter"}, After::backToList},      // No: Enter answers Esc
+        {{"down", "down", "enter"}, After::leaves},  // wraps back to Yes
+        {{"up", "enter"}, After::backToList},        // wraps from Yes to No
+        {{"down", "y"}, After::leaves},              // the letters answer on any item
         {{"right"}, After::viewMenu},
         {{"left"}, After::helpMenu},
         {{"q"}, After::staysOpen},
@@ -213,19 +213,24 @@ TEST(QuitDialog, ClosingPutsTheListPointerAreaBack) {
 // Nothing in the list leaves the program directly: Q, Esc and a click on the Quit item only
 // open the dialog, and the click that opened it does not answer it.
 TEST(QuitDialog, OnlyTheDialogLeavesTheProgram) {
-    struct Way { const char* name; const char* key; int clickCol; };
+    struct Way {
+        const char* name;
+        const char* key;
+        int clickCol;
+    };
     const Way ways[] = {
-        {"Esc", "esc", -1}, {"q", "q", -1}, {"Q", "Q", -1},
-        {"click on Quit", nullptr, 70}, {"click on Quit's last column", nullptr, 78},
+        {"Esc", "esc", -1},
+        {"q", "q", -1},
+        {"Q", "Q", -1},
+        {"click on Quit", nullptr, 70},
+        {"click on Quit's last column", nullptr, 78},
     };
     for (const Way& w : ways) {
         SCOPED_TRACE(w.name);
         TestMachine t;
         startList(t);
-        if (w.key)
-            t.press(w.key);
-        else
-            t.click(3, w.clickCol);
+        if (w.key) t.press(w.key);
+        else t.click(3, w.clickCol);
         EXPECT_FALSE(t.ended());
         EXPECT_TRUE(quitDialogOpen(t));
         t.press("esc");
@@ -248,5 +253,5 @@ TEST(QuitDialog, WorksWithoutAMouse) {
     EXPECT_EQ(t.exitCode(), 0);
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

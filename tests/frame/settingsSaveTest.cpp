@@ -62,8 +62,8 @@ TEST(SettingsSave, OnlyADataFileIsReplacedAndEveryRefusalIsSaid) {
              fs::create_symlink("kept/quil5.dat", r / "quil5.dat");
          },
          ""},
-        {"a short data file", [](const fs::path& r) { std::ofstream(r / "quil5.dat", std::ios::binary) << "\x1e\x1e"; },
-         ""},
+        {"a short data file",
+         [](const fs::path& r) { std::ofstream(r / "quil5.dat", std::ios::binary) << "\x1e\x1e"; }, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -74,7 +74,8 @@ TEST(SettingsSave, OnlyADataFileIsReplacedAndEveryRefusalIsSaid) {
         ASSERT_TRUE(r.ended);
         if (*c.said) {
             EXPECT_EQ(r.exitCode, 3);
-            EXPECT_EQ(r.settingsNotSaved.rfind((t.root() / "quil5.dat").string() + c.said, 0), 0u) << r.settingsNotSaved;
+            EXPECT_EQ(r.settingsNotSaved.rfind((t.root() / "quil5.dat").string() + c.said, 0), 0u)
+                << r.settingsNotSaved;
             EXPECT_EQ(fs::is_symlink(t.root() / "quil5.dat"), link);
         } else {
             EXPECT_EQ(r.exitCode, 0);
@@ -163,5 +164,5 @@ TEST(SettingsSavePermission, AReadOnlyDataFileIsSaidAndAWritableOneInAReadOnlyFo
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -28,12 +28,10 @@ struct StartCase {
     std::optional<std::string> autoexec;  // none: no AUTOEXEC.BAT
     Place data;                           // where the data file is read and written
     uint64_t beepsAtStart, beepsAtExit;
-    std::vector<Place> decoys = {};       // directories with a data file the run must ignore
+    std::vector<Place> decoys = {};  // directories with a data file the run must ignore
 };
 
-std::string fileIn(const Place& place) {
-    return place.dir.empty() ? "quil5.dat" : place.dir + "/quil5.dat";
-}
+std::string fileIn(const Place& place) { return place.dir.empty() ? "quil5.dat" : place.dir + "/quil5.dat"; }
 
 // Every case starts on C:\WORK; drives C, D and E exist.
 TEST(StartAndShutDown, DataDirectoryFromAutoexec) {
@@ -45,28 +43,31 @@ TEST(StartAndShutDown, DataDirectoryFromAutoexec) {
     const StartCase cases[] = {
         {"no AUTOEXEC.BAT: the start directory", std::nullopt, {'C', "WORK"}, 2, 1},
         {"no QUILDATA line", "PATH C:\\DOS\r\nPROMPT $P$G\r\n", {'C', "WORK"}, 1, 1},
-        {"drive and path", "SET QUILDATA=D:\\DATA\r\n", {'D', "DATA"}, 0, 0,
-         {{'C', "WORK"}}},
-        {"lower case is not the key word", "set quildata=d:\\data\r\n", {'C', "WORK"}, 1, 1,
-         {{'D', "DATA"}}},
+        {"drive and path", "SET QUILDATA=D:\\DATA\r\n", {'D', "DATA"}, 0, 0, {{'C', "WORK"}}},
+        {"lower case is not the key word", "set quildata=d:\\data\r\n", {'C', "WORK"}, 1, 1, {{'D', "DATA"}}},
         {"a REM line before the SET line wins",
-         "REM QUILDATA=E:\\OLD\r\nSET QUILDATA=D:\\DATA\r\n", {'E', "OLD"}, 0, 0,
+         "REM QUILDATA=E:\\OLD\r\nSET QUILDATA=D:\\DATA\r\n",
+         {'E', "OLD"},
+         0,
+         0,
          {{'D', "DATA"}}},
         {"a blank instead of the equals sign", "SET QUILDATA D:\\X\r\n", {'D', "X"}, 0, 0},
-        {"a path without a drive is on the start drive", "SET QUILDATA=\\TOOLS\\QUIL\r\n",
-         {'C', "TOOLS/QUIL"}, 0, 0},
-        {"a relative path starts from the start directory", "SET QUILDATA=CFG\r\n",
-         {'C', "WORK/CFG"}, 0, 0},
+        {"a path without a drive is on the start drive",
+         "SET QUILDATA=\\TOOLS\\QUIL\r\n",
+         {'C', "TOOLS/QUIL"},
+         0,
+         0},
+        {"a relative path starts from the start directory", "SET QUILDATA=CFG\r\n", {'C', "WORK/CFG"}, 0, 0},
         {"the root of a drive", "SET QUILDATA=D:\\\r\n", {'D', ""}, 0, 0, {{'C', "WORK"}}},
-        {"an invalid drive letter: the start drive", "SET QUILDATA=Q:\\DATA\r\n",
-         {'C', "DATA"}, 1, 1},
+        {"an invalid drive letter: the start drive", "SET QUILDATA=Q:\\DATA\r\n", {'C', "DATA"}, 1, 1},
         {"a directory that does not exist: the data drive's current one",
-         "SET QUILDATA=D:\\NONE\r\n", {'D', ""}, 1, 1},
-        {"70 characters: only the first 65 count", "SET QUILDATA=" + longValue + "\r\n",
-         {'C', "DATA12"}, 0, 0},
+         "SET QUILDATA=D:\\NONE\r\n",
+         {'D', ""},
+         1,
+         1},
+        {"70 characters: only the first 65 count", "SET QUILDATA=" + longValue + "\r\n", {'C', "DATA12"}, 0, 0},
         // The blanks are part of the path, and the machine knows no directory "X  ".
-        {"trailing blanks belong to the path", "SET QUILDATA=D:\\X  \r\n", {'D', ""}, 1, 1,
-         {{'D', "X"}}},
+        {"trailing blanks belong to the path", "SET QUILDATA=D:\\X  \r\n", {'D', ""}, 1, 1, {{'D', "X"}}},
         {"the value ends at the file's end", "SET QUILDATA=D:\\DATA", {'D', "DATA"}, 0, 0},
     };
     for (const StartCase& c : cases) {
@@ -77,8 +78,7 @@ TEST(StartAndShutDown, DataDirectoryFromAutoexec) {
         TestMachine t(o);
         if (c.autoexec) t.writeFile("AUTOEXEC.BAT", *c.autoexec);
         t.writeFile(fileIn(c.data), dataFileWithNormal(loadedColour), c.data.drive);
-        for (const Place& d : c.decoys)
-            t.writeFile(fileIn(d), dataFileWithNormal(decoyColour), d.drive);
+        for (const Place& d : c.decoys) t.writeFile(fileIn(d), dataFileWithNormal(decoyColour), d.drive);
 
         RunResult r = runAndQuit(t);
         EXPECT_EQ(r.titleColour, loadedColour) << "read from the data directory";
@@ -123,10 +123,8 @@ TEST(StartAndShutDown, TitleScreenWaitsForAKeyOrAClick) {
         EXPECT_FALSE(t.machine().cursorVisible());
         t.settle();
         EXPECT_EQ(textAt(t, 23, 55, 13), " Press a key ") << "still waiting";
-        if (byClick)
-            t.click(12, 40);
-        else
-            t.press("x");
+        if (byClick) t.click(12, 40);
+        else t.press("x");
         t.settle();
         EXPECT_EQ(textAt(t, 23, 55, 13), std::string(13, ' ')) << "the list screen follows";
         EXPECT_EQ(t.charAt(0, 0), 0xC9) << "the list frame";
@@ -159,10 +157,8 @@ TEST(StartAndShutDown, TitleLogoCopies) {
         }
         EXPECT_GT(shaded, 100);
         EXPECT_GT(light, 0) << "the second copy shows where the third leaves it";
-        if (mono)
-            EXPECT_EQ(lightOnRow3, 0) << "no first copy";
-        else
-            EXPECT_GT(lightOnRow3, 0) << "the first copy lies one row higher";
+        if (mono) EXPECT_EQ(lightOnRow3, 0) << "no first copy";
+        else EXPECT_GT(lightOnRow3, 0) << "the first copy lies one row higher";
     }
 }
 
@@ -190,8 +186,14 @@ TEST(StartAndShutDown, ShutDownRestoresScreenCursorMouseAndKeyboardFlags) {
 // The cursor stands below a paper-out notice when the last printer test of the main build
 // found the paper out; the second build makes no such test.
 TEST(StartAndShutDown, ExitCursorRowFollowsTheLastPaperOutTest) {
-    struct Case { Build build; uint8_t paperOut; int row; } cases[] = {
-        {Build::biosPrinter, 0, 5}, {Build::biosPrinter, 1, 12}, {Build::dosPrinter, 1, 5},
+    struct Case {
+        Build build;
+        uint8_t paperOut;
+        int row;
+    } cases[] = {
+        {Build::biosPrinter, 0, 5},
+        {Build::biosPrinter, 1, 12},
+        {Build::dosPrinter, 1, 5},
     };
     for (const Case& c : cases) {
         TestMachine t;
@@ -269,5 +271,5 @@ TEST(StartAndShutDown, SoundOffInTheDataFileSilencesOnlyTheExit) {
     EXPECT_EQ(t.readFile("quil5.dat"), blockBytes(quiet));
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -50,7 +50,6 @@ int writeThrough(const fs::path& p, const std::string& text, int flags = O_WRONL
     return 0;
 }
 
-
 // A 0600 file of root's, a link to it or to its directory planted by nobody in a directory that
 // others may write, sticky (as /tmp) or not: every way of reaching the file through the link,
 // as the last name or as a directory on the way, is refused and the file stays as it was.
@@ -59,7 +58,7 @@ TEST(GuardedPathsPermission, LinksPlantedByAnotherUserAreRefusedOnEveryComponent
     struct Case {
         const char* what;
         mode_t sharedMode;
-        const char* link;     // planted in shared/, to ../private or ../private/secret
+        const char* link;  // planted in shared/, to ../private or ../private/secret
         bool toDirectory;
         const char* written;  // the path written, below the scratch directory
     } cases[] = {
@@ -149,8 +148,10 @@ TEST(GuardedPaths, WalkLikeTheKernelWhereNoLinkIsRefused) {
     fs::create_symlink("loop1", s / "loop2");
     fs::create_symlink("a/toB", s / "chain");
     const std::string paths[] = {
-        "a/b/file", "a/toB/file", "absolute", "relative", "chain/file", "a/toB/../b/file",
-        "a/b/../../a/b/file", "loop1", "a/b/file/x", "a/missing/file", "chain/../b", ".", "a/toB/",
+        "a/b/file",   "a/toB/file",      "absolute",           "relative",
+        "chain/file", "a/toB/../b/file", "a/b/../../a/b/file", "loop1",
+        "a/b/file/x", "a/missing/file",  "chain/../b",         ".",
+        "a/toB/",
     };
     const int flagSets[] = {O_RDONLY, O_WRONLY | O_APPEND, O_RDONLY | O_NOFOLLOW, O_PATH | O_NOFOLLOW};
     ASSERT_EQ(::chdir(s.path().c_str()), 0);
@@ -222,7 +223,8 @@ TEST(WholeFiles, ContentAppearsOnlyWhenWholeAndNothingIsLeftBeside) {
         ASSERT_EQ(::write(w.fd(), more.data(), more.size()), ssize_t(more.size()));
         ASSERT_TRUE(w.commit(true));
         EXPECT_EQ(contents(s / "data"), more);
-        EXPECT_EQ(fs::status(s / "data").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(fs::status(s / "data").permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_EQ(entries(s.path()), std::set<std::string>{"data"});
 
         WholeFile fresh;
@@ -282,5 +284,5 @@ TEST(StaleTemporaries, OnlyTheProgramsOwnLeftoversOfEndedRunsGo) {
     EXPECT_EQ(entries(s.path()), kept);
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -21,10 +21,13 @@ namespace fs = std::filesystem;
 TEST(HostPlaces, TheLongestRootHoldingTheDirectoryWins) {
     const std::vector<DriveMapping> drives = {
         {'C', "/"}, {'D', "/srv/data"}, {'E', "/srv/data/deep"}, {'F', "/srv/dat/"}};
-    struct Case { const char* dir; char drive; };
-    for (Case c : {Case{"/", 'C'}, Case{"/home/me", 'C'}, Case{"/srv/data", 'D'},
-                   Case{"/srv/data/x", 'D'}, Case{"/srv/data/deep/y", 'E'},
-                   Case{"/srv/database", 'C'}, Case{"/srv/dat", 'F'}, Case{"/srv/dat/z", 'F'}}) {
+    struct Case {
+        const char* dir;
+        char drive;
+    };
+    for (Case c : {Case{"/", 'C'}, Case{"/home/me", 'C'}, Case{"/srv/data", 'D'}, Case{"/srv/data/x", 'D'},
+                   Case{"/srv/data/deep/y", 'E'}, Case{"/srv/database", 'C'}, Case{"/srv/dat", 'F'},
+                   Case{"/srv/dat/z", 'F'}}) {
         const DriveMapping* d = driveHolding(drives, c.dir);
         ASSERT_TRUE(d) << c.dir;
         EXPECT_EQ(d->letter, c.drive) << c.dir;
@@ -52,11 +55,13 @@ TEST_F(HostPathsTest, DosPathsOfPlainNames) {
 }
 
 TEST_F(HostPathsTest, OtherNamesGoByTheirAliases) {
-    struct Case { const char* path; const char* dos; };
+    struct Case {
+        const char* path;
+        const char* dos;
+    };
     for (Case c : {Case{"ok/longername9", "\\OK\\LONGER~1"}, Case{".config/x", "\\CONFIG~1\\X"},
-                   Case{"a.b.c", "\\AB~1.C"}, Case{"ext.long", "\\EXT~1.LON"},
-                   Case{"sp ace", "\\SPACE~1"}, Case{"caf\xc3\xa9", "\\CAF_~1"},
-                   Case{"plus+", "\\PLUS_~1"}}) {
+                   Case{"a.b.c", "\\AB~1.C"}, Case{"ext.long", "\\EXT~1.LON"}, Case{"sp ace", "\\SPACE~1"},
+                   Case{"caf\xc3\xa9", "\\CAF_~1"}, Case{"plus+", "\\PLUS_~1"}}) {
         std::string unnamed;
         EXPECT_EQ(dosPath(c.path, unnamed), c.dos) << c.path;
     }
@@ -150,10 +155,8 @@ TEST_F(HostPathsTest, XdgDirectoriesFollowTheVariablesWhenAbsolute) {
 TEST_F(HostPathsTest, DefaultPrinterIsADeviceOrTheVirtualPrinter) {
     EnvVar d("XDG_DATA_HOME", (root_ / "data").c_str());
     const std::string printer = defaultPrinter();
-    if (printer.starts_with("/dev/"))
-        EXPECT_TRUE(printer == "/dev/usb/lp0" || printer == "/dev/lp0");
-    else
-        EXPECT_EQ(printer, "pdf:");
+    if (printer.starts_with("/dev/")) EXPECT_TRUE(printer == "/dev/usb/lp0" || printer == "/dev/lp0");
+    else EXPECT_EQ(printer, "pdf:");
     std::string error;
     EXPECT_EQ(printoutDirectory(error), (root_ / "data/quillmate").string());
     EXPECT_TRUE(fs::is_directory(root_ / "data/quillmate")) << "made when missing";
@@ -168,5 +171,5 @@ TEST_F(HostPathsTest, APrintoutDirectoryThatCannotBeMadeSaysWhy) {
                          " cannot be made: Not a directory");
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

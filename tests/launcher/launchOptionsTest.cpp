@@ -45,9 +45,9 @@ protected:
 TEST_F(LaunchOptionsTest, TakesEveryOption) {
     std::string error;
     const std::string docs = (dir_ / "docs").string();
-    auto o = parse({"--drive", "d=" + docs, "--drive=E=" + docs + "/", "--printer", "|lpr -l",
-                    "--mono", "--no-mouse"},
-                   error);
+    auto o = parse(
+        {"--drive", "d=" + docs, "--drive=E=" + docs + "/", "--printer", "|lpr -l", "--mono", "--no-mouse"},
+        error);
     ASSERT_TRUE(o) << error;
     ASSERT_EQ(o->drives.size(), 2u);
     EXPECT_EQ(o->drives[0].letter, 'D');  // lower-case letters are taken as upper case
@@ -100,8 +100,9 @@ TEST_F(LaunchOptionsTest, RelativeDirectoriesAndPrinterFilesBecomeAbsolute) {
     EXPECT_EQ(s->cups.title, "A, B");
     EXPECT_EQ(s->cups.copies, 3);
     EXPECT_EQ(s->cups.options, (std::vector<std::string>{"a=1", "b=2"}));
-    for (const char* kept : {"cups", "cups:office_laser", "pdf:", "pdf:,paper=a4,charset=utf8",
-                             "cups,title=Monthly report,copies=2", "cups:q,option=sides=two-sided,option=media=a4"}) {
+    for (const char* kept :
+         {"cups", "cups:office_laser", "pdf:", "pdf:,paper=a4,charset=utf8", "cups,title=Monthly report,copies=2",
+          "cups:q,option=sides=two-sided,option=media=a4"}) {
         auto k = parse({"--printer", kept}, error);
         ASSERT_TRUE(k) << kept << ": " << error;
         EXPECT_EQ(*k->printer, kept);
@@ -111,7 +112,10 @@ TEST_F(LaunchOptionsTest, RelativeDirectoriesAndPrinterFilesBecomeAbsolute) {
 TEST_F(LaunchOptionsTest, MistakesAreNamed) {
     const std::string docs = (dir_ / "docs").string();
     const std::string plain = (dir_ / "plain.txt").string();
-    struct Case { std::vector<std::string> args; const char* message; };
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
     const std::vector<Case> cases = {
         {{"--drive"}, "--drive needs a value"},
         {{"--drive", docs}, "--drive wants L=DIR"},
@@ -160,11 +164,11 @@ TEST_F(LaunchOptionsTest, HelpAndVersion) {
     ASSERT_TRUE(o);
     EXPECT_TRUE(o->version);
     const std::string usage = launchUsage("quillmate");
-    for (const char* option : {"--drive L=DIR", "--printer TARGET", "--mono", "--no-mouse",
-                               "--help", "--version", "charset=ibm|utf8|auto", "paper=fanfold|letter|a4",
-                               "title=TEXT", "copies=N", "option=NAME=VALUE"})
+    for (const char* option :
+         {"--drive L=DIR", "--printer TARGET", "--mono", "--no-mouse", "--help", "--version",
+          "charset=ibm|utf8|auto", "paper=fanfold|letter|a4", "title=TEXT", "copies=N", "option=NAME=VALUE"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

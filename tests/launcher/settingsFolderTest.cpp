@@ -39,7 +39,10 @@ TEST_F(SettingsFolderTest, ADeepFolderIsMadeAndNamedByADriveRoot) {
 }
 
 TEST_F(SettingsFolderTest, TheFirstFreeLetterAfterTheMappedDrives) {
-    struct Case { std::vector<char> mapped; char expected; };
+    struct Case {
+        std::vector<char> mapped;
+        char expected;
+    };
     for (const Case& c : {Case{{'C'}, 'D'}, Case{{'C', 'D', 'F'}, 'G'}, Case{{'C', 'Y'}, 'Z'},
                           Case{{'C', 'E', 'Z'}, 'Y'}, Case{{'A', 'C', 'X', 'Y', 'Z'}, 'W'}}) {
         std::vector<DriveMapping> drives;
@@ -114,5 +117,5 @@ TEST(SettingsDrive, TheProgramKeepsItsDataFileInTheDrivesRoot) {
     }
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -27,12 +27,12 @@ TEST(ShownText, ControlCharactersAreWrittenOutAndUtf8Stays) {
         {"csi\x9b" "31m", "csi\\x9b31m"},                // a lone C1 byte
         {"csi\xc2\x9b" "31m", "csi\\xc2\\x9b31m"},        // C1 in its UTF-8 form
         // clang-format on
-        {"latin1 \xe9t\xe9", "latin1 \\xe9t\\xe9"},        // not UTF-8
-        {"cut \xe2\x82", "cut \\xe2\\x82"},                // a sequence cut off
+        {"latin1 \xe9t\xe9", "latin1 \\xe9t\\xe9"},  // not UTF-8
+        {"cut \xe2\x82", "cut \\xe2\\x82"},          // a sequence cut off
         {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
     };
     for (const Case& c : cases) EXPECT_EQ(shownText(c.in), c.out) << c.out;
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -21,15 +21,16 @@ TEST(TerminalCheck, TerminalsWithoutCursorAddressingAreRefused) {
         std::optional<std::string> refusal = terminalRefusal(term);
         ASSERT_TRUE(refusal) << (term ? term : "(unset)");
         EXPECT_EQ(refusal->find('\n'), std::string::npos);
-        EXPECT_NE(refusal->find(term && *term ? "TERM=dumb names a terminal that cannot place the cursor" : "TERM is not set"),
+        EXPECT_NE(refusal->find(term && *term ? "TERM=dumb names a terminal that cannot place the cursor"
+                                              : "TERM is not set"),
                   std::string::npos)
             << *refusal;
     }
 }
 
 TEST(TerminalCheck, XtermLikeTerminalsAndTheLinuxConsolePass) {
-    for (const char* term : {"xterm", "xterm-256color", "screen", "tmux-256color", "rxvt-unicode",
-                             "linux", "vt100", "qm-no-such-terminal"})
+    for (const char* term : {"xterm", "xterm-256color", "screen", "tmux-256color", "rxvt-unicode", "linux",
+                             "vt100", "qm-no-such-terminal"})
         EXPECT_FALSE(terminalRefusal(term)) << term;
 }
 
@@ -53,12 +54,13 @@ TEST(TerminalCheck, TerminfoDecidesForTheNamesItKnows) {
     std::optional<std::string> printer = terminalRefusal("qm-printer");
     std::optional<std::string> screen = terminalRefusal("qm-screen");
 
-    if (old) ::setenv("TERMINFO", saved.c_str(), 1); else ::unsetenv("TERMINFO");
+    if (old) ::setenv("TERMINFO", saved.c_str(), 1);
+    else ::unsetenv("TERMINFO");
     ASSERT_TRUE(glass);
     EXPECT_NE(glass->find("TERM=qm-glass names"), std::string::npos) << *glass;
     EXPECT_TRUE(printer);
     EXPECT_FALSE(screen) << *screen;
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -61,7 +61,10 @@ TEST(TimeSlice, TheHostWaitsUnlessInputCameSinceTheLastWait) {
     EXPECT_EQ(d.host.idles, 2u);
     const std::pair<const char*, std::function<void()>> arrivals[] = {
         {"a key", [&] { m.pushKey(0x1E61); }},
-        {"a key the full ring drops", [&] { for (int i = 0; i < 16; ++i) m.pushKey(0x1E61); }},
+        {"a key the full ring drops",
+         [&] {
+             for (int i = 0; i < 16; ++i) m.pushKey(0x1E61);
+         }},
         {"a pasted key", [&] { m.pasteKey(0x1E61); }},
         {"a keypad key", [&] { m.pushKeypadKey(0x48); }},
         {"a mouse move", [&] { m.mouse().hostMove(100, 100); }},
@@ -120,8 +123,8 @@ TEST(KeyboardRing, KeypadKeysFollowTheNumLockFlag) {
         std::optional<uint16_t> want;
     };
     const Case cases[] = {
-        {0x20, '6', 0x4D36}, {0x00, '6', key::right}, {0x21, '6', key::right}, {0x02, '6', 0x4D36},
-        {0x20, '7', 0x4737}, {0x00, '7', key::home},  {0x00, '0', key::ins},   {0x00, '.', key::del},
+        {0x20, '6', 0x4D36}, {0x00, '6', key::right}, {0x21, '6', key::right},   {0x02, '6', 0x4D36},
+        {0x20, '7', 0x4737}, {0x00, '7', key::home},  {0x00, '0', key::ins},     {0x00, '.', key::del},
         {0x20, '.', 0x532E}, {0x00, '3', key::pgDn},  {0x00, '5', std::nullopt}, {0x20, '5', 0x4C35},
     };
     for (const Case& c : cases) {
@@ -289,5 +292,5 @@ TEST(MouseDriver, NoDriverInstalled) {
     EXPECT_FALSE(m.mouse().pointerShown());
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

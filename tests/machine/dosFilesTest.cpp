@@ -72,7 +72,11 @@ TEST(DosFiles, ErrorCodesAndTheExtendedError) {
     MachineOnDirs m({'C', 'D'});
     m.write("file.txt", "x");
     fs::create_directory(m.root() / "dir");
-    struct Case { const char* what; DosResult r; uint16_t code; };
+    struct Case {
+        const char* what;
+        DosResult r;
+        uint16_t code;
+    };
     uint16_t attributes = 0;
     const Case cases[] = {
         {"missing file", m.dos().open("NOFILE.TXT", 0), 2},
@@ -300,7 +304,10 @@ TEST(DosDrives, ADirectoryPathTooLongForFunction47IsRefused) {
 }
 
 TEST(DosDrives, FreeSpaceOfLargeDisksDoesNotWrap) {
-    struct Case { uint64_t total, free; uint16_t spc, avail, clusters; };
+    struct Case {
+        uint64_t total, free;
+        uint16_t spc, avail, clusters;
+    };
     const uint64_t mib = 1 << 20, gib = mib << 10, tib = gib << 10;
     const Case cases[] = {
         {20 * mib, 10 * mib, 1, 20480, 40960},
@@ -337,12 +344,15 @@ TEST(DosDevices, DateTimeAndPrinterWithTheCriticalErrorAnswer) {
     EXPECT_LE(m.dos().getTime().hundredths, 99);
     // No printer at all: the device refuses; the handler is asked and its fail ends the call.
     std::vector<CriticalError> asked;
-    m.dos().setCriticalErrorHandler([&](const CriticalError& e) { asked.push_back(e); return uint8_t(3); });
+    m.dos().setCriticalErrorHandler([&](const CriticalError& e) {
+        asked.push_back(e);
+        return uint8_t(3);
+    });
     m.dos().printerOutput('x');
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].code, 2) << "not ready";
     EXPECT_TRUE(asked[0].ah & 0x80) << "a character device";
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -89,7 +89,7 @@ TEST(DosFind, PipesSocketsAndDevicesAreNeitherListedNorOpened) {
     }
     fs::create_symlink("/dev/null", m.root() / "devnull");
     EXPECT_EQ(m.names("*.*", 0x16), Names{"FILE.TXT"});
-    EXPECT_EQ(m.dosRead("FIFO"), "<error 2>");  // not even named
+    EXPECT_EQ(m.dosRead("FIFO"), "<error 2>");     // not even named
     EXPECT_EQ(m.dosRead("DEVNULL"), "<error 5>");  // a link to a device: named, never opened
     if (haveSocket) {
         EXPECT_EQ(m.dosRead("SOCK"), "<error 2>");
@@ -101,8 +101,13 @@ TEST(DosFind, TheRecordHoldsAttributeTimeDateSizeAndName) {
     MachineOnDirs m;
     m.write("data.bin", std::string(70000, 'x'));
     std::tm tm{};
-    tm.tm_year = 2024 - 1900; tm.tm_mon = 1; tm.tm_mday = 29;
-    tm.tm_hour = 13; tm.tm_min = 45; tm.tm_sec = 31; tm.tm_isdst = -1;
+    tm.tm_year = 2024 - 1900;
+    tm.tm_mon = 1;
+    tm.tm_mday = 29;
+    tm.tm_hour = 13;
+    tm.tm_min = 45;
+    tm.tm_sec = 31;
+    tm.tm_isdst = -1;
     std::time_t t = std::mktime(&tm);
     timespec times[2] = {{t, 0}, {t, 0}};  // exactly that second: no clock read in between
     ASSERT_EQ(::utimensat(AT_FDCWD, (m.root() / "data.bin").c_str(), times, 0), 0);
@@ -127,7 +132,7 @@ TEST(DosFind, DatesOutsideTheDosRangeAreClamped) {
         timespec times[2] = {{when, 0}, {when, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, (m.root() / name).c_str(), times, 0), 0);
     };
-    setTime("old.txt", 86400 * 365);          // 1971
+    setTime("old.txt", 86400 * 365);                              // 1971
     setTime("new.txt", std::time_t(4354819200LL) + 86400 * 400);  // after 2108
     std::map<std::string, MachineOnDirs::Entry> e;
     for (auto& f : m.find("*.*", 0)) e[f.name] = f;
@@ -141,10 +146,21 @@ TEST(DosFind, DatesOutsideTheDosRangeAreClamped) {
 // the entry out, remembering what it stamped: every time stamps as it would itself, at the
 // ends of the DOS years, beyond them and where the host's calendar gives up.
 TEST(DosFind, ATimeKeptForTheSearchStampsAsItself) {
-    const std::time_t cases[] = {std::numeric_limits<std::time_t>::min(), -1'000'000'000'000LL, 0,
-                                 315'359'999, 315'360'000, 315'532'800, 315'619'200, 1'766'620'800,
-                                 1'766'620'801, 4'354'819'199, 4'354'905'599, 4'354'905'600, 4'354'905'601,
-                                 100'000'000'000LL, 100'000'000'000'000'000LL,
+    const std::time_t cases[] = {std::numeric_limits<std::time_t>::min(),
+                                 -1'000'000'000'000LL,
+                                 0,
+                                 315'359'999,
+                                 315'360'000,
+                                 315'532'800,
+                                 315'619'200,
+                                 1'766'620'800,
+                                 1'766'620'801,
+                                 4'354'819'199,
+                                 4'354'905'599,
+                                 4'354'905'600,
+                                 4'354'905'601,
+                                 100'000'000'000LL,
+                                 100'000'000'000'000'000LL,
                                  std::numeric_limits<std::time_t>::max()};
     DosStamps stamps;
     for (int round = 0; round < 2; ++round)  // the second from what it remembers
@@ -194,7 +210,7 @@ TEST(DosFind, ASettledDirectoryIsListedAgainOnceItChanges) {
     m.write("SUB/x.txt", "x");
     auto settle = [&] { m.pass(150'000'000); };
     auto modified = [&](const fs::path& dir) {
-        struct stat st{};
+        struct stat st {};
         EXPECT_EQ(::stat(dir.c_str(), &st), 0);
         return st.st_mtim;
     };
@@ -431,5 +447,5 @@ TEST(DosFind, TheVirtualAutoexecStandsInTheRootOfC) {
     EXPECT_EQ(m.names("*.*", 0), Names{"AUTOEXEC.BAT"});
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

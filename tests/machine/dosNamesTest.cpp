@@ -30,18 +30,21 @@ std::map<std::string, std::string> namesOf(const std::vector<std::string>& hostN
 }
 
 TEST(DosNames, EachHostNameGetsItsDosName) {
-    struct Case { const char* host; const char* dos; };
+    struct Case {
+        const char* host;
+        const char* dos;
+    };
     const Case cases[] = {
-        {"readme.txt", "README.TXT"},                 // plain, upper-cased
+        {"readme.txt", "README.TXT"},  // plain, upper-cased
         {"Makefile", "MAKEFILE"},
         {"a", "A"},
-        {"longfilename.text", "LONGFI~1.TEX"},        // stem and extension too long
-        {"with blank.txt", "WITHBL~1.TXT"},           // blanks dropped
-        {".bashrc", "BASHRC~1"},                      // dot-first: leading dots dropped
+        {"longfilename.text", "LONGFI~1.TEX"},  // stem and extension too long
+        {"with blank.txt", "WITHBL~1.TXT"},     // blanks dropped
+        {".bashrc", "BASHRC~1"},                // dot-first: leading dots dropped
         {".config.json", "CONFIG~1.JSO"},
-        {"a.b.c", "AB~1.C"},                          // the last dot starts the extension
-        {"caf\xc3\xa9.txt", "CAF_~1.TXT"},            // one '_' per non-ASCII character
-        {"plus+sign", "PLUS_S~1"},                    // characters DOS refuses become '_'
+        {"a.b.c", "AB~1.C"},                // the last dot starts the extension
+        {"caf\xc3\xa9.txt", "CAF_~1.TXT"},  // one '_' per non-ASCII character
+        {"plus+sign", "PLUS_S~1"},          // characters DOS refuses become '_'
         {"trailing.", "TRAILI~1"},
         {"x.toolong", "X~1.TOO"},
         {"...", "_~1"},
@@ -65,7 +68,8 @@ TEST(DosNames, NamesThatCollideWhenFoldedGetDistinctAliases) {
 
 // A directory lists its names in no particular order; the names they get must not depend on it.
 TEST(DosNames, TheNamesDoNotDependOnTheOrderTheHostListsThem) {
-    std::vector<std::string> hosts{"LONGFI~1.TXT", "README.TXT", "ReadMe.Txt", "longfilename.txt", "notes", "readme.txt"};
+    std::vector<std::string> hosts{"LONGFI~1.TXT",     "README.TXT", "ReadMe.Txt",
+                                   "longfilename.txt", "notes",      "readme.txt"};
     const auto expected = namesOf(hosts);
     EXPECT_EQ(expected.at("README.TXT"), "README.TXT");
     EXPECT_EQ(expected.at("readme.txt"), "README~2.TXT");
@@ -92,8 +96,8 @@ TEST(DosNames, TheNamesDoNotDependOnTheOrderTheHostListsThem) {
 // table named so must answer every look-up, and every later reading and file made, exactly as
 // one whose first reading looked them up.
 TEST(DosNames, AFirstReadingOfDistinctNamesIsNamedAsAnyOther) {
-    std::vector<std::string> first{"readme.txt", "ReadMe.Txt", "README.TXT", "LONGFI~1.TXT",
-                                   "longfilename.txt", "notes", "caf\xc3\xa9 menu.txt", ".hidden"};
+    std::vector<std::string> first{"readme.txt",       "ReadMe.Txt", "README.TXT",           "LONGFI~1.TXT",
+                                   "longfilename.txt", "notes",      "caf\xc3\xa9 menu.txt", ".hidden"};
     for (int i = 0; i < 30; ++i) first.push_back("similar name " + std::to_string(i) + ".text");
     std::string packed;
     for (const std::string& h : first) packed.append(h).push_back('\0');
@@ -111,7 +115,8 @@ TEST(DosNames, AFirstReadingOfDistinctNamesIsNamedAsAnyOther) {
     // Later: a file made through DOS, then a reading where names came and went.
     for (dosnames::NameTable* t : {&looked, &distinct}) {
         t->add("made by the program.txt", "MADEBY~1.TXT");
-        t->name(std::vector<std::string>{"readme.txt", "Notes", "similar name 99.text", "made by the program.txt"});
+        t->name(
+            std::vector<std::string>{"readme.txt", "Notes", "similar name 99.text", "made by the program.txt"});
     }
     for (const char* h : {"readme.txt", "Notes", "similar name 99.text", "made by the program.txt", "notes"})
         EXPECT_EQ(distinct.dosName(h).value_or("-"), looked.dosName(h).value_or("-")) << h;
@@ -133,7 +138,8 @@ std::vector<std::string> entangledNames() {
             std::snprintf(name, sizeof name, form, i);
             hosts.push_back(name);
         }
-    for (const char* h : {"REPORT~3.TEX", "REPOR~12.TEX", "repor~13.tex", "caf\xc3\xa9 au lait.txt", "Caf_ au lait.txt"})
+    for (const char* h :
+         {"REPORT~3.TEX", "REPOR~12.TEX", "repor~13.tex", "caf\xc3\xa9 au lait.txt", "Caf_ au lait.txt"})
         hosts.push_back(h);
     return hosts;
 }
@@ -176,7 +182,8 @@ TEST(DosNames, AReadingNamedAsItArrivesIsNamedAsAtOnce) {
             ASSERT_EQ(table.dosName(hosts[i]).value_or("-"), whole.dosName(hosts[i]).value_or("-")) << hosts[i];
         }
         // A later reading goes on from there as it would from the whole naming.
-        for (dosnames::NameTable* t : {&table, &whole}) t->name(std::vector<std::string>{"Report number 999.text"});
+        for (dosnames::NameTable* t : {&table, &whole})
+            t->name(std::vector<std::string>{"Report number 999.text"});
         EXPECT_EQ(table.dosName("Report number 999.text"), whole.dosName("Report number 999.text"));
     }
 }
@@ -279,14 +286,27 @@ TEST(DosNames, NamesBoundAndGivenUpManyTimesAreLookedUpExactly) {
 }
 
 TEST(DosNames, WildcardsMatchAsDosDoes) {
-    struct Case { const char* mask; const char* name; bool match; };
+    struct Case {
+        const char* mask;
+        const char* name;
+        bool match;
+    };
     const Case cases[] = {
-        {"*.*", "README.TXT", true}, {"*.*", "MAKEFILE", true}, {"*.*", "..", true},
-        {"*", "MAKEFILE", true},     {"*", "README.TXT", false},  // "*" has a blank extension
-        {"*.TXT", "README.TXT", true}, {"*.txt", "README.TXT", true}, {"*.TXT", "README.DOC", false},
-        {"R?ADME.*", "README.TXT", true}, {"R?ADME.*", "RXADME", true}, {"R?.*", "README.TXT", false},
-        {"??????.???", "README", true}, {"A*B.*", "AXXX.TXT", true},  // text after * is ignored
-        {"README.TXT", "README.TXT", true}, {"README", "README.TXT", false},
+        {"*.*", "README.TXT", true},
+        {"*.*", "MAKEFILE", true},
+        {"*.*", "..", true},
+        {"*", "MAKEFILE", true},
+        {"*", "README.TXT", false},  // "*" has a blank extension
+        {"*.TXT", "README.TXT", true},
+        {"*.txt", "README.TXT", true},
+        {"*.TXT", "README.DOC", false},
+        {"R?ADME.*", "README.TXT", true},
+        {"R?ADME.*", "RXADME", true},
+        {"R?.*", "README.TXT", false},
+        {"??????.???", "README", true},
+        {"A*B.*", "AXXX.TXT", true},  // text after * is ignored
+        {"README.TXT", "README.TXT", true},
+        {"README", "README.TXT", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(dosnames::matches(dosnames::expandPattern(c.mask), c.name), c.match) << c.mask << " " << c.name;
@@ -354,5 +374,5 @@ TEST(DosNames, CreatedFilesKeepTheCaseTheProgramGave) {
     EXPECT_FALSE(fs::exists(m.root() / "QUIL5.DAT"));
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -28,7 +28,8 @@ TEST(DosPagedWrites, EveryByteIsSeenByWhatFollows) {
     uint16_t h = dos.open("\\OUT.BIN", 2).ax;  // written in place, seen at once by other handles
     std::string expected;
     int seed = 0;
-    for (size_t n : {size_t(1), size_t(4095), size_t(4096), size_t(46000), size_t(3), size_t(8191), size_t(46000)}) {
+    for (size_t n :
+         {size_t(1), size_t(4095), size_t(4096), size_t(46000), size_t(3), size_t(8191), size_t(46000)}) {
         std::string part = pattern(n, seed++);
         ASSERT_EQ(dos.write(h, part.data(), uint16_t(n)).ax, n);
         expected += part;
@@ -122,7 +123,9 @@ TEST(DosPagedWrites, ReadsOfTheSameFileSeeGatheredWritesAndOtherFilesDoNotHandTh
                 std::string more(copied - seen, '\0');
                 size_t got = 0;
                 while (got < more.size()) {
-                    uint16_t r = dos.read(reader, more.data() + got, uint16_t(std::min<size_t>(46000, more.size() - got))).ax;
+                    uint16_t r = dos.read(reader, more.data() + got,
+                                          uint16_t(std::min<size_t>(46000, more.size() - got)))
+                                     .ax;
                     ASSERT_GT(r, 0) << "only " << seen + got << " of " << copied << " bytes seen";
                     got += r;
                 }
@@ -136,5 +139,5 @@ TEST(DosPagedWrites, ReadsOfTheSameFileSeeGatheredWritesAndOtherFilesDoNotHandTh
     EXPECT_EQ(m.read("DST.BIN"), source);
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

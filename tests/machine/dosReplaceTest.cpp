@@ -133,5 +133,5 @@ TEST(DosReplace, ALinkPlantedInASharedStickyDirectoryIsRefused) {
     EXPECT_EQ(m.read("VICTIM.TXT"), "mine");
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

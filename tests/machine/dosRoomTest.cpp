@@ -22,10 +22,9 @@ namespace fs = std::filesystem;
 constexpr size_t page = 4096;
 
 uint64_t hostSize(const fs::path& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
 }
-
 
 TEST(DosRoom, EveryByteAWriteReportsIsOnTheDisk) {
     MachineOnDirs m;
@@ -137,5 +136,5 @@ TEST(DosRoom, ARunKilledWhileItWritesLeavesNothing) {
     EXPECT_EQ(entriesIn(m.root()), 1u);
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -40,7 +40,8 @@ public:
         config.clock = &clock;
         if (!startDir.empty()) {
             std::string rel = startDir;
-            for (char& c : rel) if (c == '\\') c = '/';
+            for (char& c : rel)
+                if (c == '\\') c = '/';
             std::filesystem::create_directories(root() / rel.substr(1));
         }
         machine = std::make_unique<Machine>(std::move(config));
@@ -70,7 +71,12 @@ public:
     }
 
     // Every entry a search finds, as "NAME" strings, with the attribute byte beside each.
-    struct Entry { std::string name; uint8_t attribute; uint16_t time, date; uint32_t size; };
+    struct Entry {
+        std::string name;
+        uint8_t attribute;
+        uint16_t time, date;
+        uint32_t size;
+    };
     std::vector<Entry> find(const char* pattern, uint16_t attributes, uint16_t* error = nullptr) {
         uint8_t record[43] = {};
         std::vector<Entry> out;
@@ -125,4 +131,4 @@ private:
 
 inline bool runningAsRoot() { return ::geteuid() == 0; }
 
-} // namespace qm::test
+}  // namespace qm::test

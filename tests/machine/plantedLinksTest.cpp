@@ -18,8 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
-
 TEST(DosPlantedLinksPermission, NoDosPathFollowsALinkAnotherUserPlanted) {
     if (!runningAsRoot()) GTEST_SKIP() << "planting a link as another user takes root";
     for (mode_t shared : {mode_t(01777), mode_t(0777)}) {
@@ -33,9 +31,9 @@ TEST(DosPlantedLinksPermission, NoDosPathFollowsALinkAnotherUserPlanted) {
         ASSERT_EQ(::chown((m.root() / "LOOT").c_str(), nobodyUid, nobodyUid), 0);
         const fs::path dir = m.root() / "TMP/STICKY";
         ASSERT_EQ(::chmod(dir.c_str(), shared), 0);
-        plantAsNobody("../../LOOT", dir / "SHARED");              // a directory on the way
+        plantAsNobody("../../LOOT", dir / "SHARED");                  // a directory on the way
         plantAsNobody("../../PRIVATE/SECRET.TXT", dir / "NOTE.TXT");  // the target itself
-        plantAsNobody("../../PRIVATE", dir / "INSIDE");           // a directory leading to the secret
+        plantAsNobody("../../PRIVATE", dir / "INSIDE");               // a directory leading to the secret
         // The user's own link, whose target goes through the planted directory link.
         fs::create_symlink(dir / "SHARED" / "OUT.TXT", m.root() / "OUT.TXT");
 
@@ -70,5 +68,5 @@ TEST(DosPlantedLinksPermission, TheUsersOwnLinksInASharedDirectoryAreFollowed) {
     EXPECT_TRUE(m.dos().changeDir("\\TMP\\STICKY\\LINKED").ok());
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

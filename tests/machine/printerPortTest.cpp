@@ -14,7 +14,11 @@ namespace qm::test {
 namespace {
 
 TEST(PrinterPort, StatusBitsFollowTheFault) {
-    struct Case { PrinterFault fault; uint8_t bios; uint8_t deviceCode; };
+    struct Case {
+        PrinterFault fault;
+        uint8_t bios;
+        uint8_t deviceCode;
+    };
     // BIOS byte: 80h not busy, 20h paper out, 10h selected, 08h I/O error, 01h time-out (a
     // byte refused); busy printers show neither 80h nor the acknowledge bit 40h.
     const Case cases[] = {
@@ -35,7 +39,10 @@ TEST(PrinterPort, StatusBitsFollowTheFault) {
         EXPECT_FALSE(PrinterPort::registerReady(m.in(0x379)));
         EXPECT_EQ(m.printerOutput(0, 'c'), c.bios | 0x01) << "refused: time-out";
         std::vector<uint8_t> codes;
-        m.dos().setCriticalErrorHandler([&](const CriticalError& e) { codes.push_back(e.code); return uint8_t(3); });
+        m.dos().setCriticalErrorHandler([&](const CriticalError& e) {
+            codes.push_back(e.code);
+            return uint8_t(3);
+        });
         m.dos().printerOutput('d');
         EXPECT_EQ(codes, std::vector<uint8_t>{c.deviceCode});
         EXPECT_EQ(t.printed(), "ab") << "refused bytes are not printed";
@@ -97,10 +104,15 @@ TEST(PrinterPort, DosPrinterOutputInRunsIsByteByByte) {
     // refused hand-over falls in the middle of a run, and a retry takes it later.
     // A single refusal is taken back by the retry at the next byte's status read; three make
     // the next bytes critical errors.
-    struct Case { bool steady; std::vector<int> failing; uint8_t answer; bool refusesBytes; };
+    struct Case {
+        bool steady;
+        std::vector<int> failing;
+        uint8_t answer;
+        bool refusesBytes;
+    };
     const Case cases[] = {
-        {true, {}, 3, false},          {true, {2}, 3, false},     {true, {2, 3, 4}, 3, true},
-        {true, {2, 3, 4}, 1, true},    {false, {2}, 3, false},    {false, {2, 3, 4}, 1, true},
+        {true, {}, 3, false},       {true, {2}, 3, false},  {true, {2, 3, 4}, 3, true},
+        {true, {2, 3, 4}, 1, true}, {false, {2}, 3, false}, {false, {2, 3, 4}, 1, true},
     };
     std::string text;
     for (int i = 0; text.size() < 3 * 4096 + 100; ++i) text += char('A' + i % 26);
@@ -120,8 +132,7 @@ TEST(PrinterPort, DosPrinterOutputInRunsIsByteByByte) {
                 const size_t n = std::min<size_t>(5, text.size() - at);
                 if (run == 0)
                     for (size_t i = 0; i < n; ++i) dos.printerOutput(bytes[at + i]);
-                else
-                    m.machine->printerDeviceRun(bytes + at, n);
+                else m.machine->printerDeviceRun(bytes + at, n);
             }
             errors[run] += "last " + std::to_string(dos.extendedError().code);
             m.machine->printerPort().flush();
@@ -139,7 +150,10 @@ TEST(PrinterPort, DosPrinterOutputInRunsIsByteByByte) {
 TEST(PrinterPort, BiosPrinterOutputInRunsIsByteByByte) {
     // Runs of one, five and 300 bytes across the hand-overs, each stopped after a byte whose
     // status shows a failure, as the program stops.
-    struct Case { bool steady; std::vector<int> failing; };
+    struct Case {
+        bool steady;
+        std::vector<int> failing;
+    };
     const Case cases[] = {{true, {}}, {true, {2}}, {true, {2, 3, 4}}, {false, {2, 3, 4}}};
     std::string text;
     for (int i = 0; text.size() < 3 * 4096 + 100; ++i) text += char('a' + i % 26);
@@ -178,5 +192,5 @@ TEST(PrinterPort, BiosPrinterOutputInRunsIsByteByByte) {
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -15,7 +15,7 @@ struct MenuCase {
     int left, top, right, bottom;
     std::vector<int> itemRows;
     int textCol;
-    const char* firstItem;   // the text on the first item row from textCol
+    const char* firstItem;  // the text on the first item row from textCol
     const char* lastItem;
     // The print-mode labels' row in the print and redirect menus: the current mode's "F1"
     // (print mode 1 by default) stands there in the normal colour, also under the bar.
@@ -40,8 +40,7 @@ TestMachineOptions fiveDrives() {
 const std::vector<MenuCase>& menus() {
     static const std::vector<MenuCase> cases = {
         {1, "v", 0, 4, 17, 10, {6, 8}, 2, "[V]iew file", "[Esc]  Abort"},
-        {2, "p", 8, 4, 49, 23, {8, 10, 12, 14, 16, 18, 20, 22}, 10, "  [P]rint", "  [Esc]     Abort",
-         14, 13},
+        {2, "p", 8, 4, 49, 23, {8, 10, 12, 14, 16, 18, 20, 22}, 10, "  [P]rint", "  [Esc]     Abort", 14, 13},
         {3, "f", 15, 4, 45, 15, {7, 9, 11, 13}, 16, "  [C]opy   mark files", "  [Esc]    Abort"},
         // clang-format would put each field of this row on a line of its own.
         // clang-format off
@@ -71,7 +70,6 @@ TEST(MenuWindows, FrameTabItemsAndSelectionBar) {
         EXPECT_EQ(t.charAt(m.top + 2, m.left), 0xBA);
         EXPECT_EQ(t.attrAt(m.bottom, m.left), c.normalColour);
 
-
         std::string first = m.firstItem, last = m.lastItem;
         EXPECT_EQ(textAt(t, m.itemRows.front(), m.textCol, int(first.size())), first);
         EXPECT_EQ(textAt(t, m.itemRows.back(), m.textCol, int(last.size())), last);
@@ -80,8 +78,7 @@ TEST(MenuWindows, FrameTabItemsAndSelectionBar) {
         EXPECT_TRUE(rowPainted(t, m.itemRows.front(), m.left + 1, m.right - 1, c.hiliteColour));
         EXPECT_NE(t.attrAt(m.itemRows.front(), m.left), c.hiliteColour) << "frame not painted";
         for (size_t i = 1; i < m.itemRows.size(); ++i)
-            EXPECT_TRUE(itemRowPainted(t, m, m.itemRows[i], c.markColour))
-                << "row " << m.itemRows[i];
+            EXPECT_TRUE(itemRowPainted(t, m, m.itemRows[i], c.markColour)) << "row " << m.itemRows[i];
 
         t.press("esc");
         EXPECT_EQ(openMenu(t), 0);
@@ -148,9 +145,12 @@ TEST(MenuMouse, RightButtonClosesEveryMenu) {
 }
 
 TEST(MenuMouse, BarClickOpensTheCellsMenuAndASeparatorCountsToTheRight) {
-    struct Case { int col; int menu; } cases[] = {
-        {1, 1}, {7, 1}, {8, 2}, {15, 2}, {16, 3}, {23, 4}, {37, 4}, {38, 5},
-        {48, 6}, {54, 7}, {60, 7}, {61, 8}, {68, 9}, {78, 9},
+    struct Case {
+        int col;
+        int menu;
+    } cases[] = {
+        {1, 1},  {7, 1},  {8, 2},  {15, 2}, {16, 3}, {23, 4}, {37, 4},
+        {38, 5}, {48, 6}, {54, 7}, {60, 7}, {61, 8}, {68, 9}, {78, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "column " << c.col);
@@ -162,11 +162,13 @@ TEST(MenuMouse, BarClickOpensTheCellsMenuAndASeparatorCountsToTheRight) {
 }
 
 TEST(MenuMouse, FrameColumnsHopToTheNeighbours) {
-    struct Case { const char* key; int row, col; int menu; } cases[] = {
-        {"s", 6, 50, 6}, {"s", 6, 70, 8},   // Set: left frame Dir, right frame Help
-        {"h", 6, 54, 7}, {"h", 6, 79, 9},
-        {"f", 7, 15, 2}, {"f", 7, 45, 4},
-        {"v", 6, 0, 9},  {"v", 6, 17, 2},
+    struct Case {
+        const char* key;
+        int row, col;
+        int menu;
+    } cases[] = {
+        {"s", 6, 50, 6}, {"s", 6, 70, 8},  // Set: left frame Dir, right frame Help
+        {"h", 6, 54, 7}, {"h", 6, 79, 9}, {"f", 7, 15, 2}, {"f", 7, 45, 4}, {"v", 6, 0, 9}, {"v", 6, 17, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " column " << c.col);
@@ -195,11 +197,15 @@ TEST(MenuMouse, ClickOnAnItemRowSelectsAndActsOnIt) {
 }
 
 TEST(MenuKeys, ItemLettersAndTheirActions) {
-    struct Case { const char* menu; const char* letter; int openAfter; } cases[] = {
-        {"h", "a", 8}, {"h", "m", 8}, {"h", "q", 0},   // help screens come back to the menu
-        {"s", "s", 7},                                 // the settings screen, menu again
-        {"v", "v", 0},                                 // the viewer
-        {"v", "x", 1},                                 // no such item
+    struct Case {
+        const char* menu;
+        const char* letter;
+        int openAfter;
+    } cases[] = {
+        {"h", "a", 8}, {"h", "m", 8}, {"h", "q", 0},  // help screens come back to the menu
+        {"s", "s", 7},                                // the settings screen, menu again
+        {"v", "v", 0},                                // the viewer
+        {"v", "x", 1},                                // no such item
         {"d", "z", 6},
     };
     for (const Case& c : cases) {
@@ -212,5 +218,5 @@ TEST(MenuKeys, ItemLettersAndTheirActions) {
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -46,4 +46,4 @@ inline bool redirectDialogOpen(const TestMachine& t) {
     return t.rowText(9).find(" Enter Filename to Redirect: ") != std::string::npos;
 }
 
-} // namespace qm::test
+}  // namespace qm::test

@@ -70,7 +70,11 @@ TEST(ControlFilter, DropsControlsButTabLfCr) {
 // words the scan takes at once: every byte value, at places across and between words.
 TEST(PlainRuns, EndAtTheFirstByteOutsideTheSet) {
     // Many bytes outside (all controls but two; the upper half too), and only a few.
-    struct Set { const char* what; bool upper; bool (*isPlain)(uint8_t); };
+    struct Set {
+        const char* what;
+        bool upper;
+        bool (*isPlain)(uint8_t);
+    };
     const Set sets[] = {
         {"controls but CR and TAB outside", false, [](uint8_t b) { return b >= 0x20 || b == '\r' || b == '\t'; }},
         {"the upper half outside too", true, [](uint8_t b) { return b >= 0x20 && b < 0x7F; }},
@@ -105,5 +109,5 @@ TEST(PlainRuns, EndAtTheFirstByteOutsideTheSet) {
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

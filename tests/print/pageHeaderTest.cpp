@@ -21,7 +21,9 @@ std::string headerOf(TestMachine& t, const PassSetup& setup) {
     return got.substr(0, got.size() - 1);
 }
 
-struct Moment { int year, month, day, hour, minute; };
+struct Moment {
+    int year, month, day, hour, minute;
+};
 
 std::vector<std::string> linesOf(const std::string& header) {
     std::vector<std::string> lines;
@@ -52,21 +54,31 @@ TEST(PageHeader, TheExampleWholeOnBothBuilds) {
 }
 
 TEST(PageHeader, DatesAndTimes) {
-    struct Case { Moment now, file; const char* line4; };
+    struct Case {
+        Moment now, file;
+        const char* line4;
+    };
     const Case cases[] = {
-        {{1991, 12, 21, 21, 5}, {1991, 1, 31, 13, 37},
+        {{1991, 12, 21, 21, 5},
+         {1991, 1, 31, 13, 37},
          "\xb3 Current date: \xb3 Dec. 21 1991   9:05 PM  \xb3 File:D/T \xb3 Jan. 31 1991   1:37 PM\xb3"},
-        {{2024, 5, 1, 12, 30}, {1999, 6, 9, 12, 5},
+        {{2024, 5, 1, 12, 30},
+         {1999, 6, 9, 12, 5},
          "\xb3 Current date: \xb3 May   1 2024  12:30 PM  \xb3 File:D/T \xb3 June  9 1999  12:05 PM\xb3"},
-        {{2003, 7, 4, 0, 15}, {1980, 1, 1, 0, 5},
+        {{2003, 7, 4, 0, 15},
+         {1980, 1, 1, 0, 5},
          "\xb3 Current date: \xb3 July  4 2003  12:15 AM  \xb3 File:D/T \xb3 Jan.  1 1980  12:05 AM\xb3"},
-        {{2010, 8, 10, 11, 59}, {2107, 12, 31, 23, 58},
+        {{2010, 8, 10, 11, 59},
+         {2107, 12, 31, 23, 58},
          "\xb3 Current date: \xb3 Aug. 10 2010  11:59 AM  \xb3 File:D/T \xb3 Dec. 31 2107  11:58 PM\xb3"},
-        {{1995, 9, 2, 1, 0}, {1996, 10, 3, 9, 9},
+        {{1995, 9, 2, 1, 0},
+         {1996, 10, 3, 9, 9},
          "\xb3 Current date: \xb3 Sep.  2 1995   1:00 AM  \xb3 File:D/T \xb3 Oct.  3 1996   9:09 AM\xb3"},
-        {{1995, 11, 2, 1, 0}, {1996, 2, 29, 9, 9},
+        {{1995, 11, 2, 1, 0},
+         {1996, 2, 29, 9, 9},
          "\xb3 Current date: \xb3 Nov.  2 1995   1:00 AM  \xb3 File:D/T \xb3 Feb. 29 1996   9:09 AM\xb3"},
-        {{1995, 4, 2, 1, 0}, {1996, 8, 3, 9, 9},
+        {{1995, 4, 2, 1, 0},
+         {1996, 8, 3, 9, 9},
          "\xb3 Current date: \xb3 Apr.  2 1995   1:00 AM  \xb3 File:D/T \xb3 Aug.  3 1996   9:09 AM\xb3"},
     };
     for (const Case& c : cases) {
@@ -83,9 +95,12 @@ TEST(PageHeader, DatesAndTimes) {
 }
 
 TEST(PageHeader, FileNameField) {
-    struct Case { const char* name; const char* field; };
+    struct Case {
+        const char* name;
+        const char* field;
+    };
     const Case cases[] = {
-        {"ABCDEFGH.TXT", "ABCDEFGH.TXT"},        // 12 characters: columns 18 to 29
+        {"ABCDEFGH.TXT", "ABCDEFGH.TXT"},  // 12 characters: columns 18 to 29
         {"a.b", "A.B"},
         {"c:\\docs\\readme.txt", "C:\\DOCS\\READ"},  // a typed name: its first 12 characters
     };
@@ -127,5 +142,5 @@ TEST(PageHeader, UserBoxGraphicsChangeOnlyTheFrame) {
     // clang-format on
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

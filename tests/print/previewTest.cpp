@@ -64,19 +64,22 @@ TEST(Preview, CountsPagesInEachModeByThePrintRules) {
         {"55 lines under a header", repeat(line, 55), true, {"2", "2", "2"}},
         {"54 lines under a header", repeat(line, 54), true, {"1", "1", "1"}},
         {"80 characters and CR LF count two lines",
-         repeat(std::string(80, 'x') + "\r\n", 30), false, {"2", "2", "2"}},
-        {"79 characters and CR LF count one", repeat(std::string(79, 'x') + "\r\n", 30), false,
-         {"1", "1", "1"}},
-        {"blank runs thinned in modes 2 and 3",
-         repeat("a\r\n" + repeat("\r\n", 9), 30), false, {"6", "2", "1"}},
+         repeat(std::string(80, 'x') + "\r\n", 30),
+         false,
+         {"2", "2", "2"}},
+        {"79 characters and CR LF count one", repeat(std::string(79, 'x') + "\r\n", 30), false, {"1", "1", "1"}},
+        {"blank runs thinned in modes 2 and 3", repeat("a\r\n" + repeat("\r\n", 9), 30), false, {"6", "2", "1"}},
         {"LF-only blank runs too", repeat("a\n" + repeat("  \n", 9), 30), false, {"6", "2", "1"}},
-        {"form feeds neither print nor end a page", repeat("a\x0c\r\n", 59), false,
-         {"1", "1", "1"}},
-        {"control characters filtered, not counted", repeat(std::string(79, '\x1b') + "ab\r\n", 60),
-         false, {"2", "2", "2"}},
+        {"form feeds neither print nor end a page", repeat("a\x0c\r\n", 59), false, {"1", "1", "1"}},
+        {"control characters filtered, not counted",
+         repeat(std::string(79, '\x1b') + "ab\r\n", 60),
+         false,
+         {"2", "2", "2"}},
         {"an empty file", "", true, {"1", "1", "1"}},
         // Line feeds alone are lines of their own in mode 1 and one blank run in modes 2 and 3.
-        {"65,536 full pages: the count goes on past 65,536", std::string(65536 * 60, '\n'), false,
+        {"65,536 full pages: the count goes on past 65,536",
+         std::string(65536 * 60, '\n'),
+         false,
          {"65537", "1", "1"}},
         {"100,001 pages show as 99999", std::string(100000 * 60, '\n'), false, {"99999", "1", "1"}},
     };
@@ -102,8 +105,8 @@ TEST(Preview, WindowTextAndColoursFromTheListAndFromThePrintMenu) {
     EXPECT_EQ(textAt(t, 16, 13, 50), " In print mode   \xba                 will print     ");
     EXPECT_EQ(t.rowText(17).substr(1, 78), std::string(78, '\xcd'));
     for (int mode = 1; mode <= 3; ++mode) {
-        std::string row = std::string(23, ' ') + char('0' + mode) + "     \xba" +
-                          std::string(18, ' ') + "1 page(s). ";
+        std::string row = std::string(23, ' ') + char('0' + mode) + "     \xba" + std::string(18, ' ') +
+                          "1 page(s). ";
         EXPECT_EQ(textAt(t, 17 + mode, 1, int(row.size())), row);
     }
     EXPECT_EQ(t.charAt(15, 0), 0xC9) << "framed";
@@ -311,5 +314,5 @@ TEST(Preview, LargeCountsAgreeWithTheRulesByteByByte) {
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -24,7 +24,8 @@ TEST(PrintJobTargets, AFailingTargetEndsOrFinishesTheJobAndTheProgramGoesOn) {
             o.printerTarget = target;
             TestMachine t(o);
             t.writeFile("TEXT.TXT", numberedLines(1, 999));
-            startWith(t, [](SettingsBlock& b) { b.headerOff = 1; }, build);
+            startWith(
+                t, [](SettingsBlock& b) { b.headerOff = 1; }, build);
             ASSERT_TRUE(cursorToName(t, "TEXT.TXT"));
             t.type("p");
             t.type("p");
@@ -47,5 +48,5 @@ TEST(PrintJobTargets, AFailingTargetEndsOrFinishesTheJobAndTheProgramGoesOn) {
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -64,10 +64,8 @@ struct ThreeFiles {
 };
 
 bool escDialogOpen(const TestMachine& t) {
-    const std::string text =
-        "                    [Esc] Abort ALL  [T]his file or  [C]ontinue         ";
-    return t.rowText(12) == text + std::string(80 - text.size(), ' ') &&
-           t.attrAt(12, 0) == colours().markColour;
+    const std::string text = "                    [Esc] Abort ALL  [T]his file or  [C]ontinue         ";
+    return t.rowText(12) == text + std::string(80 - text.size(), ' ') && t.attrAt(12, 0) == colours().markColour;
 }
 
 TEST(PrintJob, MarkedFilesPrintInListOrderAndLoseTheirMarks) {
@@ -181,8 +179,8 @@ TEST(PrintJob, CtrlPPrintsAPageRangeOfTheFileUnderTheCursorOnly) {
         std::string printed;
     } cases[] = {
         {"range 3 to 3", "3", "3", imitatingStart + page(3) + "\f" + endCode},
-        {"from 2 to the end", "2", "9", imitatingStart + page(2) + "\f" + page(3) + "\f" +
-                                            numberedLines(181, 200) + "\f" + endCode},
+        {"from 2 to the end", "2", "9",
+         imitatingStart + page(2) + "\f" + page(3) + "\f" + numberedLines(181, 200) + "\f" + endCode},
         {"empty answers: page 1 only", "", "", imitatingStart + page(1) + "\f" + endCode},
         {"a start page past the end", "7", "7", imitatingStart + endCode},
     };
@@ -207,8 +205,7 @@ TEST(PrintJob, CtrlPPrintsAPageRangeOfTheFileUnderTheCursorOnly) {
         t.type(k.last);
         t.press("Enter");
         EXPECT_EQ(t.printed(), k.printed);
-        EXPECT_TRUE(cellMark(t, 5, 1) == 0x11 || cellMark(t, 5, 1) == 0x1B)
-            << "the marked file keeps its mark";
+        EXPECT_TRUE(cellMark(t, 5, 1) == 0x11 || cellMark(t, 5, 1) == 0x1B) << "the marked file keeps its mark";
         EXPECT_TRUE(t.machine().mouse().pointerShown()) << "the pointer is back after the range";
     }
 }
@@ -316,8 +313,8 @@ TEST(PrintJob, PaperOutMidFileRestartsFromTheRequestedPage) {
     t.type("3");
     t.press("Enter");
     t.press("space");  // "Make sure printer is ready! ..."
-    EXPECT_EQ(t.printed(), startCodes + numberedLines(1, 70) + startCodes +
-                               numberedLines(121, 200) + "\f" + endCode);
+    EXPECT_EQ(t.printed(),
+              startCodes + numberedLines(1, 70) + startCodes + numberedLines(121, 200) + "\f" + endCode);
 }
 
 TEST(PrintJob, DecliningTheRestartEndsTheJobAndKeepsTheRemainingMarks) {
@@ -363,8 +360,7 @@ TEST(PrintJob, TheSecondBuildNeitherTestsNorReports) {
         ThreeFiles f(Build::dosPrinter);
         f.t.type("p");
         f.t.type("p");
-        EXPECT_EQ(f.t.printed(),
-                  startCodes + "a1\r\n\f" + "b1\r\nb2\r\n\f" + "c1\r\n\f" + endCode);
+        EXPECT_EQ(f.t.printed(), startCodes + "a1\r\n\f" + "b1\r\nb2\r\n\f" + "c1\r\n\f" + endCode);
     }
     {
         SCOPED_TRACE("a printer out of paper in the middle: no dialog, the job runs to its end");
@@ -385,5 +381,5 @@ TEST(PrintJob, TheSecondBuildNeitherTestsNorReports) {
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

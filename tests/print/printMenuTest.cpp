@@ -16,7 +16,9 @@ const SettingsBlock& c = colours();
 
 // The pitch labels of row 5: each label in the highlight colour when its pitch is set, the
 // bar colour otherwise; the hot letter always highlighted.
-struct Pitches { bool pica, nlq, compress; };
+struct Pitches {
+    bool pica, nlq, compress;
+};
 
 void expectPitches(const TestMachine& t, Pitches want) {
     EXPECT_EQ(textAt(t, 5, 13, 4), "picA");
@@ -37,8 +39,7 @@ void expectPitches(const TestMachine& t, Pitches want) {
 void expectModeLabels(const TestMachine& t, int mode, uint8_t others) {
     for (int k = 1; k <= 3; ++k) {
         uint8_t want = k == mode ? c.normalColour : others;
-        for (int i = 0; i < 2; ++i)
-            EXPECT_EQ(t.attrAt(14, 13 + 5 * (k - 1) + i), want) << "F" << k;
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(t.attrAt(14, 13 + 5 * (k - 1) + i), want) << "F" << k;
     }
 }
 
@@ -81,13 +82,13 @@ TEST(PrintMenu, PitchLettersSelectOneOrNone) {
     t.writeFile("A.TXT", "a");
     startWith(t);
     t.type("p");
-    struct Step { const char* key; Pitches after; } steps[] = {
-        {"a", {false, false, false}},  // pica was set: now none
-        {"n", {false, true, false}},
-        {"C", {false, false, true}},   // clears NLQ
-        {"A", {true, false, false}},
-        {"c", {false, false, true}},
-        {"c", {false, false, false}},
+    struct Step {
+        const char* key;
+        Pitches after;
+    } steps[] = {
+        {"a", {false, false, false}},                               // pica was set: now none
+        {"n", {false, true, false}},  {"C", {false, false, true}},  // clears NLQ
+        {"A", {true, false, false}},  {"c", {false, false, true}}, {"c", {false, false, false}},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.key);
@@ -98,13 +99,16 @@ TEST(PrintMenu, PitchLettersSelectOneOrNone) {
 }
 
 TEST(PrintMenu, PitchRowClicksByZoneOnBothBuilds) {
-    struct Case { int x; Pitches main, dos; } cases[] = {
+    struct Case {
+        int x;
+        Pitches main, dos;
+    } cases[] = {
         {104, {false, false, false}, {false, false, false}},  // pica toggled off
         {135, {false, false, false}, {false, false, false}},
-        {136, {true, false, false}, {true, false, false}},    // between labels: nothing
+        {136, {true, false, false}, {true, false, false}},  // between labels: nothing
         {208, {false, true, false}, {false, true, false}},
         {231, {false, true, false}, {false, true, false}},
-        {232, {true, false, false}, {false, false, true}},    // the second build's wider zone
+        {232, {true, false, false}, {false, false, true}},  // the second build's wider zone
         {295, {true, false, false}, {false, false, true}},
         {296, {false, false, true}, {false, false, true}},
         {360, {false, false, true}, {false, false, true}},
@@ -177,7 +181,10 @@ TEST(PrintMenu, FunctionKeysAndTheModeItemSetThePrintMode) {
     EXPECT_EQ(textAt(t, 24, 9, 3), "III");
     for (int i = 0; i < 3; ++i) t.press("Down");  // item 4: the labels under the bar
     expectModeLabels(t, 3, c.hiliteColour);
-    struct Step { int mode; const char* status; } steps[] = {{1, "I  "}, {2, "II "}, {3, "III"}};
+    struct Step {
+        int mode;
+        const char* status;
+    } steps[] = {{1, "I  "}, {2, "II "}, {3, "III"}};
     for (const Step& s : steps) {
         t.press("Enter");
         expectModeLabels(t, s.mode, c.hiliteColour);
@@ -211,8 +218,13 @@ TEST(PrintMenu, FormFeedGoesOutAndIsConfirmedAlsoWithThePrinterOffLine) {
 }
 
 TEST(PrintMenu, EscAndTheSidewaysKeysCloseWithoutPrinting) {
-    struct Case { const char* key; int openAfter; } cases[] = {
-        {"Esc", 0}, {"Left", 1}, {"Right", 3},
+    struct Case {
+        const char* key;
+        int openAfter;
+    } cases[] = {
+        {"Esc", 0},
+        {"Left", 1},
+        {"Right", 3},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.key);
@@ -226,5 +238,5 @@ TEST(PrintMenu, EscAndTheSidewaysKeysCloseWithoutPrinting) {
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

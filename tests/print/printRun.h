@@ -89,4 +89,4 @@ inline void onBothBuilds(const std::string& what, const PassSetup& setup,
     }
 }
 
-} // namespace qm::test
+}  // namespace qm::test

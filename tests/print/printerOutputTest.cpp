@@ -21,7 +21,10 @@ std::string sentBy(Build b, const std::function<void(Program&)>& body) {
 }
 
 TEST(PrinterCodes, StartCodesFollowImitationAndPitch) {
-    struct Case { uint8_t imitate, pica, nlq, compress; const char* expected; };
+    struct Case {
+        uint8_t imitate, pica, nlq, compress;
+        const char* expected;
+    };
     // clang-format would put each of two adjacent literals on a line of its own: these end
     // hex escapes inside one row's bytes.
     // clang-format off
@@ -39,25 +42,31 @@ TEST(PrinterCodes, StartCodesFollowImitationAndPitch) {
     // clang-format on
     for (const Case& c : cases) {
         for (Build b : bothBuilds) {
-            SCOPED_TRACE(testing::Message() << buildName(b) << " imitate " << int(c.imitate)
-                                            << " pica " << int(c.pica) << " nlq " << int(c.nlq)
-                                            << " compress " << int(c.compress));
-            EXPECT_EQ(sentBy(b, [&](Program& p) {
-                          p.settings.imitateSkip = c.imitate;
-                          p.settings.picaOn = c.pica;
-                          p.settings.nlqOn = c.nlq;
-                          p.settings.compressOn = c.compress;
-                          sendStartCodes(p);
-                      }),
+            SCOPED_TRACE(testing::Message()
+                         << buildName(b) << " imitate " << int(c.imitate) << " pica " << int(c.pica) << " nlq "
+                         << int(c.nlq) << " compress " << int(c.compress));
+            EXPECT_EQ(sentBy(b,
+                             [&](Program& p) {
+                                 p.settings.imitateSkip = c.imitate;
+                                 p.settings.picaOn = c.pica;
+                                 p.settings.nlqOn = c.nlq;
+                                 p.settings.compressOn = c.compress;
+                                 sendStartCodes(p);
+                             }),
                       c.expected);
         }
     }
 }
 
 TEST(PrinterCodes, SlotsStopAtNineCodesOrTheFirstFFh) {
-    struct Case { const char* what; std::vector<uint8_t> slot; std::string expected; };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> slot;
+        std::string expected;
+    };
     const Case cases[] = {
-        {"nine codes and no FFh: nine sent", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+        {"nine codes and no FFh: nine sent",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
          "\x01\x02\x03\x04\x05\x06\x07\x08\x09"},
         {"deselected", {0xFF, 1, 2}, ""},
         {"up to the FFh", {27, 64, 0xFF, 27}, "\x1b@"},
@@ -66,11 +75,12 @@ TEST(PrinterCodes, SlotsStopAtNineCodesOrTheFirstFFh) {
     for (const Case& c : cases) {
         for (Build b : bothBuilds) {
             SCOPED_TRACE(std::string(c.what) + " / " + buildName(b));
-            EXPECT_EQ(sentBy(b, [&](Program& p) {
-                          uint8_t* slot = p.settings.printerCodeSlot(codeSlot::end);
-                          for (size_t i = 0; i < c.slot.size(); ++i) slot[i] = c.slot[i];
-                          sendEndCode(p);
-                      }),
+            EXPECT_EQ(sentBy(b,
+                             [&](Program& p) {
+                                 uint8_t* slot = p.settings.printerCodeSlot(codeSlot::end);
+                                 for (size_t i = 0; i < c.slot.size(); ++i) slot[i] = c.slot[i];
+                                 sendEndCode(p);
+                             }),
                       c.expected);
         }
     }
@@ -80,34 +90,40 @@ TEST(PrinterCodes, SlotsReachThePrinterWhileOutputIsSuppressed) {
     for (Build b : bothBuilds) {
         SCOPED_TRACE(buildName(b));
         uint8_t after = 0;
-        EXPECT_EQ(sentBy(b, [&](Program& p) {
-                      p.print.suppressOutput = 1;
-                      sendPrinterByte(p, 'x');
-                      sendEndCode(p);
-                      sendFormFeed(p);
-                      after = p.print.suppressOutput;
-                  }),
+        EXPECT_EQ(sentBy(b,
+                         [&](Program& p) {
+                             p.print.suppressOutput = 1;
+                             sendPrinterByte(p, 'x');
+                             sendEndCode(p);
+                             sendFormFeed(p);
+                             after = p.print.suppressOutput;
+                         }),
                   "\x1b@");
         EXPECT_EQ(after, 1) << "suppression given back";
     }
 }
 
 TEST(PrinterNumbers, FixedDigitsLeadingZerosBlank) {
-    struct Case { uint16_t value; uint8_t digits; bool keep; const char* expected; };
+    struct Case {
+        uint16_t value;
+        uint8_t digits;
+        bool keep;
+        const char* expected;
+    };
     const Case cases[] = {
-        {7, 5, false, "    7"},   {5, 2, true, "05"},     {0, 5, false, "     "},
-        {0, 2, true, "00"},        {65535, 5, false, "65535"}, {1991, 4, false, "1991"},
-        {305, 4, false, " 305"},   {12, 2, false, "12"},   {9, 1, false, "9"},
-        {0, 1, false, " "},        {10000, 5, false, "10000"}, {40, 2, false, "40"},
+        {7, 5, false, "    7"},     {5, 2, true, "05"},       {0, 5, false, "     "},     {0, 2, true, "00"},
+        {65535, 5, false, "65535"}, {1991, 4, false, "1991"}, {305, 4, false, " 305"},    {12, 2, false, "12"},
+        {9, 1, false, "9"},         {0, 1, false, " "},       {10000, 5, false, "10000"}, {40, 2, false, "40"},
     };
     for (const Case& c : cases) {
         for (Build b : bothBuilds) {
             SCOPED_TRACE(testing::Message() << buildName(b) << " " << c.value << "/" << int(c.digits));
-            EXPECT_EQ(sentBy(b, [&](Program& p) {
-                          // Callers use it only on printed pages, and it does not look.
-                          p.print.suppressOutput = 1;
-                          sendPrinterNumber(p, c.value, c.digits, c.keep);
-                      }),
+            EXPECT_EQ(sentBy(b,
+                             [&](Program& p) {
+                                 // Callers use it only on printed pages, and it does not look.
+                                 p.print.suppressOutput = 1;
+                                 sendPrinterNumber(p, c.value, c.digits, c.keep);
+                             }),
                       c.expected);
         }
     }
@@ -126,7 +142,13 @@ TEST(PrinterOutput, AReadyPrinterReportsNoError) {
 }
 
 TEST(PrinterReadiness, TestOfTheParallelPort) {
-    struct Case { const char* what; bool printer; PrinterFault fault; uint8_t result; uint8_t paperOut; };
+    struct Case {
+        const char* what;
+        bool printer;
+        PrinterFault fault;
+        uint8_t result;
+        uint8_t paperOut;
+    };
     const Case cases[] = {
         {"ready", true, PrinterFault::none, 0, 0},
         {"paper out", true, PrinterFault::paperOut, 2, 1},
@@ -225,7 +247,13 @@ TEST(PrinterFaults, APassStopsAtTheByteThatFailed) {
 }
 
 TEST(PrinterFaults, OffLineAnsweredYesAsksForTheRestartPage) {
-    struct Case { const char* what; std::vector<std::string> typed; uint16_t startPage; uint8_t suppress; int beeps; };
+    struct Case {
+        const char* what;
+        std::vector<std::string> typed;
+        uint16_t startPage;
+        uint8_t suppress;
+        int beeps;
+    };
     const Case cases[] = {
         {"page 3", {"3", "Enter"}, 3, 1, 0},
         {"empty: page 1", {"Enter"}, 1, 0, 0},
@@ -284,5 +312,5 @@ TEST(PrinterFaults, TheDosPrinterBuildNeverReports) {
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -38,5 +38,5 @@ TEST(PrinterTargetFaults, AFileThatCannotBeWritten) {
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

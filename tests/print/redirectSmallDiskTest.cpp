@@ -25,10 +25,13 @@ std::string lines(size_t bytes) {
     return s + std::string(bytes - s.size(), 'x');
 }
 
-
 TEST(RedirectSmallDisk, AnOutputThatDoesNotFitLeavesTheDiskAsItWas) {
     enum class Old { none, alone, linked };
-    struct Case { const char* what; long pastTheEnd; Old old; } cases[] = {
+    struct Case {
+        const char* what;
+        long pastTheEnd;
+        Old old;
+    } cases[] = {
         {"fits to the disk's last byte", 0, Old::none},
         {"one byte too long", 1, Old::none},
         {"a page too long", long(page), Old::none},
@@ -72,7 +75,6 @@ TEST(RedirectSmallDisk, AnOutputThatDoesNotFitLeavesTheDiskAsItWas) {
     }
 }
 
-
 TEST(RedirectSmallDisk, AnOutputThatCannotBePutInPlaceIsAWriteError) {
     TestMachineOptions o;
     o.drives = {'C', 'D'};
@@ -102,10 +104,10 @@ TEST(RedirectSmallDisk, ANewOutputHasTheUsualPermissions) {
     ASSERT_TRUE(cursorToName(t, "IN.TXT"));
     redirectTo(t, "OUT.TXT");
     ::umask(mask);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat((t.root() / "OUT.TXT").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

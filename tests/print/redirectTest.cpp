@@ -53,12 +53,11 @@ TEST(Redirect, OutputBytesInEachMode) {
          "a\x1b\x00\tb\r\n"s},
         {"mode 2 leaves one blank line", "a\r\n\r\n\r\n\r\nb\r\n", 2, true, false, "a\r\n\r\nb\r\n"},
         {"mode 3 leaves none", "a\r\n\r\n\r\n\r\nb\r\n", 3, true, false, "a\r\nb\r\n"},
-        {"lines of blanks are blank, their blanks stay", "a\r\n  \r\n \r\nb", 3, true, false,
-         "a\r\n   b"},
+        {"lines of blanks are blank, their blanks stay", "a\r\n  \r\n \r\nb", 3, true, false, "a\r\n   b"},
         {"a TAB is not blank", "a\r\n\t\r\n\r\nb", 3, true, false, "a\r\n\t\r\nb"},
         {"LF-only files lose no blank lines", "a\n\n\n\nb\n", 3, true, false, "a\n\n\n\nb\n"},
-        {"a control character ends a run also while filtered", "a\r\n\r\n\x01\r\n\r\n\r\nb", 3,
-         true, false, "a\r\n\r\nb"},
+        {"a control character ends a run also while filtered", "a\r\n\r\n\x01\r\n\r\n\r\nb", 3, true, false,
+         "a\r\n\r\nb"},
         // clang-format would put each of two adjacent literals on a line of its own: the first ends
         // a hex escape.
         // clang-format off
@@ -66,12 +65,11 @@ TEST(Redirect, OutputBytesInEachMode) {
          "+-++||##a"},
         // clang-format on
         {"IBM box graphics pass", "\xda\xc4\x82\x7f", 1, true, false, "\xda\xc4\x82\x7f"},
-        {"mode 3: the dropped CR ends the first chunk, its LF starts the second",
-         big + "\r\n\r" + "\ny\r\n", 3, true, false, big + "\r\ny\r\n"},
-        {"mode 2: the third CR ends the first chunk",
-         big.substr(2) + "\r\n\r\n\r" + "\ny\r\n", 2, true, false, big.substr(2) + "\r\n\r\ny\r\n"},
-        {"an LF not directly after the dropped CR stays",
-         "a\r\n\r\x0c\nb", 3, true, false, "a\r\n\nb"},
+        {"mode 3: the dropped CR ends the first chunk, its LF starts the second", big + "\r\n\r" + "\ny\r\n", 3,
+         true, false, big + "\r\ny\r\n"},
+        {"mode 2: the third CR ends the first chunk", big.substr(2) + "\r\n\r\n\r" + "\ny\r\n", 2, true, false,
+         big.substr(2) + "\r\n\r\ny\r\n"},
+        {"an LF not directly after the dropped CR stays", "a\r\n\r\x0c\nb", 3, true, false, "a\r\n\nb"},
     };
     for (const Transform& k : cases) {
         SCOPED_TRACE(k.what);
@@ -181,13 +179,16 @@ TEST(Redirect, LargeFilesGiveWhatTheRulesGiveByteByByte) {
                 const std::string got = t.readFile("OUT.TXT");
                 size_t differ = 0;
                 while (differ < std::min(got.size(), expected.size()) && got[differ] == expected[differ]) ++differ;
-                EXPECT_TRUE(got == expected) << "sizes " << got.size() << " and " << expected.size()
-                                             << ", first difference at " << differ;
+                EXPECT_TRUE(got == expected)
+                    << "sizes " << got.size() << " and " << expected.size() << ", first difference at " << differ;
             }
 }
 
 TEST(Redirect, ExistingOutputIsOverwrittenOnlyAfterYes) {
-    struct Case { const char* answer; bool overwritten; } cases[] = {
+    struct Case {
+        const char* answer;
+        bool overwritten;
+    } cases[] = {
         {"n", false}, {"N", false}, {"Esc", false}, {"y", true}, {"Y", true},
     };
     for (const Case& k : cases) {
@@ -208,7 +209,10 @@ TEST(Redirect, ExistingOutputIsOverwrittenOnlyAfterYes) {
 }
 
 TEST(Redirect, NeverWritesOverItsOwnInput) {
-    struct Case { const char* what; const char* typed; } cases[] = {
+    struct Case {
+        const char* what;
+        const char* typed;
+    } cases[] = {
         {"the name in lower case", "in.txt"},
         {"the name itself", "IN.TXT"},
         {"with the drive", "C:IN.TXT"},
@@ -353,7 +357,11 @@ TEST(Redirect, AFailedCreateSaysWhy) {
 // The machine puts a created file in place only once it was written whole, so a disk that
 // fills leaves no part of a file: neither a new one nor one over an old file, which stays.
 TEST(Redirect, ADiskThatFillsLeavesNoPartOfAFile) {
-    struct Case { const char* what; rlim_t room; bool existing; } cases[] = {
+    struct Case {
+        const char* what;
+        rlim_t room;
+        bool existing;
+    } cases[] = {
         {"full before the first byte", 0, false},
         {"fills in the second chunk", 23000 + 100, false},
         {"fills while replacing an old file", 23000 + 100, true},
@@ -383,5 +391,5 @@ TEST(Redirect, ADiskThatFillsLeavesNoPartOfAFile) {
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

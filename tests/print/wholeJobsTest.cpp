@@ -142,21 +142,23 @@ TEST(WholeJobs, AJobCancelledAtTheNameBoxMakesNoPdf) {
 TEST(WholeJobs, TheCaptureFileItselfIsNotPrintedIntoItself) {
     for (Build build : {Build::biosPrinter, Build::dosPrinter}) {
         for (const char* name : {"LOOP.TXT", "LINK.TXT"}) {
-            SCOPED_TRACE(std::string(name) + (build == Build::biosPrinter ? ", main build" : ", DOS printer build"));
+            SCOPED_TRACE(std::string(name) +
+                         (build == Build::biosPrinter ? ", main build" : ", DOS printer build"));
             ScratchDir scratch;
             TestMachineOptions o;
             o.printerTarget = (scratch / "LOOP.TXT").string();
             const std::string before = "an earlier job\r\n";
             std::ofstream(o.printerTarget) << before;
             TestMachine t(o);
-            fs::create_symlink(o.printerTarget, t.root() / "LOOP.TXT");   // the file, by a link
-            fs::create_hard_link(o.printerTarget, t.root() / "LINK.TXT"); // and under another name
+            fs::create_symlink(o.printerTarget, t.root() / "LOOP.TXT");    // the file, by a link
+            fs::create_hard_link(o.printerTarget, t.root() / "LINK.TXT");  // and under another name
             startWith(t, {}, build);
             ASSERT_TRUE(cursorToName(t, name));
             t.type("p");
             t.type("p");
             t.press("Enter");  // the confirmation box
-            EXPECT_NE(t.rowText(11).find("PRINTER NOT READY or Serial Printer."), std::string::npos) << t.screenText();
+            EXPECT_NE(t.rowText(11).find("PRINTER NOT READY or Serial Printer."), std::string::npos)
+                << t.screenText();
             t.press("space");
             EXPECT_EQ(t.rowText(11).find("PRINTER NOT READY"), std::string::npos);
             t.machine().printerPort().flush();
@@ -180,5 +182,5 @@ TEST_F(PrivateCups, OneCupsJobForAJobThatWaitedInADialog) {
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

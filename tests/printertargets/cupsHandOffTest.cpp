@@ -42,13 +42,14 @@ void quiet(const std::string&) {}
 // The job arrives whole, once, named for what was printed, with the copies and options given,
 // however often the program paused in it.
 TEST_F(PrivateCups, AJobArrivesInTheQueueAsAPdf) {
-    auto target = makePrinterTarget("cups:capture,copies=2,option=quillmate-probe=yes", (root_ / "spooled").string());
+    auto target = makePrinterTarget("cups:capture,copies=2,option=quillmate-probe=yes",
+                                    (root_ / "spooled").string());
     const size_t half = job.size() / 2;
     ASSERT_TRUE(target->write(bytes(job), half));
     target->flush();  // a dialog waits in the middle of the job: nothing is handed over
     ASSERT_TRUE(target->write(bytes(job) + half, job.size() - half));
     target->flush();
-    target->endJob(false, "REPORT.TXT and 2 more");  // the job's end: rendered and handed to lp
+    target->endJob(false, "REPORT.TXT and 2 more");           // the job's end: rendered and handed to lp
     target->finish(std::chrono::milliseconds(10000), quiet);  // lp is waited for
     EXPECT_EQ(target->describe(), "CUPS queue capture (1 job)");
     EXPECT_TRUE(target->failures().empty()) << target->failures()[0];
@@ -124,9 +125,7 @@ protected:
         oldPath_ = path ? path : "";
         ::setenv("PATH", ((root_ / "bin").string() + ":" + oldPath_).c_str(), 1);
     }
-    void TearDown() override {
-        ::setenv("PATH", oldPath_.c_str(), 1);
-    }
+    void TearDown() override { ::setenv("PATH", oldPath_.c_str(), 1); }
     void tool(const std::string& name, const std::string& body) {
         writeMode(root_ / "bin" / name, "#!/bin/sh\n" + body + "\n", fs::perms::owner_all);
     }
@@ -156,8 +155,10 @@ TEST_F(FakeCups, AnLpThatNeverReturnsBlocksNothing) {
     ASSERT_EQ(target->failures().size(), 1u);
     const std::vector<fs::path> prns = kept(".prn");
     ASSERT_EQ(prns.size(), 1u);
-    EXPECT_EQ(target->failures()[0], "CUPS queue q did not take the job REPORT.TXT (lp had not finished when the "
-                                     "program ended, and was stopped); its bytes are kept in " + prns[0].string());
+    EXPECT_EQ(target->failures()[0],
+              "CUPS queue q did not take the job REPORT.TXT (lp had not finished when the "
+              "program ended, and was stopped); its bytes are kept in " +
+                  prns[0].string());
     std::ifstream in(prns[0], std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), job);
     EXPECT_TRUE(kept(".pdf").empty());
@@ -169,7 +170,10 @@ TEST_F(FakeCups, AnLpThatNeverReturnsBlocksNothing) {
 
 // The queue's default paper, from its options or else its PPD.
 TEST_F(FakeCups, TheQueuesPaper) {
-    struct Case { const char* lpoptions; PrinterPaper paper; } cases[] = {
+    struct Case {
+        const char* lpoptions;
+        PrinterPaper paper;
+    } cases[] = {
         {"echo 'copies=1 media=iso_a4_210x297mm sides=one-sided'", PrinterPaper::a4},
         {"echo 'copies=1 media=na_letter_8.5x11in'", PrinterPaper::letter},
         {"echo 'copies=1 PageSize=A4'", PrinterPaper::a4},
@@ -194,10 +198,12 @@ TEST_F(FakeCups, AJobLpRefusesIsKeptAndSaid) {
     EXPECT_EQ(target->describe(), "");
     ASSERT_EQ(target->failures().size(), 1u);
     EXPECT_EQ(target->failures()[0].rfind("CUPS queue q did not take the job REPORT.TXT (lp: Unable to print: the "
-                                          "printer is on fire); its bytes are kept in ", 0), 0u)
+                                          "printer is on fire); its bytes are kept in ",
+                                          0),
+              0u)
         << target->failures()[0];
     EXPECT_EQ(kept(".prn").size(), 1u);
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -26,7 +26,8 @@ protected:
     std::vector<std::string> printJob(size_t lines) {
         auto target = makePrinterTarget("pdf:" + dir_.string());
         std::string job = "\x1b@";
-        for (size_t i = 0; i < lines; ++i) job += "line " + std::to_string(i) + " of a job that fills the disk\r\n";
+        for (size_t i = 0; i < lines; ++i)
+            job += "line " + std::to_string(i) + " of a job that fills the disk\r\n";
         job += "\x0c\x1b@";
         EXPECT_TRUE(target->write(reinterpret_cast<const uint8_t*>(job.data()), job.size()));
         target->endJob(false, "BIG.TXT");
@@ -45,16 +46,18 @@ TEST_F(PdfFullDisk, APdfThatDoesNotFitIsSaidWithItsWholeBytes) {
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].rfind("the PDF of the job BIG.TXT could not be written (", 0), 0u) << failures[0];
     EXPECT_NE(failures[0].find("No space left on device"), std::string::npos) << failures[0];
-    EXPECT_NE(failures[0].find("); its bytes are in " + dir_.string() + "/job-"), std::string::npos) << failures[0];
+    EXPECT_NE(failures[0].find("); its bytes are in " + dir_.string() + "/job-"), std::string::npos)
+        << failures[0];
 }
 
 TEST_F(PdfFullDisk, BytesThatDoNotFitEitherAreSaidToBePartial) {
     const std::vector<std::string> failures = printJob(3000);  // 120 KB: the .prn does not fit
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_NE(failures[0].find("its bytes could not all be kept either: " + dir_.string() + "/job-"),
-              std::string::npos) << failures[0];
+              std::string::npos)
+        << failures[0];
     EXPECT_NE(failures[0].find(".prn is partial (No space left on device)"), std::string::npos) << failures[0];
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

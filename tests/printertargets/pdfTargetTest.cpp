@@ -59,7 +59,8 @@ TEST_F(PdfTarget, ThePdfTargetWritesAPdfAndTheBytesOfEachJob) {
     EXPECT_EQ(info1.find("Cut short"), std::string::npos) << info1;
     EXPECT_NE(info2.find("Subject:         Cut short at page 1"), std::string::npos) << info2;
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0], pdfs[1].string() + " was cut short at page 1: the program was ended before the job was done");
+    EXPECT_EQ(failures[0],
+              pdfs[1].string() + " was cut short at page 1: the program was ended before the job was done");
     std::multiset<std::string> bytes;
     for (const fs::path& p : prns) {
         std::ifstream raw(p, std::ios::binary);
@@ -68,5 +69,5 @@ TEST_F(PdfTarget, ThePdfTargetWritesAPdfAndTheBytesOfEachJob) {
     EXPECT_EQ(bytes, (std::multiset<std::string>{job1, job2})) << "each job's bytes as sent";
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

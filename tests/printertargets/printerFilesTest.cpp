@@ -41,7 +41,6 @@ std::set<std::string> entries(const fs::path& dir) {
     return names;
 }
 
-
 TEST(PrinterFilesPermission, NoTargetWritesThroughALinkAnotherUserPlanted) {
     if (!runningAsRoot()) GTEST_SKIP() << "planting a link as another user takes root";
     MachineOnDirs dirs;
@@ -139,5 +138,5 @@ TEST(PrinterFiles, TheNextStartRemovesTheTemporariesOfAKilledRun) {
     EXPECT_EQ(entries(out), (std::set<std::string>{recent, ".job-notes.pdf"}));
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -81,8 +81,12 @@ TEST(PrinterTargets, ACommandThatNeverEndsIsOneRunAndIsStoppedAtTheEnd) {
     EXPECT_NE(::kill(std::stoi(pids), 0), 0) << "nothing of it left running";
     ASSERT_EQ(target->failures().size(), 1u);
     // The pipe's size (64 KiB on most hosts) is what it never read.
-    EXPECT_EQ(target->failures()[0].rfind("the printer command '" + command + "' failed: it did not finish and was "
-                                          "told to stop; it ended without reading ", 0), 0u) << target->failures()[0];
+    EXPECT_EQ(target->failures()[0].rfind("the printer command '" + command +
+                                              "' failed: it did not finish and was "
+                                              "told to stop; it ended without reading ",
+                                          0),
+              0u)
+        << target->failures()[0];
 }
 
 TEST(PrinterTargets, ACommandThatStopsReadingFailsTheWriteWithoutKillingUs) {
@@ -126,5 +130,5 @@ TEST(PrinterTargets, ACharacterDeviceWithoutTheLpDriverIsAlwaysReady) {
     EXPECT_TRUE(target->write(reinterpret_cast<const uint8_t*>("x"), 1));
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

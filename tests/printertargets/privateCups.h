@@ -30,7 +30,8 @@ inline std::string cupsShell(const std::string& command, int* status = nullptr) 
     return commandOutput(command, status ? *status : ignored);
 }
 
-inline void writeMode(const fs::path& path, const std::string& text, fs::perms mode = fs::perms::owner_read | fs::perms::owner_write) {
+inline void writeMode(const fs::path& path, const std::string& text,
+                      fs::perms mode = fs::perms::owner_read | fs::perms::owner_write) {
     std::ofstream(path) << text;
     fs::permissions(path, mode);
 }
@@ -58,26 +59,32 @@ protected:
         for (const char* d : {"filter", "daemon", "cgi-bin", "notifier", "monitor"})
             fs::create_directory_symlink(fs::path("/usr/lib/cups") / d, root_ / "bin" / d);
         writeMode(root_ / "bin/backend/capture",
-              "#!/bin/sh\n"
-              "[ $# -eq 0 ] && { echo 'direct capture \"Unknown\" \"Capture\"'; exit 0; }\n"
-              "out=${DEVICE_URI#capture:}\n"
-              "printf '%s|%s|%s' \"$3\" \"$4\" \"$5\" > \"$out/args-$1\"\n"
-              "if [ -n \"$6\" ]; then cat \"$6\" > \"$out/job-$1.tmp\"; else cat > \"$out/job-$1.tmp\"; fi\n"
-              "chmod 644 \"$out/job-$1.tmp\" && mv \"$out/job-$1.tmp\" \"$out/job-$1\"\n",
-              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                  fs::perms::others_read | fs::perms::others_exec);
+                  "#!/bin/sh\n"
+                  "[ $# -eq 0 ] && { echo 'direct capture \"Unknown\" \"Capture\"'; exit 0; }\n"
+                  "out=${DEVICE_URI#capture:}\n"
+                  "printf '%s|%s|%s' \"$3\" \"$4\" \"$5\" > \"$out/args-$1\"\n"
+                  "if [ -n \"$6\" ]; then cat \"$6\" > \"$out/job-$1.tmp\"; else cat > \"$out/job-$1.tmp\"; fi\n"
+                  "chmod 644 \"$out/job-$1.tmp\" && mv \"$out/job-$1.tmp\" \"$out/job-$1\"\n",
+                  fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                      fs::perms::others_exec);
         socket_ = (root_ / "cups.sock").string();
         writeMode(root_ / "cupsd.conf",
-              "Listen " + socket_ + "\nLogLevel warn\nBrowsing No\nWebInterface No\n"
-              "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-              "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
-              "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+                  "Listen " + socket_ +
+                      "\nLogLevel warn\nBrowsing No\nWebInterface No\n"
+                      "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                      "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
+                      "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
         const std::string r = root_.string();
-        writeMode(root_ / "cups-files.conf",
-              "ServerRoot " + r + "\nRequestRoot " + r + "/spool\nCacheDir " + r + "/cache\n"
-              "StateDir " + r + "/state\nTempDir " + r + "/tmp\nErrorLog " + r + "/log/error_log\n"
-              "AccessLog " + r + "/log/access_log\nPageLog " + r + "/log/page_log\n"
-              "ServerBin " + r + "/bin\nDataDir /usr/share/cups\n");
+        writeMode(root_ / "cups-files.conf", "ServerRoot " + r + "\nRequestRoot " + r + "/spool\nCacheDir " + r +
+                                                 "/cache\n"
+                                                 "StateDir " +
+                                                 r + "/state\nTempDir " + r + "/tmp\nErrorLog " + r +
+                                                 "/log/error_log\n"
+                                                 "AccessLog " +
+                                                 r + "/log/access_log\nPageLog " + r +
+                                                 "/log/page_log\n"
+                                                 "ServerBin " +
+                                                 r + "/bin\nDataDir /usr/share/cups\n");
         pid_ = ::fork();
         ASSERT_GE(pid_, 0);
         if (pid_ == 0) {
@@ -106,7 +113,6 @@ protected:
     pid_t pid_ = -1;
 };
 
-
 // The jobs the capture queue has printed.
 inline std::vector<fs::path> capturedJobs(const fs::path& root) {
     std::vector<fs::path> out;
@@ -116,4 +122,4 @@ inline std::vector<fs::path> capturedJobs(const fs::path& root) {
     return out;
 }
 
-} // namespace qm::test
+}  // namespace qm::test

@@ -41,14 +41,14 @@ protected:
         if (child == 0) {
             ::close(pipeFds[0]);
             std::string said = "taken";
-            if (uid != ::geteuid() &&
-                (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0))
+            if (uid != ::geteuid() && (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 ||
+                                       ::setresuid(uid, uid, uid) != 0))
                 said = "could not become the user";
             else try {
-                makePrinterTarget(text, spool);
-            } catch (const PrinterTargetRefused& refused) {
-                said = refused.reason;
-            }
+                    makePrinterTarget(text, spool);
+                } catch (const PrinterTargetRefused& refused) {
+                    said = refused.reason;
+                }
             const bool sent = ::write(pipeFds[1], said.data(), said.size()) == ssize_t(said.size());
             std::_Exit(sent ? 0 : 1);
         }
@@ -72,9 +72,15 @@ TEST_F(TargetPlaces, APlaceWhereNoFileCanBeMadeIsRefusedAtTheStart) {
     // Root writes into a read-only directory all the same: it is tried as nobody.
     const uid_t other = ::geteuid() == 0 ? nobodyUid : ::geteuid();
     auto place = [&](const char* relative) { return (root_ / relative).string(); };
-    struct Case { const char* what; std::string target, spool; uid_t uid; std::string reason; };
+    struct Case {
+        const char* what;
+        std::string target, spool;
+        uid_t uid;
+        std::string reason;
+    };
     const Case cases[] = {
-        {"a regular file", "pdf:" + place("file"), "", ::geteuid(), place("file") + " cannot be written: Not a directory"},
+        {"a regular file", "pdf:" + place("file"), "", ::geteuid(),
+         place("file") + " cannot be written: Not a directory"},
         {"a path under a regular file", "pdf:" + place("file/sub") + ",paper=a4", "", ::geteuid(),
          place("file/sub") + " cannot be written: Not a directory"},
         {"a directory that is not there", "pdf:" + place("none"), "", ::geteuid(),
@@ -102,5 +108,5 @@ TEST_F(TargetPlaces, APlaceTakenAwayAfterTheStartFailsTheJobThatMeetsIt) {
                                                            " cannot be written: No such file or directory"});
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -76,9 +76,12 @@ TEST(Beep, SoundsOnceAndNotAtAllWhenSoundIsOff) {
 }
 
 TEST(Pauses, BusyAndScrollPauseLengths) {
-    struct Case { uint8_t speed; uint64_t iterations; } cases[] = {
-        {100, 0}, {0, 101 * 2000}, {75, 26 * 2000}, {99, 2 * 2000},
-        {101, 0}, {255, 0},  // a data file's value above 100: no pause, never a huge one
+    struct Case {
+        uint8_t speed;
+        uint64_t iterations;
+    } cases[] = {
+        {100, 0},       {0, 101 * 2000}, {75, 26 * 2000},
+        {99, 2 * 2000}, {101, 0},        {255, 0},  // a data file's value above 100: no pause, never a huge one
     };
     for (const Case& c : cases) {
         TestMachine t;
@@ -110,5 +113,5 @@ TEST(KeyboardFlags, NumLockOffAndTheSavedWordComesBack) {
     EXPECT_EQ(t.machine().bdaWord(bda::keyboardFlags), 0x0260);
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

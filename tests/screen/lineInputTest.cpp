@@ -104,10 +104,9 @@ TEST(LineInput, ControlAndExtendedKeysAreIgnoredUpperHalfIsTaken) {
     TestMachine t;
     LineInputRun run;
     startLineInput(t, run, 10);
-    for (const char* name : {"Tab", "Ctrl-A", "Ctrl-P", "F1", "Shift-F3", "Right", "Up", "Home",
-                             "Del", "Alt-C"})
+    for (const char* name : {"Tab", "Ctrl-A", "Ctrl-P", "F1", "Shift-F3", "Right", "Up", "Home", "Del", "Alt-C"})
         t.press(name);
-    t.pushKey(key::word(0, 0x82));  // é typed on the keypad
+    t.pushKey(key::word(0, 0x82));     // é typed on the keypad
     t.pushKey(key::word(0x2C, 0x1A));  // Ctrl-Z is a character here
     t.pushKey(key::word(0x2B, 0x1C));  // so is Ctrl-backslash
     t.press("Enter");
@@ -133,5 +132,5 @@ TEST(LineInput, TakesEveryKeyTypedAhead) {
     EXPECT_EQ(text(run, 14), std::string("C:\\TOOLSQUIL\r\0", 14));
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -14,9 +14,7 @@ struct Buttons {
     uint16_t left = 9, right = 9, any = 9;
 };
 
-Buttons buttonsOf(const Program& p) {
-    return {p.mouse.leftDown, p.mouse.rightDown, p.mouse.anyDown};
-}
+Buttons buttonsOf(const Program& p) { return {p.mouse.leftDown, p.mouse.rightDown, p.mouse.anyDown}; }
 
 // Polls until a button is held, records the logical state, then waits for the release.
 void startButtonProbe(TestMachine& t, uint8_t reversed, Buttons& held, Buttons& released) {
@@ -31,9 +29,12 @@ void startButtonProbe(TestMachine& t, uint8_t reversed, Buttons& held, Buttons& 
 }
 
 TEST(MouseButtons, LogicalValuesWithAndWithoutExchange) {
-    struct Case { int physical; uint8_t reversed; uint16_t left, right; } cases[] = {
-        {0, 0, 1, 0}, {1, 0, 0, 1}, {2, 0, 0, 2},
-        {0, 1, 0, 1}, {1, 1, 1, 0}, {2, 1, 2, 0},
+    struct Case {
+        int physical;
+        uint8_t reversed;
+        uint16_t left, right;
+    } cases[] = {
+        {0, 0, 1, 0}, {1, 0, 0, 1}, {2, 0, 0, 2}, {0, 1, 0, 1}, {1, 1, 1, 0}, {2, 1, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "button " << c.physical << " reversed " << int(c.reversed));
@@ -131,9 +132,12 @@ TEST(MouseWithoutDriver, EveryCallReturnsAtOnce) {
 }
 
 TEST(PointerConversions, PixelsToCellsAndBack) {
-    struct Case { uint16_t x, y; uint8_t row, col; } cases[] = {
-        {0, 0, 0, 1}, {8, 8, 0, 1}, {16, 16, 2, 2}, {9, 9, 2, 2}, {624, 192, 24, 78},
-        {632, 40, 5, 79}, {15, 15, 2, 2},
+    struct Case {
+        uint16_t x, y;
+        uint8_t row, col;
+    } cases[] = {
+        {0, 0, 0, 1},       {8, 8, 0, 1},     {16, 16, 2, 2}, {9, 9, 2, 2},
+        {624, 192, 24, 78}, {632, 40, 5, 79}, {15, 15, 2, 2},
     };
     TestMachine t;
     runOnProgram(t, [&](Program& p) {
@@ -155,5 +159,5 @@ TEST(PointerConversions, PixelsToCellsAndBack) {
     EXPECT_TRUE(t.ended());
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

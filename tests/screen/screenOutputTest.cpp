@@ -97,10 +97,10 @@ TEST(WriteShaded, LightShadeBecomesDarkShade) {
 struct TextCase {
     const char* name;
     uint8_t startCol;
-    std::string text;     // text[0] is written
-    uint8_t row, col;     // logical cursor afterwards (started on row 3)
-    uint32_t pos;         // caller's position afterwards
-    int blankAt;          // column of a blank written on row 3, or -1
+    std::string text;  // text[0] is written
+    uint8_t row, col;  // logical cursor afterwards (started on row 3)
+    uint32_t pos;      // caller's position afterwards
+    int blankAt;       // column of a blank written on row 3, or -1
 };
 
 TEST(WriteTextChar, TabLineEndsAndWrap) {
@@ -131,8 +131,7 @@ TEST(WriteTextChar, TabLineEndsAndWrap) {
             gotoCell(p, 3, c.startCol);
             // Line feeds behind the text's end: they must never be read.
             std::string text = c.text + std::string(4, '\n');
-            writeTextChar(p, reinterpret_cast<const uint8_t*>(text.data()),
-                          uint32_t(c.text.size()), pos);
+            writeTextChar(p, reinterpret_cast<const uint8_t*>(text.data()), uint32_t(c.text.size()), pos);
             row = p.screen.cursorRow;
             col = p.screen.cursorCol;
             winLeft = p.screen.winLeft;
@@ -291,19 +290,19 @@ TEST(RegionStack, SecondFullScreenSaveFailsAndItsCloseRestoresNothing) {
     runOnProgram(t, [&](Program& p) {
         paintScreen(p, 'a', 0x07);
         setWindow(p, 0, 0, 79, 24);
-        first = openWindow(p);      // 4006 bytes: fits
+        first = openWindow(p);  // 4006 bytes: fits
         paintScreen(p, 'b', 0x07);
         setWindow(p, 0, 0, 79, 24);
         p.screen.textAttr = 0x70;
-        second = openWindow(p);     // would need 4006 more: fails, nothing cleared
+        second = openWindow(p);  // would need 4006 more: fails, nothing cleared
         underSecond = std::string(1, char(p.m.videoMemory()[0]));
         paintScreen(p, 'c', 0x07);
-        closeWindow(p);             // the unsaved window: nothing comes back
+        closeWindow(p);  // the unsaved window: nothing comes back
         afterInnerClose = std::string(1, char(p.m.videoMemory()[0]));
         setWindow(p, 30, 4, 40, 10);
-        menu = openWindow(p);       // a menu window still fits beside the first save
+        menu = openWindow(p);  // a menu window still fits beside the first save
         closeWindow(p);
-        closeWindow(p);             // the first window: the 'a' screen
+        closeWindow(p);  // the first window: the 'a' screen
     });
     EXPECT_TRUE(first);
     EXPECT_FALSE(second);
@@ -317,11 +316,14 @@ TEST(RegionStack, SecondFullScreenSaveFailsAndItsCloseRestoresNothing) {
 TEST(RegionStack, FitRuleLeavesRoomForTheNextFreeHeader) {
     // A full screen (record 4006 bytes) and 80 x 20 cells (3206 bytes) put the free record at
     // 7212. A third window fits when 7212 + 12 + its cell bytes < 7400: 87 cells fit, 88 not.
-    struct Case { uint8_t right, bottom; bool fits; } cases[] = {
-        {28, 2, true},    // 29 x 3 = 87 cells: 7212 + 12 + 174 = 7398
-        {10, 7, false},   // 11 x 8 = 88 cells: 7400 is not below 7400
-        {21, 3, false},   // 22 x 4 = 88 cells
-        {0, 0, true},     // one cell
+    struct Case {
+        uint8_t right, bottom;
+        bool fits;
+    } cases[] = {
+        {28, 2, true},   // 29 x 3 = 87 cells: 7212 + 12 + 174 = 7398
+        {10, 7, false},  // 11 x 8 = 88 cells: 7400 is not below 7400
+        {21, 3, false},  // 22 x 4 = 88 cells
+        {0, 0, true},    // one cell
     };
     for (const Case& c : cases) {
         TestMachine t;
@@ -375,5 +377,5 @@ TEST(WriteCoded, LeavesTheCharacterInTextAttrWhereTheBiosReadsIt) {
     EXPECT_EQ(cell, 0x2A00 | 'Q');
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -17,7 +17,7 @@
 namespace qm::test {
 namespace {
 
-constexpr int boxCharsAt = 82;   // userBoxChars in the data file
+constexpr int boxCharsAt = 82;  // userBoxChars in the data file
 constexpr int boxGraphicsAt = 94;
 const std::string defaultChars = "+++++|-++++#";
 
@@ -65,7 +65,12 @@ TEST(BoxEditor, ShowsEachClassAndItsPresentCharacter) {
 }
 
 TEST(BoxEditor, EntriesKeptTypedOrLeftByEsc) {
-    struct Case { const char* name; const char* before; const char* typed; std::string chars; } cases[] = {
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* typed;
+        std::string chars;
+    } cases[] = {
         {"twelve Enters", "", "\r\r\r\r\r\r\r\r\r\r\r\r", defaultChars},
         {"Esc at the third", "", "a\rb\r\x1b", "ab+++|-++++#"},
         {"Esc after typing the third", "", "a\rb\rc\x1b", "ab+++|-++++#"},
@@ -104,8 +109,9 @@ TEST(BoxEditor, ChosenCharactersStandForSingleAndDoubleLines) {
         std::memcpy(&p.settings, file.data(), sizeof p.settings);
         p.settings.headerOff = headerOff;
     };
-    const std::string box = "\xda\xc4\xc2\xc4\xbf\r\n\xb3 \xb3 \xb3\r\n\xc9\xcd\xcb\xcd\xbb\r\n"
-                            "\xba \xba \xba\r\n\xc8\xcd\xca\xcd\xbc\r\n";
+    const std::string box =
+        "\xda\xc4\xc2\xc4\xbf\r\n\xb3 \xb3 \xb3\r\n\xc9\xcd\xcb\xcd\xbb\r\n"
+        "\xba \xba \xba\r\n\xc8\xcd\xca\xcd\xbc\r\n";
     const std::string printedBox = "+=+=+\r\n! ! !\r\n+=+=+\r\n! ! !\r\n+=+=+\r\n\f";
     EXPECT_EQ(printPass(printer, box, s), printedBox);
 
@@ -129,5 +135,5 @@ TEST(BoxEditor, ChosenCharactersStandForSingleAndDoubleLines) {
     for (char c : out) EXPECT_LT(uint8_t(c), 0x80) << "an IBM character reached the printer";
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

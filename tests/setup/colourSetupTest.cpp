@@ -13,7 +13,9 @@
 namespace qm::test {
 namespace {
 
-struct Colours { uint8_t normal, hilite, mark, cursor, today; };
+struct Colours {
+    uint8_t normal, hilite, mark, cursor, today;
+};
 
 std::string dataFile(const Colours& c) {
     SettingsBlock b = defaultSettings();
@@ -26,8 +28,7 @@ std::string dataFile(const Colours& c) {
 }
 
 Colours fromFile(const std::string& file) {
-    return {uint8_t(file[0]), uint8_t(file[2]), uint8_t(file[3]), uint8_t(file[4]),
-            uint8_t(file[5])};
+    return {uint8_t(file[0]), uint8_t(file[2]), uint8_t(file[3]), uint8_t(file[4]), uint8_t(file[5])};
 }
 
 const Colours builtIn{0x07, 0x31, 0x1F, 0x6E, 0x09};
@@ -41,8 +42,7 @@ void expectColours(const Colours& got, const Colours& want) {
 }
 
 // Alt-C in the list, the keys, then `leave`, and the program quit; the data file.
-std::string stepAndQuit(const Colours& start, const std::vector<std::string>& keys,
-                        const char* leave = "Esc") {
+std::string stepAndQuit(const Colours& start, const std::vector<std::string>& keys, const char* leave = "Esc") {
     TestMachine t;
     t.writeFile("quil5.dat", dataFile(start));
     startList(t);
@@ -64,7 +64,10 @@ std::string stepAndQuit(const Colours& start, const std::vector<std::string>& ke
 }
 
 TEST(ColourSetup, EachFunctionKeyStepsItsColour) {
-    struct Case { const char* key; Colours want; } cases[] = {
+    struct Case {
+        const char* key;
+        Colours want;
+    } cases[] = {
         {"F1", {0x07, 0x31, 0x1F, 0x6F, 0x09}},
         {"F2", {0x07, 0x31, 0x1F, 0x7E, 0x09}},
         {"F3", {0x07, 0x31, 0x1F, 0x6E, 0x19}},
@@ -86,8 +89,15 @@ TEST(ColourSetup, EachFunctionKeyStepsItsColour) {
 }
 
 TEST(ColourSetup, StepsWrapAndClearTheBlinkBitExceptTheCursors) {
-    struct Case { const char* name; Colours start; std::vector<std::string> keys; Colours want; } cases[] = {
-        {"F10 sixteen times", {0x87, 0x31, 0x1F, 0x6E, 0x09}, std::vector<std::string>(16, "F10"),
+    struct Case {
+        const char* name;
+        Colours start;
+        std::vector<std::string> keys;
+        Colours want;
+    } cases[] = {
+        {"F10 sixteen times",
+         {0x87, 0x31, 0x1F, 0x6E, 0x09},
+         std::vector<std::string>(16, "F10"),
          {0x07, 0x31, 0x1F, 0x6E, 0x09}},
         {"F9 on 70h", {0x70, 0x31, 0x1F, 0x6E, 0x09}, {"F9"}, {0x00, 0x31, 0x1F, 0x6E, 0x09}},
         {"F9 on 07h", builtIn, {"F9"}, {0x17, 0x31, 0x1F, 0x6E, 0x09}},
@@ -115,7 +125,11 @@ TEST(ColourSetup, SampleScreenInTheColoursAndRedrawnAtEachStep) {
     startList(t);
     t.press("Alt-C");
     const Colours c = builtIn;
-    struct Text { int row, col; const char* text; uint8_t attr; } texts[] = {
+    struct Text {
+        int row, col;
+        const char* text;
+        uint8_t attr;
+    } texts[] = {
         {0, 0, "      USE  FKEYS SHOWN AT BOTTOM OF SCREEN TO CHANGE COLORS.", c.mark},
         {1, 0, "             Cursor color  |  Alt-F to Toggle Blinking", c.cursor},
         {3, 0, "       DEFAULT  MENU ", c.normal},
@@ -161,5 +175,5 @@ TEST(ColourSetup, TheRightButtonLeavesTheLeftDoesNot) {
     EXPECT_EQ(listCursor(t), (std::pair<int, int>{5, 1}));
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

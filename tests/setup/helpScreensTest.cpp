@@ -18,10 +18,10 @@ std::string shown(const TestMachine& t, int row, int col, const std::string& exp
 
 struct Opening {
     const char* name;
-    std::vector<std::string> keys;   // from the list
+    std::vector<std::string> keys;  // from the list
     int titleRow, titleCol;
-    const char* title;                // its text as shown
-    int rightEdge;                    // the frame's right column; -1 for the whole screen
+    const char* title;  // its text as shown
+    int rightEdge;      // the frame's right column; -1 for the whole screen
     bool fromMenu;
 };
 
@@ -109,8 +109,10 @@ TEST(HelpScreens, MainScreenTextSamplesAndNothingBelowTheLastRow) {
     t.press("h");
     const SettingsBlock& c = colours();
     EXPECT_EQ(t.rowText(0), std::string(80, ' '));
-    EXPECT_EQ(shown(t, 11, 0, "      [F1]       Put you in Print\xfaMode1  for normal printouts"), "      [F1]       Put you in Print\xfaMode1  for normal printouts");
-    EXPECT_EQ(shown(t, 17, 27, "\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\x10  shows TODAY'S Files "), "\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\x10  shows TODAY'S Files ");
+    EXPECT_EQ(shown(t, 11, 0, "      [F1]       Put you in Print\xfaMode1  for normal printouts"),
+              "      [F1]       Put you in Print\xfaMode1  for normal printouts");
+    EXPECT_EQ(shown(t, 17, 27, "\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\x10  shows TODAY'S Files "),
+              "\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\x10  shows TODAY'S Files ");
     EXPECT_EQ(textAt(t, 24, 0, 29), "      [Alt-S]    Toggle Sound");
     EXPECT_EQ(textAt(t, 24, 29, 51), std::string(51, ' '));
     EXPECT_EQ(textAt(t, 9, 40, 11), "DIRECTORY \xba");
@@ -137,5 +139,5 @@ TEST(HelpScreens, MouseScreenTitleBlanksAreShownEmpty) {
     EXPECT_EQ(textAt(t, 20, 14, 65), "mouse and clicking the left button. Inside a menu the LEFT button");
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

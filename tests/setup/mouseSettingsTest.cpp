@@ -41,7 +41,12 @@ struct PauseWatch {
 };
 
 TEST(MouseSpeed, PromptWindowAndTheStoredSpeed) {
-    struct Case { const char* name; const char* typed; uint8_t speed; uint64_t beeps; } cases[] = {
+    struct Case {
+        const char* name;
+        const char* typed;
+        uint8_t speed;
+        uint64_t beeps;
+    } cases[] = {
         {"150 gives 100", "150\r", 100, 0},
         {"0 gives 0", "0\r", 0, 0},
         {"42", "42\r", 42, 0},
@@ -88,8 +93,11 @@ TEST(ButtonExchange, CtrlBTwiceShowsBothMessagesAndLeavesTheButtonsAsTheyWere) {
     t.writeFile("A.TXT", "a");
     startList(t);
     std::string before = screenCells(t);
-    struct Step { const char* message; } steps[] = {
-        {" MOUSE BUTTONS REVERSE   "}, {"MOUSE BUTTONS SET NORMAL "},
+    struct Step {
+        const char* message;
+    } steps[] = {
+        {" MOUSE BUTTONS REVERSE   "},
+        {"MOUSE BUTTONS SET NORMAL "},
     };
     for (const Step& s : steps) {
         PauseWatch watch(t, 12);
@@ -120,7 +128,11 @@ TEST(ButtonExchange, OnceIsSavedAsReversed) {
 
 // Ctrl-N or a click on the "#" of the status line.
 TEST(LineNumberToggle, IndicatorBeepAndMessage) {
-    struct Case { const char* name; bool soundOff; bool click; } cases[] = {
+    struct Case {
+        const char* name;
+        bool soundOff;
+        bool click;
+    } cases[] = {
         {"Ctrl-N", false, false},
         {"Ctrl-N with sound off", true, false},
         {"a click on column 76", false, true},
@@ -134,10 +146,8 @@ TEST(LineNumberToggle, IndicatorBeepAndMessage) {
         for (int i = 0; i < 2; ++i) {
             PauseWatch watch(t, 21);
             uint64_t beeps = t.beeps();
-            if (c.click)
-                t.click(24, 76);
-            else
-                t.press("Ctrl-N");
+            if (c.click) t.click(24, 76);
+            else t.press("Ctrl-N");
             EXPECT_EQ(t.beeps() - beeps, c.soundOff ? 0u : 1u);
             EXPECT_EQ(watch.seen.substr(40, 3), "\xba  ");
             EXPECT_EQ(watch.seen.substr(43, 19), messages[i]);
@@ -150,5 +160,5 @@ TEST(LineNumberToggle, IndicatorBeepAndMessage) {
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

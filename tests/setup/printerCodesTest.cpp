@@ -22,8 +22,7 @@ constexpr int codesAt = 97;  // printerCodes in the data file
 
 // The slot's bytes in a data file.
 std::string slotBytes(const std::string& file, int slot) {
-    return file.substr(size_t(codesAt + SettingsBlock::slotOffset[slot]),
-                       size_t(SettingsBlock::slotSize[slot]));
+    return file.substr(size_t(codesAt + SettingsBlock::slotOffset[slot]), size_t(SettingsBlock::slotSize[slot]));
 }
 std::string defaultSlot(int slot) { return slotBytes(defaultBytes(), slot); }
 
@@ -62,8 +61,7 @@ TEST(CodesEditor, EntryWindowShowsThePresentCodesAndTheLabel) {
     EXPECT_EQ(t.charAt(12, 3), 0xC9);
     EXPECT_EQ(t.charAt(18, 69), 0xBC);
     EXPECT_EQ(textAt(t, 13, 5, 12), " 27  67  66 ");
-    EXPECT_EQ(textAt(t, 14, 5, 64),
-              "Enter code #  1    in decimal for:  Formlenght (lines):         ");
+    EXPECT_EQ(textAt(t, 14, 5, 64), "Enter code #  1    in decimal for:  Formlenght (lines):         ");
     EXPECT_EQ(textAt(t, 17, 5, 34), "[Enter] on blank string when done.");
     EXPECT_EQ(textAt(t, 18, 5, 45), "Enter 255 as 1st code to Deselect code to prn");
     EXPECT_EQ(t.attrAt(15, 5), c.hiliteColour);
@@ -77,7 +75,7 @@ TEST(CodesEditor, EntryWindowShowsThePresentCodesAndTheLabel) {
     t.type("007\r");
     EXPECT_EQ(textAt(t, 16, 15, 3), "  7");
     t.press("Esc");
-    EXPECT_EQ(t.charAt(12, 3), 'S');          // gone; the editor's screen again
+    EXPECT_EQ(t.charAt(12, 3), 'S');  // gone; the editor's screen again
     EXPECT_EQ(textAt(t, 11, 3, 10), "Formlenght");
 }
 
@@ -132,7 +130,13 @@ TEST(CodesEditor, TypedCodesReachTheSlot) {
 
 // What the printer is sent for a slot edited on the screen and saved.
 TEST(CodesEditor, AnEditedSlotIsWhatThePrinterGets) {
-    struct Case { const char* name; const char* key; int slot; const char* typed; std::string sent; } cases[] = {
+    struct Case {
+        const char* name;
+        const char* key;
+        int slot;
+        const char* typed;
+        std::string sent;
+    } cases[] = {
         {"255 deselects", "p", 4, "255\r\r", ""},
         {"27 80", "p", 4, "27\r80\r\r", "\x1b\x50"},
         {"nine codes", "e", 7, "1\r2\r3\r4\r5\r6\r7\r8\r9\r", "\x01\x02\x03\x04\x05\x06\x07\x08\x09"},
@@ -167,7 +171,7 @@ TEST(CodesEditor, ALetterBeepsAndTheSameCodeIsAskedAgain) {
     t.type("1a\r");
     EXPECT_EQ(t.beeps(), before + 1);
     EXPECT_EQ(textAt(t, 17, 17, 3), "  2");
-    EXPECT_EQ(textAt(t, 19, 10, 3), "   ");   // nothing accepted
+    EXPECT_EQ(textAt(t, 19, 10, 3), "   ");                 // nothing accepted
     EXPECT_EQ(textAt(t, 18, 5, 10), std::string(10, ' '));  // the field blank again
     t.type("80\r");
     EXPECT_EQ(textAt(t, 19, 10, 3), " 80");
@@ -191,5 +195,5 @@ TEST(CodesEditor, SeveralSlotsInOneVisitAndTheRightButtonLeaves) {
     EXPECT_EQ(slotBytes(file, 4).substr(0, 2), "\x1b\xff");
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -17,21 +17,21 @@ TEST(SettingsSaved, ChangesOnEveryScreenAreInTheFileAndInForceAfterARestart) {
     {
         TestMachine t;
         startList(t);
-        t.type("ss");        // the default settings screen
-        t.type("p");         // print mode 2
-        t.type("h");         // no header
-        t.type("i");         // imitate the skip
-        t.type("b");         // user-defined box graphics
-        t.type("n");         // copies get the current date: the caution, then a key
+        t.type("ss");  // the default settings screen
+        t.type("p");   // print mode 2
+        t.type("h");   // no header
+        t.type("i");   // imitate the skip
+        t.type("b");   // user-defined box graphics
+        t.type("n");   // copies get the current date: the caution, then a key
         t.type("x");
-        t.type("e");         // the box editor: '=' for the top-left corners, then Esc
+        t.type("e");  // the box editor: '=' for the top-left corners, then Esc
         t.type("=\r\x1b");
-        t.type("s");         // the printer codes: pica becomes 27 33
+        t.type("s");  // the printer codes: pica becomes 27 33
         t.type("p27\r33\r\r\x1b");
-        t.type("c");         // the colour setup: normal text 07h -> 17h
+        t.type("c");  // the colour setup: normal text 07h -> 17h
         t.press("F9");
         t.press("Esc");
-        t.press("Esc");      // the settings screen; the Set menu closes by itself
+        t.press("Esc");  // the settings screen; the Set menu closes by itself
         EXPECT_EQ(openMenu(t), 0);
         t.press("Ctrl-S");
         t.type("33\r");
@@ -43,13 +43,16 @@ TEST(SettingsSaved, ChangesOnEveryScreenAreInTheFileAndInForceAfterARestart) {
         file = t.readFile("quil5.dat");
     }
     ASSERT_EQ(file.size(), 198u);
-    struct Byte { int offset; uint8_t value; const char* field; } bytes[] = {
-        {0, 0x17, "normalColour"}, {1, 0x17, "listColour"}, {6, 1, "headerOff"},
-        {7, 2, "printMode"}, {8, 1, "imitateSkip"}, {82, '=', "userBoxChars[0]"},
-        {83, '+', "userBoxChars[1]"}, {94, 1, "userBoxGraphics"},
-        {97 + 46, 27, "pica code"}, {97 + 47, 33, "pica code"}, {97 + 48, 0xFF, "pica end"},
-        {194, 1, "mouseReversed"}, {195, 1, "lineNumbers"}, {196, 33, "mouseScrollSpeed"},
-        {197, 1, "newCopyDate"},
+    struct Byte {
+        int offset;
+        uint8_t value;
+        const char* field;
+    } bytes[] = {
+        {0, 0x17, "normalColour"},    {1, 0x17, "listColour"},       {6, 1, "headerOff"},
+        {7, 2, "printMode"},          {8, 1, "imitateSkip"},         {82, '=', "userBoxChars[0]"},
+        {83, '+', "userBoxChars[1]"}, {94, 1, "userBoxGraphics"},    {97 + 46, 27, "pica code"},
+        {97 + 47, 33, "pica code"},   {97 + 48, 0xFF, "pica end"},   {194, 1, "mouseReversed"},
+        {195, 1, "lineNumbers"},      {196, 33, "mouseScrollSpeed"}, {197, 1, "newCopyDate"},
     };
     for (const Byte& b : bytes) EXPECT_EQ(uint8_t(file[size_t(b.offset)]), b.value) << b.field;
 
@@ -77,5 +80,5 @@ TEST(SettingsSaved, ChangesOnEveryScreenAreInTheFileAndInForceAfterARestart) {
     EXPECT_EQ(textAt(t, 16, 5, 8), " 27  33 ");
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

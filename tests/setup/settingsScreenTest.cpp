@@ -34,7 +34,10 @@ TEST(SettingsScreen, LabelsValuesAndColours) {
     openSettings(t);
     const SettingsBlock& c = colours();
     const uint8_t bar = c.markColour;  // the Set menu's colour
-    struct Text { int row, col; const char* text; } texts[] = {
+    struct Text {
+        int row, col;
+        const char* text;
+    } texts[] = {
         {9, 3, "Box Characters : IBM Box Graphics     "},
         {9, 54, "Pmode   [  PM1 ]"},
         {11, 3, "Edit user defined characters"},
@@ -62,8 +65,7 @@ TEST(SettingsScreen, LabelsValuesAndColours) {
     EXPECT_EQ(t.attrAt(9, 4), bar);
     EXPECT_EQ(t.attrAt(9, 65), bar);
     // The key letters.
-    for (auto [row, col] : {std::pair{9, 3}, {11, 3}, {13, 3}, {15, 11}, {9, 54}, {11, 54},
-                            {13, 54}, {15, 54}})
+    for (auto [row, col] : {std::pair{9, 3}, {11, 3}, {13, 3}, {15, 11}, {9, 54}, {11, 54}, {13, 54}, {15, 54}})
         EXPECT_EQ(t.attrAt(row, col), c.hiliteColour) << row << "," << col;
     EXPECT_EQ(t.attrAt(15, 3), bar);
 }
@@ -121,8 +123,14 @@ TEST(SettingsScreen, CopyDateTwoFromTheDataFileShowsTheCautionAtTheFirstOpening)
 TEST(SettingsScreen, PrintModeHeaderAndImitateStepAndShowOnTheStatusLine) {
     TestMachine t;
     openSettings(t);
-    struct Step { const char* key; const char* mode; const char* status; } steps[] = {
-        {"p", "PM2", "II "}, {"P", "PM3", "III"}, {"p", "PM1", "I  "},
+    struct Step {
+        const char* key;
+        const char* mode;
+        const char* status;
+    } steps[] = {
+        {"p", "PM2", "II "},
+        {"P", "PM3", "III"},
+        {"p", "PM1", "I  "},
     };
     for (const Step& s : steps) {
         t.press(s.key);
@@ -195,18 +203,18 @@ TEST(SettingsScreen, AfterTheColourSetupTheMenuClosesAndTheScreenIsRebuilt) {
     openSettings(t);
     t.press("c");
     EXPECT_EQ(textAt(t, 0, 6, 4), "USE ");
-    t.press("F9");   // normal text 07h -> 17h
+    t.press("F9");  // normal text 07h -> 17h
     t.press("Esc");
     // Back on the settings screen, still in the colours it opened with.
     EXPECT_TRUE(settingsShown(t));
     EXPECT_EQ(t.attrAt(16, 30), colours().markColour);
     t.press("Esc");
     EXPECT_EQ(openMenu(t), 0);
-    EXPECT_EQ(t.attrAt(3, 1), 0x17);      // the menu bar in the new normal colour
-    EXPECT_EQ(t.attrAt(6, 14), 0x17);     // the list too
+    EXPECT_EQ(t.attrAt(3, 1), 0x17);   // the menu bar in the new normal colour
+    EXPECT_EQ(t.attrAt(6, 14), 0x17);  // the list too
     EXPECT_EQ(cellName(t, 5, 14), "");
     EXPECT_EQ(cellName(t, 5, 1), "A.TXT");
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

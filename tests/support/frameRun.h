@@ -68,4 +68,4 @@ inline std::pair<char, std::string> currentPlace(TestMachine& t) {
     return {drive, std::string("\\") + buffer};
 }
 
-} // namespace qm::test
+}  // namespace qm::test

@@ -19,7 +19,10 @@ std::string lower(std::string_view s) {
 
 enum Mod { none, shift, ctrl, alt };
 
-struct Named { const char* name; uint16_t plain, shifted, control, alternate; };
+struct Named {
+    const char* name;
+    uint16_t plain, shifted, control, alternate;
+};
 
 // Named keys and their words with no modifier, Shift, Ctrl and Alt (0: no such combination).
 constexpr Named namedKeys[] = {
@@ -100,12 +103,15 @@ std::optional<uint16_t> withModifier(Mod mod, std::string_view rest) {
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<uint16_t> biosKeyFromName(std::string_view name) {
     if (name.empty()) return std::nullopt;
     if (name.size() == 1) return withModifier(none, name);
-    struct Prefix { const char* text; Mod mod; };
+    struct Prefix {
+        const char* text;
+        Mod mod;
+    };
     static constexpr Prefix prefixes[] = {{"shift", shift}, {"ctrl", ctrl}, {"alt", alt}};
     for (const Prefix& p : prefixes) {
         std::string_view t = p.text;
@@ -116,4 +122,4 @@ std::optional<uint16_t> biosKeyFromName(std::string_view name) {
     return withModifier(none, name);
 }
 
-} // namespace qm::test
+}  // namespace qm::test

@@ -13,4 +13,4 @@ namespace qm::test {
 // case-insensitive ("ctrl+p" works too); a single character is taken as it stands.
 std::optional<uint16_t> biosKeyFromName(std::string_view name);
 
-} // namespace qm::test
+}  // namespace qm::test

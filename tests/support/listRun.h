@@ -40,8 +40,7 @@ inline uint8_t cellMark(const TestMachine& t, int row, int col) { return t.charA
 inline std::pair<int, int> listCursor(const TestMachine& t) {
     for (int row = 5; row <= 23; ++row)
         for (int col = 1; col <= 66; col += 13)
-            if (t.attrAt(row, col) == colours().cursorColour &&
-                t.attrAt(row, col + 12) == colours().cursorColour)
+            if (t.attrAt(row, col) == colours().cursorColour && t.attrAt(row, col + 12) == colours().cursorColour)
                 return {row, col};
     return {-1, -1};
 }
@@ -65,7 +64,12 @@ inline std::string screenCells(const TestMachine& t) {
 // The pop-up open under the menu bar, by its tab on row 4: its number in the ring (1 View to
 // 9 Quit), or 0 when row 4 shows the bar's plain bottom border.
 inline int openMenu(const TestMachine& t) {
-    struct Tab { int left; uint8_t leftChar; int right; uint8_t rightChar; };
+    struct Tab {
+        int left;
+        uint8_t leftChar;
+        int right;
+        uint8_t rightChar;
+    };
     static const Tab tabs[] = {
         {0, 0xBA, 8, 0xC8},   {8, 0xBA, 16, 0xC8},  {16, 0xBC, 23, 0xC8},
         {23, 0xBC, 38, 0xC8}, {38, 0xBC, 48, 0xC8}, {48, 0xBC, 54, 0xC8},
@@ -87,4 +91,4 @@ inline bool rowPainted(const TestMachine& t, int row, int left, int right, uint8
     return true;
 }
 
-} // namespace qm::test
+}  // namespace qm::test

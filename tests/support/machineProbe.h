@@ -23,4 +23,4 @@ struct MachineProbe {
     static void finishReadingAhead(Machine& m) { static_cast<HostDos&>(*m.impl_->dos).finishReadingAhead(); }
 };
 
-} // namespace qm
+}  // namespace qm

@@ -22,4 +22,4 @@ struct ModeFor {
     ModeFor& operator=(const ModeFor&) = delete;
 };
 
-} // namespace qm::test
+}  // namespace qm::test

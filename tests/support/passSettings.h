@@ -41,4 +41,4 @@ inline void applyPassSettings(Program& p, const PassSettings& s) {
     p.cmd.pageRangeMode = s.pageRangeMode;
 }
 
-} // namespace qm::test
+}  // namespace qm::test

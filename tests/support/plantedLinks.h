@@ -17,4 +17,4 @@ inline void plantAsNobody(const std::filesystem::path& to, const std::filesystem
     ASSERT_EQ(::lchown(link.c_str(), nobodyUid, nobodyUid), 0) << link;
 }
 
-} // namespace qm::test
+}  // namespace qm::test

@@ -42,8 +42,12 @@ inline uint64_t scrollPauseSpins(uint8_t speed = defaultSettings().mouseScrollSp
 }
 
 // One busy pause (a message's time on the screen is a number of them).
-inline uint64_t busyPauseSpins() { return spinsOf([](Program& p) { busyPause(p); }); }
+inline uint64_t busyPauseSpins() {
+    return spinsOf([](Program& p) { busyPause(p); });
+}
 
-inline uint64_t beepSpins() { return spinsOf([](Program& p) { beep(p); }); }
+inline uint64_t beepSpins() {
+    return spinsOf([](Program& p) { beep(p); });
+}
 
-} // namespace qm::test
+}  // namespace qm::test

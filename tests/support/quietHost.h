@@ -15,4 +15,4 @@ struct QuietHost final : Host {
     void beep(Machine&) override { ++beeps; }
 };
 
-} // namespace qm::test
+}  // namespace qm::test

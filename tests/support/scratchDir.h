@@ -30,4 +30,4 @@ private:
     std::filesystem::path dir_;
 };
 
-} // namespace qm::test
+}  // namespace qm::test

@@ -33,7 +33,7 @@ SmallDisk::~SmallDisk() {
 }
 
 size_t SmallDisk::freeBytes() const {
-    struct statvfs vfs{};
+    struct statvfs vfs {};
     if (::statvfs(at_.c_str(), &vfs) != 0) return 0;
     return size_t(vfs.f_bavail) * vfs.f_frsize;
 }
@@ -67,4 +67,4 @@ bool smallDisksRequired() {
     return v && std::strcmp(v, "required") == 0;
 }
 
-} // namespace qm::test
+}  // namespace qm::test

@@ -41,17 +41,17 @@ size_t entriesIn(const std::filesystem::path& dir);
 // file system or our rights do not allow it.
 bool setImmutable(const std::filesystem::path& file, bool on);
 
-} // namespace qm::test
+}  // namespace qm::test
 
 // Skips the test (or fails it, where small disks are required) when the SmallDisk `disk` could
 // not be mounted; in a fixture's SetUp too.
-#define QM_REQUIRE_MOUNTED(disk)                                                            \
-    if (!(disk).mounted()) {                                                                 \
+#define QM_REQUIRE_MOUNTED(disk)                                                              \
+    if (!(disk).mounted()) {                                                                  \
         if (::qm::test::smallDisksRequired()) FAIL() << "no small disk: " << (disk).whyNot(); \
-        GTEST_SKIP() << "no small disk: " << (disk).whyNot();                                \
+        GTEST_SKIP() << "no small disk: " << (disk).whyNot();                                 \
     }
 
 // Declares `disk`, a SmallDisk over `dir` of `bytes`, and requires it mounted.
-#define QM_SMALL_DISK(disk, dir, bytes)        \
-    ::qm::test::SmallDisk disk(dir, bytes);    \
+#define QM_SMALL_DISK(disk, dir, bytes)     \
+    ::qm::test::SmallDisk disk(dir, bytes); \
     QM_REQUIRE_MOUNTED(disk)

@@ -12,10 +12,9 @@ long long coarseRealNs() {
     ::clock_gettime(CLOCK_REALTIME_COARSE, &t);
     return nsOf(t);
 }
-} // namespace
+}  // namespace
 
-TestClock::TestClock()
-    : realNs_(nsOf(hostClock().realTime())), monotonicNs_(hostClock().monotonicNs()) {}
+TestClock::TestClock() : realNs_(nsOf(hostClock().realTime())), monotonicNs_(hostClock().monotonicNs()) {}
 
 timespec TestClock::realTime() const {
     long long ns = realNs_.load();
@@ -33,4 +32,4 @@ void TestClock::pass(long long ns) {
     for (long long before = coarseRealNs(); coarseRealNs() == before;) std::this_thread::yield();
 }
 
-} // namespace qm::test
+}  // namespace qm::test

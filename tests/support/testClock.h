@@ -21,4 +21,4 @@ private:
     std::atomic<long long> realNs_, monotonicNs_;
 };
 
-} // namespace qm::test
+}  // namespace qm::test

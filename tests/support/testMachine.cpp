@@ -33,9 +33,9 @@ struct TestMachine::Capture final : PrinterTarget {
         switch (fault) {
         case PrinterFault::paperOut:  // busy, out of paper, error line active
             return uint8_t(lptStatus::paperEnd | lptStatus::select | lptStatus::ack | 0x07);
-        case PrinterFault::offLine:   // busy, deselected, error line active
+        case PrinterFault::offLine:  // busy, deselected, error line active
             return uint8_t(lptStatus::ack | 0x07);
-        default:                      // not ready: busy with the error line active
+        default:  // not ready: busy with the error line active
             return uint8_t(lptStatus::select | lptStatus::ack | 0x07);
         }
     }
@@ -55,7 +55,7 @@ fs::path makeTempBase() {
 }
 
 constexpr auto settleLimit = std::chrono::seconds(60);
-}
+}  // namespace
 
 TestMachine::TestMachine(TestMachineOptions options) : options_(std::move(options)) {
     base_ = makeTempBase();
@@ -74,7 +74,8 @@ TestMachine::TestMachine(TestMachineOptions options) : options_(std::move(option
     config.startDirectory = options_.startDir;
     if (!options_.startDir.empty()) {
         std::string rel = options_.startDir;
-        for (char& c : rel) if (c == '\\') c = '/';
+        for (char& c : rel)
+            if (c == '\\') c = '/';
         while (!rel.empty() && rel.front() == '/') rel.erase(rel.begin());
         fs::create_directories(root(options_.startDrive) / rel);
     }
@@ -231,8 +232,8 @@ void TestMachine::holdButton(int button, unsigned repeats) {
         return false;
     });
     if (stalled)
-        ADD_FAILURE() << "the program stopped reading the held button after "
-                      << last - start << " of " << repeats << " repeats";
+        ADD_FAILURE() << "the program stopped reading the held button after " << last - start << " of " << repeats
+                      << " repeats";
 }
 
 void TestMachine::duringPolls(std::function<bool(Machine&)> step) {
@@ -398,7 +399,7 @@ std::tm localMoment(int year, int month, int day, int hour, int minute) {
     localtime_r(&t, &out);
     return out;
 }
-}
+}  // namespace
 
 void TestMachine::setClock(int year, int month, int day, int hour, int minute) {
     std::lock_guard lock(mutex_);
@@ -417,8 +418,8 @@ void TestMachine::localNow(std::tm& local, int& hundredths) {
     Host::localNow(local, hundredths);
 }
 
-void TestMachine::setFileTime(const std::string& relative, int year, int month, int day,
-                              int hour, int minute, char drive) {
+void TestMachine::setFileTime(const std::string& relative, int year, int month, int day, int hour, int minute,
+                              char drive) {
     std::tm tm = localMoment(year, month, day, hour, minute);
     std::time_t t = std::mktime(&tm);
     timespec times[2] = {{t, 0}, {t, 0}};
@@ -427,4 +428,4 @@ void TestMachine::setFileTime(const std::string& relative, int year, int month, 
         throw std::runtime_error("cannot set the time of " + path.string());
 }
 
-} // namespace qm::test
+}  // namespace qm::test

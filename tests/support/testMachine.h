@@ -32,10 +32,10 @@ struct TestMachineOptions {
     // Drive letters to map; each gets a fresh temporary directory. Default: C: only.
     std::vector<char> drives{'C'};
     char startDrive = 'C';
-    std::string startDir;          // DOS path of the start directory ("\\SUB"); created on disk
+    std::string startDir;  // DOS path of the start directory ("\\SUB"); created on disk
     bool mono = false;
     bool mouse = true;
-    bool printer = true;           // false: no printer target (port address 0)
+    bool printer = true;  // false: no printer target (port address 0)
     // A real printer target ("path", "|command") in place of the capture; printed() is then
     // empty and printerFault does nothing.
     std::string printerTarget;
@@ -61,13 +61,13 @@ public:
     void settle();
 
     // Input; each settles afterwards.
-    void press(std::string_view keyName);    // "F1", "Alt-C", "PgDn", "Enter", "y" ...
-    void type(std::string_view text);        // one key per character, settling after each
-    void pushKey(uint16_t biosWord);         // a raw (scan, char) word
+    void press(std::string_view keyName);                  // "F1", "Alt-C", "PgDn", "Enter", "y" ...
+    void type(std::string_view text);                      // one key per character, settling after each
+    void pushKey(uint16_t biosWord);                       // a raw (scan, char) word
     void pushKeys(std::initializer_list<uint16_t> words);  // all at once, then one settle
-    void mouseMoveCell(int row, int col);    // to the cell's top-left pixel
+    void mouseMoveCell(int row, int col);                  // to the cell's top-left pixel
     void mouseMovePixels(int x, int y);
-    void mouseDown(int button = 0);          // 0 left, 1 right, 2 middle (physical)
+    void mouseDown(int button = 0);  // 0 left, 1 right, 2 middle (physical)
     void mouseUp(int button = 0);
     void click(int row, int col, int button = 0);  // move, press, release
     // Holds `button` down until the program has read it held `repeats` times (a loop that
@@ -85,8 +85,8 @@ public:
     void duringSpins(std::function<void(uint32_t)> watch);
 
     // The screen as the program wrote it (video memory, without the mouse pointer).
-    std::string rowText(int row) const;      // 80 characters, code page 437 bytes as they are
-    std::string screenText() const;          // 25 rows joined by '\n'
+    std::string rowText(int row) const;  // 80 characters, code page 437 bytes as they are
+    std::string screenText() const;      // 25 rows joined by '\n'
     uint8_t charAt(int row, int col) const;
     uint8_t attrAt(int row, int col) const;
     void cursor(int& row, int& col) const;
@@ -99,12 +99,12 @@ public:
     // and hundredths 0). Until it is set the machine reads the real clock.
     void setClock(int year, int month, int day, int hour, int minute);
     // A file's modification time as a local date and time (what DOS reports as its stamp).
-    void setFileTime(const std::string& relative, int year, int month, int day, int hour,
-                     int minute, char drive = 'C');
+    void setFileTime(const std::string& relative, int year, int month, int day, int hour, int minute,
+                     char drive = 'C');
 
     uint64_t beeps() const;
-    uint64_t spinIterations() const;         // busy-loop iterations since the start
-    uint64_t idles() const;                  // times the program handed control back
+    uint64_t spinIterations() const;  // busy-loop iterations since the start
+    uint64_t idles() const;           // times the program handed control back
 
     // Files on a drive's host directory; `relative` uses '/' ("SUB/FILE.TXT").
     std::filesystem::path root(char drive = 'C') const;
@@ -113,7 +113,7 @@ public:
     bool fileExists(const std::string& relative, char drive = 'C') const;
 
     bool ended() const;
-    int exitCode() const;                    // -1 while running or when halted
+    int exitCode() const;  // -1 while running or when halted
     // Why Quillmate's settings were not saved at its exit, as the line after the run says it.
     const std::string& settingsNotSaved() const { return settingsNotSaved_; }
     Machine& machine();
@@ -140,16 +140,16 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable cv_;
-    bool programTurn_ = false;    // who holds the baton
+    bool programTurn_ = false;  // who holds the baton
     bool running_ = false;
     bool ended_ = false;
     bool halt_ = false;
     int exitCode_ = -1;
     std::string settingsNotSaved_;
-    std::function<bool(Machine&)> pollStep_;  // set by duringPolls, run on the program's thread
+    std::function<bool(Machine&)> pollStep_;   // set by duringPolls, run on the program's thread
     std::function<void(uint32_t)> spinWatch_;  // set by duringSpins, run on the program's thread
     uint64_t spins_ = 0, idles_ = 0, busies_ = 0;
     std::optional<std::tm> clock_;
 };
 
-} // namespace qm::test
+}  // namespace qm::test

@@ -61,7 +61,7 @@ protected:
     }
 
     void resize(int cols, int rows) {
-        struct winsize ws{};
+        struct winsize ws {};
         ws.ws_col = static_cast<unsigned short>(cols);
         ws.ws_row = static_cast<unsigned short>(rows);
         ::ioctl(master_, TIOCSWINSZ, &ws);
@@ -97,7 +97,7 @@ protected:
     }
 
     int master_ = -1, slave_ = -1;
-    struct termios before_{};
+    struct termios before_ {};
     std::unique_ptr<ConsoleHost> host_;
     std::unique_ptr<Machine> machine_;
 };
@@ -118,15 +118,13 @@ TEST_F(ConsoleHostTest, ABusyProgramSeesKeysAndSignalsAtItsPolls) {
     type("a");
     uint16_t word = 0;
     auto end = Clock::now() + patience;
-    while (!machine_->keyPeek(word) && Clock::now() < end) {
-    }
+    while (!machine_->keyPeek(word) && Clock::now() < end) {}
     EXPECT_EQ(word, 0x1E61);
     EXPECT_EQ(machine_->keyRead(), 0x1E61);
 
     ::raise(SIGTERM);
     end = Clock::now() + patience;
-    EXPECT_THROW(
-        while (Clock::now() < end) machine_->keyPeek(word), MachineHalt);
+    EXPECT_THROW(while (Clock::now() < end) machine_->keyPeek(word), MachineHalt);
     EXPECT_EQ(host_->haltSignal(), SIGTERM);
 }
 
@@ -310,7 +308,7 @@ TEST_F(ConsoleHostTest, EndingSignalsHaltTheMachine) {
 }
 
 TEST_F(ConsoleHostTest, ClosingRestoresTheTerminal) {
-    struct termios during{};
+    struct termios during {};
     ASSERT_EQ(::tcgetattr(slave_, &during), 0);
     EXPECT_FALSE(during.c_lflag & (ECHO | ICANON | ISIG));
     EXPECT_FALSE(during.c_iflag & IXON);
@@ -319,7 +317,7 @@ TEST_F(ConsoleHostTest, ClosingRestoresTheTerminal) {
     const std::string out = output();
     for (const char* mode : {"\x1b[?1049l", "\x1b[?1003l", "\x1b[?1006l", "\x1b[?25h", "\x1b[?7h"})
         EXPECT_NE(out.find(mode), std::string::npos) << mode + 1;
-    struct termios after{};
+    struct termios after {};
     ASSERT_EQ(::tcgetattr(slave_, &after), 0);
     EXPECT_EQ(after.c_lflag, before_.c_lflag);
     EXPECT_EQ(after.c_iflag, before_.c_iflag);
@@ -334,5 +332,5 @@ TEST_F(ConsoleHostTest, ATerminalThatHangsUpHaltsTheMachine) {
     EXPECT_EQ(host_->haltSignal(), SIGHUP);
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -67,7 +67,10 @@ std::string hex(const std::string& s) {
     char buf[8];
     for (unsigned char c : s) {
         if (c >= 0x21 && c < 0x7F) r += static_cast<char>(c);
-        else { std::snprintf(buf, sizeof buf, "<%02X>", c); r += buf; }
+        else {
+            std::snprintf(buf, sizeof buf, "<%02X>", c);
+            r += buf;
+        }
     }
     return r;
 }
@@ -108,7 +111,9 @@ TEST(InputDecoder, EachSequenceFamilyGivesThePcWord) {
         {"tab", "\t", {keyEv(key::tab)}},
         {"backspace DEL", "\x7f", {keyEv(key::backspace)}},
         {"backspace BS", "\x08", {keyEv(key::backspace)}},
-        {"ctrl letters are keys", "\x03\x13\x1a\x11", {keyEv("Ctrl-C"), keyEv("Ctrl-S"), keyEv("Ctrl-Z"), keyEv("Ctrl-Q")}},
+        {"ctrl letters are keys",
+         "\x03\x13\x1a\x11",
+         {keyEv("Ctrl-C"), keyEv("Ctrl-S"), keyEv("Ctrl-Z"), keyEv("Ctrl-Q")}},
         {"ctrl-f ctrl-n", "\x06\x0e", {keyEv(0x2106), keyEv(0x310E)}},
         {"utf-8 upper half", "\xc3\xa9\xe2\x96\x91", {keyEv(0x0082), keyEv(0x00B0)}},
         // clang-format would put each of two adjacent literals on a line of its own: these end
@@ -123,51 +128,67 @@ TEST(InputDecoder, EachSequenceFamilyGivesThePcWord) {
         {"stray continuation byte", "\x80" "b", {keyEv("b")}},
         // clang-format on
         // xterm CSI.
-        {"arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {keyEv(key::up), keyEv(key::down), keyEv(key::right), keyEv(key::left)}},
+        {"arrows",
+         "\x1b[A\x1b[B\x1b[C\x1b[D",
+         {keyEv(key::up), keyEv(key::down), keyEv(key::right), keyEv(key::left)}},
         {"home end", "\x1b[H\x1b[F", {keyEv(key::home), keyEv(key::end)}},
-        {"tilde keys", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {keyEv(key::ins), keyEv(key::del), keyEv(key::pgUp), keyEv(key::pgDn)}},
+        {"tilde keys",
+         "\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+         {keyEv(key::ins), keyEv(key::del), keyEv(key::pgUp), keyEv(key::pgDn)}},
         {"vt home end", "\x1b[1~\x1b[4~", {keyEv(key::home), keyEv(key::end)}},
         {"F1-F4 csi", "\x1b[1;2P\x1b[1;5Q\x1b[1;3R", {keyEv("Shift-F1"), keyEv("Ctrl-F2"), keyEv("Alt-F3")}},
-        {"F5-F12", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
-         {keyEv("F5"), keyEv("F6"), keyEv("F7"), keyEv("F8"), keyEv("F9"), keyEv("F10"), keyEv("F11"), keyEv("F12")}},
-        {"modified F-keys", "\x1b[15;2~\x1b[21;5~\x1b[24;3~\x1b[19;6~",
+        {"F5-F12",
+         "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+         {keyEv("F5"), keyEv("F6"), keyEv("F7"), keyEv("F8"), keyEv("F9"), keyEv("F10"), keyEv("F11"),
+          keyEv("F12")}},
+        {"modified F-keys",
+         "\x1b[15;2~\x1b[21;5~\x1b[24;3~\x1b[19;6~",
          {keyEv("Shift-F5"), keyEv("Ctrl-F10"), keyEv("Alt-F12"), keyEv("Ctrl-F8")}},
-        {"modified cursor keys", "\x1b[1;5A\x1b[1;3D\x1b[1;2B\x1b[5;5~\x1b[6;3~\x1b[1;5H\x1b[1;5F",
+        {"modified cursor keys",
+         "\x1b[1;5A\x1b[1;3D\x1b[1;2B\x1b[5;5~\x1b[6;3~\x1b[1;5H\x1b[1;5F",
          {keyEv(key::ctrlUp), keyEv(key::altLeft), keyEv(key::down), keyEv(key::ctrlPgUp), keyEv(key::altPgDn),
           keyEv(key::ctrlHome), keyEv(key::ctrlEnd)}},
         {"meta counts as alt", "\x1b[1;9C", {keyEv(key::altRight)}},
         {"back tab", "\x1b[Z", {keyEv(key::shiftTab)}},
         // SS3 (application cursor keys, xterm F1-F4).
-        {"ss3 arrows", "\x1bOA\x1bOD\x1bOH\x1bOF", {keyEv(key::up), keyEv(key::left), keyEv(key::home), keyEv(key::end)}},
+        {"ss3 arrows",
+         "\x1bOA\x1bOD\x1bOH\x1bOF",
+         {keyEv(key::up), keyEv(key::left), keyEv(key::home), keyEv(key::end)}},
         {"ss3 F1-F4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {keyEv("F1"), keyEv("F2"), keyEv("F3"), keyEv("F4")}},
         {"ss3 with modifier", "\x1bO2P\x1bO5A", {keyEv("Shift-F1"), keyEv(key::ctrlUp)}},
         // The keypad in application mode: Enter and the operators as themselves, the digits and
         // the point as keypad keys, which the machine makes digits or cursor keys.
-        {"ss3 keypad", "\x1bOM\x1bOk\x1bOq\x1bOx\x1bOp\x1bOn",
+        {"ss3 keypad",
+         "\x1bOM\x1bOk\x1bOq\x1bOx\x1bOp\x1bOn",
          {keyEv(key::enter), keyEv("+"), keypadEv('1'), keypadEv('8'), keypadEv('0'), keypadEv('.')}},
         {"ss3 keypad digit with a modifier", "\x1bO5q", {keyEv(k("1"))}},
         // A bracketed paste: its text as keys to be fed in, lines ended by Enter (CR LF once),
         // control characters and sequences inside it typed as nothing.
-        {"bracketed paste", "a\x1b[200~C:\\x\r\ny\n\x1b[A\x01\xc3\xa9\x1b[201~b",
-         {keyEv("a"), pasteEv(k("C")), pasteEv(k(":")), pasteEv(k("\\")), pasteEv(k("x")),
-          pasteEv(key::enter), pasteEv(k("y")), pasteEv(key::enter), pasteEv(k("[")), pasteEv(k("A")),
-          pasteEv(0x0082), keyEv("b")}},
+        {"bracketed paste",
+         "a\x1b[200~C:\\x\r\ny\n\x1b[A\x01\xc3\xa9\x1b[201~b",
+         {keyEv("a"), pasteEv(k("C")), pasteEv(k(":")), pasteEv(k("\\")), pasteEv(k("x")), pasteEv(key::enter),
+          pasteEv(k("y")), pasteEv(key::enter), pasteEv(k("[")), pasteEv(k("A")), pasteEv(0x0082), keyEv("b")}},
         {"a paste cut off before its end marker", "\x1b[200~ab\x1b[20", {pasteEv(k("a")), pasteEv(k("b"))}},
         // rxvt.
         {"rxvt F1-F4", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~", {keyEv("F1"), keyEv("F2"), keyEv("F3"), keyEv("F4")}},
         {"rxvt home end", "\x1b[7~\x1b[8~", {keyEv(key::home), keyEv(key::end)}},
-        {"rxvt shift ctrl suffixes", "\x1b[2$\x1b[5^\x1b[11^\x1b[24$\x1b[8^",
+        {"rxvt shift ctrl suffixes",
+         "\x1b[2$\x1b[5^\x1b[11^\x1b[24$\x1b[8^",
          {keyEv(key::ins), keyEv(key::ctrlPgUp), keyEv("Ctrl-F1"), keyEv("Shift-F12"), keyEv(key::ctrlEnd)}},
         {"rxvt shifted and ctrl arrows", "\x1b[a\x1bOd", {keyEv(key::up), keyEv(key::ctrlLeft)}},
         {"rxvt ctrl-shift", "\x1b[13@", {keyEv("Ctrl-F3")}},
         // Linux console.
-        {"linux F1-F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {keyEv("F1"), keyEv("F2"), keyEv("F3"), keyEv("F4"), keyEv("F5")}},
+        {"linux F1-F5",
+         "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
+         {keyEv("F1"), keyEv("F2"), keyEv("F3"), keyEv("F4"), keyEv("F5")}},
         {"linux shifted F-keys", "\x1b[25~\x1b[34~", {keyEv("Shift-F1"), keyEv("Shift-F8")}},
         // tmux 3.3 in its default TERM=screen, as send-keys delivers them to the pane.
-        {"tmux keys", "\x1bOP\x1bOS\x1b[15~\x1b[24~\x1b[1~\x1b[4~\x1b[6~\x1b[5~\x1b[2~\x1b[3~",
-         {keyEv("F1"), keyEv("F4"), keyEv("F5"), keyEv("F12"), keyEv(key::home), keyEv(key::end),
-          keyEv(key::pgDn), keyEv(key::pgUp), keyEv(key::ins), keyEv(key::del)}},
-        {"tmux modified keys", "\x1b[1;2P\x1b[1;5Q\x1b[1;3R\x1b[15;2~\x1b[21;5~\x1b[24;3~\x1b[1;5A\x1b[1;3D"
+        {"tmux keys",
+         "\x1bOP\x1bOS\x1b[15~\x1b[24~\x1b[1~\x1b[4~\x1b[6~\x1b[5~\x1b[2~\x1b[3~",
+         {keyEv("F1"), keyEv("F4"), keyEv("F5"), keyEv("F12"), keyEv(key::home), keyEv(key::end), keyEv(key::pgDn),
+          keyEv(key::pgUp), keyEv(key::ins), keyEv(key::del)}},
+        {"tmux modified keys",
+         "\x1b[1;2P\x1b[1;5Q\x1b[1;3R\x1b[15;2~\x1b[21;5~\x1b[24;3~\x1b[1;5A\x1b[1;3D"
          "\x1b[1;2B\x1b[1;5H\x1b[6;3~\x1b[1;5F\x1b[1;3H\x1b[Z",
          {keyEv("Shift-F1"), keyEv("Ctrl-F2"), keyEv("Alt-F3"), keyEv("Shift-F5"), keyEv("Ctrl-F10"),
           keyEv("Alt-F12"), keyEv(key::ctrlUp), keyEv(key::altLeft), keyEv(key::down), keyEv(key::ctrlHome),
@@ -179,7 +200,9 @@ TEST(InputDecoder, EachSequenceFamilyGivesThePcWord) {
         // clang-format on
         {"alt minus equals", "\x1b-\x1b=", {keyEv(0x8200), keyEv(0x8300)}},
         {"alt with enter backspace", "\x1b\r\x1b\x7f", {keyEv(key::altEnter), keyEv(key::altBackspace)}},
-        {"alt prefix on a sequence", "\x1b\x1b[A\x1b\x1bOP\x1b\x1b[6~", {keyEv(key::altUp), keyEv("Alt-F1"), keyEv(key::altPgDn)}},
+        {"alt prefix on a sequence",
+         "\x1b\x1b[A\x1b\x1bOP\x1b\x1b[6~",
+         {keyEv(key::altUp), keyEv("Alt-F1"), keyEv(key::altPgDn)}},
         {"esc and a letter before the timeout is alt", "\x1bq", {keyEv("Alt-Q")}},
         {"ESC O before another ESC is alt-O", "\x1bO\x1b", {keyEv("Alt-O"), keyEv(key::esc)}},
         {"alt-[ alone gives no PC key", "\x1b[", {}},
@@ -291,8 +314,8 @@ TEST(InputDecoder, APasteWithoutItsEndEndsWhenItGoesQuiet) {
     EXPECT_TRUE(d.expireIfDue(out));
     EXPECT_FALSE(d.waiting());
     d.feed("\x1b[A\x1b[B\x1b[201~x", out);  // a late end marker is no key
-    EXPECT_EQ(show(out), show({pasteEv(k("a")), pasteEv(k("b")), pasteEv(k("c")), keyEv(key::up),
-                               keyEv(key::down), keyEv("x")}));
+    EXPECT_EQ(show(out), show({pasteEv(k("a")), pasteEv(k("b")), pasteEv(k("c")), keyEv(key::up), keyEv(key::down),
+                               keyEv("x")}));
 
     // The paste's delay is never shorter than a long ESC delay.
     InputDecoder slow(clock.options(1000));
@@ -313,14 +336,17 @@ TEST(InputDecoder, EscDelayIsConfigurable) {
 TEST(InputDecoder, SgrMouseReports) {
     const std::vector<Case> cases = {
         {"left press and release", "\x1b[<0;11;6M\x1b[<0;11;6m", {mouseEv(10, 5, 1), mouseEv(10, 5, 0)}},
-        {"right and middle", "\x1b[<2;1;1M\x1b[<1;1;1M\x1b[<2;1;1m\x1b[<1;1;1m",
+        {"right and middle",
+         "\x1b[<2;1;1M\x1b[<1;1;1M\x1b[<2;1;1m\x1b[<1;1;1m",
          {mouseEv(0, 0, 2), mouseEv(0, 0, 6), mouseEv(0, 0, 4), mouseEv(0, 0, 0)}},
         {"motion without buttons", "\x1b[<35;40;12M", {mouseEv(39, 11, 0)}},
-        {"drag with the left button", "\x1b[<0;5;5M\x1b[<32;6;5M\x1b[<32;7;6M",
+        {"drag with the left button",
+         "\x1b[<0;5;5M\x1b[<32;6;5M\x1b[<32;7;6M",
          {mouseEv(4, 4, 1), mouseEv(5, 4, 1), mouseEv(6, 5, 1)}},
         {"modifier bits ignored", "\x1b[<16;3;3M\x1b[<16;3;3m", {mouseEv(2, 2, 1), mouseEv(2, 2, 0)}},
         {"wheel only moves", "\x1b[<64;20;10M\x1b[<65;21;10M", {mouseEv(19, 9, 0), mouseEv(20, 9, 0)}},
-        {"clamped to 80x25", "\x1b[<35;200;300M\x1b[<35;0;0M\x1b[<35;99999999999;7M",
+        {"clamped to 80x25",
+         "\x1b[<35;200;300M\x1b[<35;0;0M\x1b[<35;99999999999;7M",
          {mouseEv(79, 24, 0), mouseEv(0, 0, 0), mouseEv(79, 6, 0)}},
         {"malformed reports dropped", "\x1b[<0;5M\x1b[<0;1;2;3M\x1b[<0;1;2xq", {keyEv("q")}},
     };
@@ -355,5 +381,5 @@ TEST(InputDecoder, KeysAndMouseKeepTheirOrder) {
               show({keyEv("a"), mouseEv(1, 1, 1), keyEv("b"), mouseEv(1, 1, 0), keyEv(key::down)}));
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

@@ -41,27 +41,30 @@ TEST(ScreenPainter, OnlyChangedCellsAreDrawnAgain) {
 
 TEST(ScreenPainter, SixteenColoursSwapRedAndBlue) {
     ScreenPainter p({});
-    struct Case { uint8_t attr; const char* sgr; };
-    for (Case c : {Case{0x07, "\x1b[0;37;40m"}, Case{0x14, "\x1b[0;31;44m"},
-                   Case{0x41, "\x1b[0;34;41m"}, Case{0x1F, "\x1b[0;97;44m"},
-                   Case{0x36, "\x1b[0;33;46m"}, Case{0x5C, "\x1b[0;91;45m"},
-                   Case{0x70, "\x1b[0;30;47m"}, Case{0x08, "\x1b[0;90;40m"},
-                   Case{0x9E, "\x1b[0;93;44;5m"}})
+    struct Case {
+        uint8_t attr;
+        const char* sgr;
+    };
+    for (Case c : {Case{0x07, "\x1b[0;37;40m"}, Case{0x14, "\x1b[0;31;44m"}, Case{0x41, "\x1b[0;34;41m"},
+                   Case{0x1F, "\x1b[0;97;44m"}, Case{0x36, "\x1b[0;33;46m"}, Case{0x5C, "\x1b[0;91;45m"},
+                   Case{0x70, "\x1b[0;30;47m"}, Case{0x08, "\x1b[0;90;40m"}, Case{0x9E, "\x1b[0;93;44;5m"}})
         EXPECT_EQ(p.attributeSequence(c.attr), c.sgr) << int(c.attr);
 }
 
 TEST(ScreenPainter, TrueColourUsesTheCgaPalette) {
     ScreenPainter p({false, true});
-    EXPECT_EQ(p.attributeSequence(0x16), "\x1b[0;38;2;170;85;0;48;2;0;0;170m");   // brown on blue
+    EXPECT_EQ(p.attributeSequence(0x16), "\x1b[0;38;2;170;85;0;48;2;0;0;170m");      // brown on blue
     EXPECT_EQ(p.attributeSequence(0xCE), "\x1b[0;38;2;255;255;85;48;2;170;0;0;5m");  // blinking
 }
 
 TEST(ScreenPainter, MonochromeLooks) {
     ScreenPainter p({true, false});
-    struct Case { uint8_t attr; const char* sgr; };
-    for (Case c : {Case{0x07, "\x1b[0;37;40m"}, Case{0x0F, "\x1b[0;97;40m"},
-                   Case{0x01, "\x1b[0;37;40;4m"}, Case{0x09, "\x1b[0;97;40;4m"},
-                   Case{0x70, "\x1b[0;30;47m"}, Case{0x00, "\x1b[0;30;40m"},
+    struct Case {
+        uint8_t attr;
+        const char* sgr;
+    };
+    for (Case c : {Case{0x07, "\x1b[0;37;40m"}, Case{0x0F, "\x1b[0;97;40m"}, Case{0x01, "\x1b[0;37;40;4m"},
+                   Case{0x09, "\x1b[0;97;40;4m"}, Case{0x70, "\x1b[0;30;47m"}, Case{0x00, "\x1b[0;30;40m"},
                    Case{0x1F, "\x1b[0;97;40m"}, Case{0x87, "\x1b[0;37;40;5m"}})
         EXPECT_EQ(p.attributeSequence(c.attr), c.sgr) << int(c.attr);
 }
@@ -92,5 +95,5 @@ TEST(ScreenPainter, CursorFollowsTheBiosAndHidesWhileDrawing) {
     EXPECT_EQ(paint(p, s, true, 30, 99), "\x1b[25;80H\x1b[?25h");  // clamped to the screen
 }
 
-} // namespace
-} // namespace qm
+}  // namespace
+}  // namespace qm

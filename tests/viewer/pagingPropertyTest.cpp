@@ -127,5 +127,5 @@ TEST(ViewerPaging, EveryByteIsShownOnceGoingForward) {
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

@@ -60,16 +60,14 @@ TEST(Viewer, PagingAndScrollingByKeys) {
         {"24 lines: the first Down changes nothing", 24, {"Down"}, 1, 24, 25, false},
         {"24 lines: the second Down gives the notice", 24, {"Down", "Down"}, 1, 24, 25, true},
         {"Down shows the next line", 30, {"Down"}, 2, 25, 26, false},
-        {"Down after Home shows the next line", 30, {"Down", "Down", "Home", "Down"}, 2, 25, 26,
-         false},
+        {"Down after Home shows the next line", 30, {"Down", "Down", "Home", "Down"}, 2, 25, 26, false},
         {"PgDn", 60, {"PgDn"}, 25, 48, 49, false},
         {"PgDn near the end goes on as End", 30, {"PgDn"}, 7, 30, 31, false},
         {"PgUp from the second page is Home", 60, {"PgDn", "PgUp"}, 1, 24, 25, false},
         {"PgUp from the third page", 80, {"PgDn", "PgDn", "PgUp"}, 25, 48, 49, false},
         {"End", 50, {"End"}, 27, 50, 51, false},
         {"End then Up", 50, {"End", "Up"}, 26, 49, 50, false},
-        {"End, Up, Down: the last line is back, no notice", 50, {"End", "Up", "Down"}, 27, 50,
-         51, false},
+        {"End, Up, Down: the last line is back, no notice", 50, {"End", "Up", "Down"}, 27, 50, 51, false},
         {"End sets the end flag: Down", 50, {"End", "Down"}, 27, 50, 51, true},
         {"End sets the end flag: PgDn", 50, {"End", "PgDn"}, 27, 50, 51, true},
         {"End on a short text is Home", 10, {"End"}, 1, 0, 11, false},
@@ -80,18 +78,15 @@ TEST(Viewer, PagingAndScrollingByKeys) {
         {"keypad 3 (Num Lock on) is PgDn", 60, {"#5133"}, 25, 48, 49, false},
         {"keypad 1 is End", 50, {"#4F31"}, 27, 50, 51, false},
         {"keypad 2 and 8 are Down and Up", 60, {"#5032", "#5032", "#4838"}, 2, 25, 26, false},
-        {"keypad 9 and 7 are PgUp and Home", 80, {"#5133", "#5133", "#4939", "#4737"}, 1, 24,
-         25, false},
+        {"keypad 9 and 7 are PgUp and Home", 80, {"#5133", "#5133", "#4939", "#4737"}, 1, 24, 25, false},
     };
     for (const PageCase& c : cases) {
         SCOPED_TRACE(c.name);
         TestMachine t;
         viewFile(t, numberedLines(c.lines));
         for (const char* k : c.keys) {
-            if (k[0] == '#')
-                t.pushKey(uint16_t(std::stoul(k + 1, nullptr, 16)));
-            else
-                t.press(k);
+            if (k[0] == '#') t.pushKey(uint16_t(std::stoul(k + 1, nullptr, 16)));
+            else t.press(k);
         }
         EXPECT_EQ(lineOnRow(t, 0), c.topLine);
         EXPECT_EQ(lineOnRow(t, 23), c.bottomLine);
@@ -143,7 +138,11 @@ TEST(Viewer, SoundOffSilencesTheEndNotice) {
 
 // What single short texts show on the first page.
 TEST(Viewer, BytesOnThePage) {
-    struct Case { const char* name; std::string text; std::vector<std::string> rows; };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> rows;
+    };
     const Case cases[] = {
         {"a tab, then A at column 8", "\tA\n", {"        A"}},
         {"tabs stop every 8 columns", "a\tb\tc\n", {"a       b       c"}},
@@ -157,7 +156,9 @@ TEST(Viewer, BytesOnThePage) {
         {"CR LF line ends", "one\r\ntwo\r\n", {"one", "two"}},
         {"80 bytes and a line feed fill one row", std::string(80, 'x') + "\nnext", {std::string(80, 'x'), "next"}},
         {"81 bytes wrap", std::string(81, 'x') + "\nnext", {std::string(80, 'x'), "x", "next"}},
-        {"200 bytes take three rows", std::string(200, 'y'), {std::string(80, 'y'), std::string(80, 'y'), std::string(40, 'y')}},
+        {"200 bytes take three rows",
+         std::string(200, 'y'),
+         {std::string(80, 'y'), std::string(80, 'y'), std::string(40, 'y')}},
         {"a row of CRs ends after 81 bytes", std::string(90, '\r') + "z", {"", "z"}},
         {"nothing printable", std::string("\x01\x02\x1a\r\t", 5), {""}},
     };
@@ -186,14 +187,14 @@ TEST(Viewer, LongLinesScrollAndAreFoundAsRows) {
     viewFile(t, text);
     EXPECT_EQ(shownRow(t, 23), longLine.substr(0, 80));
     EXPECT_EQ(shownCounter(t), 25);
-    const std::string rows[] = {longLine.substr(80, 80), longLine.substr(160, 80),
-                                longLine.substr(240), lineText(24)};
+    const std::string rows[] = {longLine.substr(80, 80), longLine.substr(160, 80), longLine.substr(240),
+                                lineText(24)};
     for (const std::string& expected : rows) {
         t.press("Down");
         EXPECT_EQ(shownRow(t, 23), expected);
     }
     EXPECT_EQ(shownCounter(t), 29);
-    t.press("Up");   // the page one row higher, found from the start
+    t.press("Up");  // the page one row higher, found from the start
     EXPECT_EQ(shownRow(t, 23), longLine.substr(240));
     EXPECT_EQ(shownRow(t, 20), longLine.substr(0, 80));
     EXPECT_EQ(shownCounter(t), 28);
@@ -251,9 +252,7 @@ TEST(Viewer, EndCountsEveryLineOfAManyLinedText) {
 struct ListSnapshot {
     std::string cells;
     int cursorRow = 0, cursorCol = 0;
-    explicit ListSnapshot(const TestMachine& t) : cells(screenCells(t)) {
-        t.cursor(cursorRow, cursorCol);
-    }
+    explicit ListSnapshot(const TestMachine& t) : cells(screenCells(t)) { t.cursor(cursorRow, cursorCol); }
     // `infoLineChanges`: the list's own information display on row 1 is redrawn by the list
     // (a file gone meanwhile is reported there), so it is left out.
     void expectBack(TestMachine& t, bool infoLineChanges = false) const {
@@ -299,8 +298,15 @@ void viewAndLeave(const std::string& content, const std::function<void(TestMachi
 }
 
 TEST(Viewer, LeavingGivesTheListBackExactly) {
-    struct Case { const char* name; std::function<void(TestMachine&)> leave; } cases[] = {
-        {"Esc", [](TestMachine& t) { t.press("PgDn"); t.press("esc"); }},
+    struct Case {
+        const char* name;
+        std::function<void(TestMachine&)> leave;
+    } cases[] = {
+        {"Esc",
+         [](TestMachine& t) {
+             t.press("PgDn");
+             t.press("esc");
+         }},
         {"right button", [](TestMachine& t) { t.click(24, 40, 1); }},
         {"Esc field, column 1", [](TestMachine& t) { t.click(24, 1); }},
         {"Esc field, column 7", [](TestMachine& t) { t.click(24, 7); }},
@@ -338,10 +344,8 @@ TEST(Viewer, ReachedByEnterAndWithoutAMouse) {
         TestMachine t(o);
         t.writeFile("A.TXT", numberedLines(40));
         startList(t);
-        if (mouse)
-            t.press("Enter");
-        else
-            t.type("v");
+        if (mouse) t.press("Enter");
+        else t.type("v");
         ASSERT_EQ(openMenu(t), 1);
         t.type("v");
         EXPECT_EQ(lineOnRow(t, 0), 1);
@@ -388,7 +392,10 @@ TEST(Viewer, AnEmptyFileGivesItsNoticeAndReturnsByItself) {
 
 TEST(Viewer, AFileThatCannotBeOpenedEndsAtOnceWithoutAMessage) {
     enum Entry { gone, directory, none };
-    struct Case { const char* name; Entry entry; } cases[] = {
+    struct Case {
+        const char* name;
+        Entry entry;
+    } cases[] = {
         {"the file is gone", gone},
         {"a directory", directory},
         {"an empty list: no name under the cursor", none},
@@ -411,14 +418,19 @@ TEST(Viewer, AFileThatCannotBeOpenedEndsAtOnceWithoutAMessage) {
 }
 
 TEST(Viewer, BarFieldsByMouse) {
-    struct Case { int col; std::vector<const char*> before; int topLine; int counter; } cases[] = {
-        {45, {}, 25, 49},             // PgDn field
+    struct Case {
+        int col;
+        std::vector<const char*> before;
+        int topLine;
+        int counter;
+    } cases[] = {
+        {45, {}, 25, 49},                // PgDn field
         {25, {"PgDn", "PgDn"}, 25, 49},  // PgUp field
         {33, {"Down", "Down"}, 2, 26},   // Up field
-        {37, {}, 2, 26},              // Down field
-        {58, {"PgDn"}, 1, 25},        // Home field
-        {67, {}, 57, 81},             // End field
-        {13, {"Down"}, 2, 26},        // no field: nothing
+        {37, {}, 2, 26},                 // Down field
+        {58, {"PgDn"}, 1, 25},           // Home field
+        {67, {}, 57, 81},                // End field
+        {13, {"Down"}, 2, 26},           // no field: nothing
         {52, {"Down"}, 2, 26},
     };
     for (const Case& c : cases) {
@@ -436,18 +448,22 @@ TEST(Viewer, BarFieldsByMouse) {
 // A held left button repeats the field's action once per pass; Down and PgDn wait one scroll
 // pause first (none at speed 100), Up none.
 TEST(Viewer, HeldButtonRepeatsAtTheScrollPace) {
-    struct Case { int col; unsigned repeats; int speed; int topLine; bool notice; } cases[] = {
-        {37, 5, 75, 6, false},     // Down field
-        {36, 1, 75, 2, false},
-        {38, 12, 1, 13, false},
-        {37, 5, 100, 6, false},    // as fast as the loop runs
-        {42, 2, 75, 49, false},    // PgDn field
-        {37, 80, 75, 77, true},    // to the end, a pass that finds no more, two notices
-        {33, 3, 75, 18, false},    // Up field, from line 21: no pause
+    struct Case {
+        int col;
+        unsigned repeats;
+        int speed;
+        int topLine;
+        bool notice;
+    } cases[] = {
+        {37, 5, 75, 6, false},                                                   // Down field
+        {36, 1, 75, 2, false},  {38, 12, 1, 13, false}, {37, 5, 100, 6, false},  // as fast as the loop runs
+        {42, 2, 75, 49, false},                                                  // PgDn field
+        {37, 80, 75, 77, true},  // to the end, a pass that finds no more, two notices
+        {33, 3, 75, 18, false},  // Up field, from line 21: no pause
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "column " << c.col << ", " << c.repeats
-                                        << " repeats at speed " << c.speed);
+        SCOPED_TRACE(testing::Message()
+                     << "column " << c.col << ", " << c.repeats << " repeats at speed " << c.speed);
         TestMachine t;
         t.writeFile("quil5.dat", dataFileWithScrollSpeed(uint8_t(c.speed)));
         viewFile(t, numberedLines(100));
@@ -465,5 +481,5 @@ TEST(Viewer, HeldButtonRepeatsAtTheScrollPace) {
     }
 }
 
-} // namespace
-} // namespace qm::test
+}  // namespace
+}  // namespace qm::test

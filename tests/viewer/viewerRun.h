@@ -52,9 +52,7 @@ inline int shownCounter(const TestMachine& t) {
     return std::stoi(digits);
 }
 
-inline bool endNoticeShown(const TestMachine& t) {
-    return t.rowText(23).substr(34, 14) == " END of FILE: ";
-}
+inline bool endNoticeShown(const TestMachine& t) { return t.rowText(23).substr(34, 14) == " END of FILE: "; }
 
 // The number of the numbered line on `row`, or 0.
 inline int lineOnRow(const TestMachine& t, int row) {
@@ -83,4 +81,4 @@ inline void viewFile(TestMachine& t, const std::string& content, const char* nam
     t.type("v");
 }
 
-} // namespace qm::test
+}  // namespace qm::test

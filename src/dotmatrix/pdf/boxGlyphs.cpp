@@ -15,7 +15,7 @@ constexpr BoxArms arms[] = {
     {2, 2, 1, 1}, {1, 1, 2, 2}, {1, 0, 1, 0}, {0, 1, 0, 1},                              // D7-DA
 };
 
-} // namespace
+}  // namespace
 
 bool boxArms(uint8_t ch, BoxArms& out) {
     if (ch < 0xB3 || ch > 0xDA) return false;
@@ -37,4 +37,4 @@ bool blockShape(uint8_t ch, BlockShape& s) {
     }
 }
 
-} // namespace qm
+}  // namespace qm

@@ -20,4 +20,4 @@ struct BlockShape {
 };
 bool blockShape(uint8_t ch, BlockShape& shape);
 
-} // namespace qm
+}  // namespace qm

@@ -6,4 +6,4 @@ namespace qm {
 
 PdfWriterFactory pdfWriterFactory(std::string&) { return &quillmateNewPdfWriter; }
 
-} // namespace qm
+}  // namespace qm

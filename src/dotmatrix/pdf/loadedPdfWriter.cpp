@@ -26,7 +26,7 @@ std::string programDirectory() {
     return slash == std::string::npos ? "." : slash == 0 ? "/" : s.substr(0, slash);
 }
 
-} // namespace
+}  // namespace
 
 PdfWriterFactory pdfWriterFactory(std::string& error) {
     static std::mutex mutex;
@@ -50,9 +50,9 @@ PdfWriterFactory pdfWriterFactory(std::string& error) {
         }
         return loaded;
     }
-    error = "the PDF writer " QM_PDF_MODULE " is missing: it is neither beside the program in " + dir + " nor in " +
-            libraryDir;
+    error = "the PDF writer " QM_PDF_MODULE " is missing: it is neither beside the program in " + dir +
+            " nor in " + libraryDir;
     return nullptr;
 }
 
-} // namespace qm
+}  // namespace qm

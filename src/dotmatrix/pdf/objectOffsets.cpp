@@ -7,7 +7,7 @@ namespace qm {
 namespace {
 // Blocks kept in memory (half a megabyte each) before the oldest goes to the file.
 constexpr size_t blocksInMemory = 4;
-}
+}  // namespace
 
 ObjectOffsets::ObjectOffsets() = default;
 
@@ -49,4 +49,4 @@ const std::vector<long>& ObjectOffsets::block(size_t b, std::vector<long>& scrat
     return scratch;
 }
 
-} // namespace qm
+}  // namespace qm

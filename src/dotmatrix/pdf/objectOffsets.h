@@ -38,10 +38,10 @@ private:
     const std::vector<long>& block(size_t b, std::vector<long>& scratch);
 
     size_t count_ = 0;
-    size_t firstInMemory_ = 0;        // blocks before it are in the file
+    size_t firstInMemory_ = 0;  // blocks before it are in the file
     std::deque<std::vector<long>> blocks_;
     std::FILE* spill_ = nullptr;
     bool failed_ = false;
 };
 
-} // namespace qm
+}  // namespace qm

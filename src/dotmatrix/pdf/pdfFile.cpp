@@ -17,7 +17,7 @@ constexpr size_t mostWaiting = 4 << 20;
 constexpr size_t batchBytes = 256 << 10;
 // What a job costs besides its bytes, counted with them.
 constexpr size_t jobWeight = 256;
-}
+}  // namespace
 
 void appendPdfNumber(std::string& out, double value) {
     value = std::round(value * 1000) / 1000;
@@ -150,7 +150,9 @@ void PdfFile::pack(Job& job, Packer& p) {
     }
     const size_t room = p.compressor ? libdeflate_zlib_compress_bound(p.compressor, job.data.size()) : 0;
     job.packedData.resize(room);
-    const size_t size = p.compressor ? libdeflate_zlib_compress(p.compressor, job.data.data(), job.data.size(), job.packedData.data(), room) : 0;
+    const size_t size = p.compressor ? libdeflate_zlib_compress(p.compressor, job.data.data(), job.data.size(),
+                                                                job.packedData.data(), room)
+                                     : 0;
     job.packedData.resize(size);
     if (size == 0) job.level = 0;
 }
@@ -198,4 +200,4 @@ bool PdfFile::finish(int root, int info) {
     return !writeErrno_;
 }
 
-} // namespace qm
+}  // namespace qm

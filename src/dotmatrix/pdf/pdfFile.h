@@ -93,4 +93,4 @@ private:
 // Adds a number the way PDF writes it: at most three decimals, no trailing zeros.
 void appendPdfNumber(std::string& out, double value);
 
-} // namespace qm
+}  // namespace qm

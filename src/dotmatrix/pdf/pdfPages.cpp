@@ -25,9 +25,9 @@ constexpr double pointsPerY = 72.0 / printerUnits::perInchY;  // 1/3
 // The character matrix: 11 points high in a 1/6 inch line, the baseline at 9.5.
 constexpr double glyphHeight = 11.0;
 constexpr double baseline = 9.5;
-constexpr double emphasisShift = pointsPerX;       // a second pass one dot to the right
-constexpr double doubleStrikeShift = pointsPerY;   // a second pass one step lower
-constexpr double slant = 0.2;                      // italic print in a face that is upright
+constexpr double emphasisShift = pointsPerX;      // a second pass one dot to the right
+constexpr double doubleStrikeShift = pointsPerY;  // a second pass one step lower
+constexpr double slant = 0.2;                     // italic print in a face that is upright
 // Blanks a line's string spans (tabs, box characters) before a gap starts a string of its own.
 constexpr int longestGap = 16;
 // The zlib level the pages' text is packed at: the file as small as ps2pdf's of the same text,
@@ -182,7 +182,8 @@ void strokeSegments(std::string& out, std::vector<Segment>& segments) {
     width();
     for (size_t i = 1; i < segments.size(); ++i) {
         const Segment& s = segments[i];
-        if (s.bold == run.bold && s.vertical == run.vertical && s.across == run.across && s.from <= run.to + 0.01) {
+        if (s.bold == run.bold && s.vertical == run.vertical && s.across == run.across &&
+            s.from <= run.to + 0.01) {
             run.to = std::max(run.to, s.to);
             continue;
         }
@@ -239,15 +240,21 @@ void addBox(std::vector<Segment>& out, const BoxArms& a, double x0, double y0, d
 // The sheet's size in points.
 void sheetSize(PrinterPaper paper, double formHeight, double& width, double& height) {
     switch (paper) {
-    case PrinterPaper::letter: width = 612; height = 792; return;
-    case PrinterPaper::a4: width = 595.276; height = 841.89; return;
+    case PrinterPaper::letter:
+        width = 612;
+        height = 792;
+        return;
+    case PrinterPaper::a4:
+        width = 595.276;
+        height = 841.89;
+        return;
     case PrinterPaper::fanfold: break;
     }
     width = PdfPages::pageWidthPoints;
     height = formHeight;
 }
 
-} // namespace
+}  // namespace
 
 // Marks of forms given to the layout thread and not laid out yet, before the next form waits;
 // a form counts as some marks more, for the memory of its own.
@@ -328,7 +335,8 @@ struct PdfPages::Document {
     size_t goOnInPlainPrint(Pen& pen, const PrintedChar* chars, size_t i, size_t count);
     size_t placeChar(Pen& pen, const PrintedChar* chars, size_t i, size_t count);
     size_t drawLines(const PrintedChar* chars, size_t i, size_t count, uint8_t ibm, bool bold, const CellBox& box);
-    void addText(Pen& pen, const RunKey& key, const PrintedChar& c, uint8_t code, size_t row, double x0, double y0);
+    void addText(Pen& pen, const RunKey& key, const PrintedChar& c, uint8_t code, size_t row, double x0,
+                 double y0);
     void startAt(Run& r, const PrintedChar& c, double x0, double y0, int32_t lineRight);
     void writePart(double formHeight, double width, double height);
     void addPage(double width, double height);
@@ -339,7 +347,7 @@ struct PdfPages::Document {
     // The page tree: pages under nodes of at most pagesPerNode, the nodes under the root, so
     // that no list of every page is kept.
     static constexpr size_t pagesPerNode = 1024;
-    int node = 0;               // the node the pages go under now; 0: none yet
+    int node = 0;  // the node the pages go under now; 0: none yet
     std::string nodeKids;
     size_t nodePages = 0, pageCount = 0;
     std::vector<int> nodes;
@@ -356,8 +364,8 @@ struct PdfPages::Document {
     std::string mediaBox;       // of the first page
     PrinterFaces faces;
     bool faceReady = false;
-    uint16_t plainFont = 0;                 // the IBM font of draft print
-    std::array<bool, 128> plainHas{};       // which characters below 80h it has
+    uint16_t plainFont = 0;            // the IBM font of draft print
+    std::array<bool, 128> plainHas{};  // which characters below 80h it has
 
     std::vector<Run> runs;  // kept from page to page, with their storage
     std::vector<Segment> boxLines;
@@ -658,8 +666,8 @@ bool PdfPages::close() {
     std::string kids;
     d.endNode();
     for (int object : d.nodes) kids += std::to_string(object) + " 0 R ";
-    d.pdf.object(d.pages, "<</Type/Pages/Count " + std::to_string(d.pageCount) + "/Kids[" + kids +
-                              "]/Resources " + std::to_string(d.resources) + " 0 R/MediaBox" +
+    d.pdf.object(d.pages, "<</Type/Pages/Count " + std::to_string(d.pageCount) + "/Kids[" + kids + "]/Resources " +
+                              std::to_string(d.resources) + " 0 R/MediaBox" +
                               (d.mediaBox.empty() ? "[0 0 612 792]" : d.mediaBox) + ">>");
     d.pdf.object(d.catalog, "<</Type/Catalog/Pages " + std::to_string(d.pages) + " 0 R>>");
     d.pdf.object(d.info, "<</Creator(Quillmate)/Producer(Quillmate)" + info_ + ">>");
@@ -667,7 +675,7 @@ bool PdfPages::close() {
     return error_.empty();
 }
 
-} // namespace qm
+}  // namespace qm
 
 qm::PdfWriter* quillmateNewPdfWriter(std::FILE* file, const qm::VirtualPrinterOptions& options) {
     return new qm::PdfPages(file, options);

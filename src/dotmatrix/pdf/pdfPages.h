@@ -38,4 +38,4 @@ private:
     bool closed_ = false;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -43,7 +43,8 @@ std::string hostFontFile(const char* family, bool italic, int& index) {
     FcPatternDestroy(pattern);
     std::string file;
     FcChar8* path = nullptr;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) file = reinterpret_cast<char*>(path);
+    if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+        file = reinterpret_cast<char*>(path);
     if (match && FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
     if (match) FcPatternDestroy(match);
     return file;
@@ -81,7 +82,8 @@ void addUtf16(std::string& out, char32_t ch) {
 // Unicode); the whole file when it cannot be cut down.
 std::string subset(const std::string& file, const std::vector<char32_t>& chars) {
     std::string out;
-    hb_blob_t* blob = hb_blob_create(file.data(), unsigned(file.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    hb_blob_t* blob = hb_blob_create(file.data(), unsigned(file.size()), HB_MEMORY_MODE_READONLY, nullptr,
+                                     nullptr);
     hb_face_t* face = hb_face_create(blob, 0);
     if (hb_subset_input_t* input = hb_subset_input_create_or_fail()) {
         hb_set_t* unicodes = hb_subset_input_unicode_set(input);
@@ -135,8 +137,8 @@ struct FaceFile {
 struct Font {
     int file;
     bool ibm;
-    CharactersUsed used{};          // ibm: the codes printed
-    std::vector<char32_t> chars;    // others: the character of each code
+    CharactersUsed used{};        // ibm: the codes printed
+    std::vector<char32_t> chars;  // others: the character of each code
 };
 
 // Loads a TrueType file holding one face (only such a file can go into the PDF as it is).
@@ -180,7 +182,7 @@ bool loadFace(FT_Library library, const std::string& path, int index, FaceFile& 
     return true;
 }
 
-} // namespace
+}  // namespace
 
 struct PrinterFaces::Faces {
     FT_Library library = nullptr;
@@ -188,8 +190,8 @@ struct PrinterFaces::Faces {
     std::vector<Font> fonts;
     std::array<int, printerFaceCount> primary{-1, -1, -1, -1};  // file of each printer face
     std::array<std::array<uint8_t, 256>, printerFaceCount> ibmCovered{};
-    std::unordered_map<std::string, int> fileByPath;             // -1: not usable
-    std::unordered_map<uint64_t, Code> codes;                    // printer face << 32 | character
+    std::unordered_map<std::string, int> fileByPath;  // -1: not usable
+    std::unordered_map<uint64_t, Code> codes;         // printer face << 32 | character
     FcFontSet* fallbacks = nullptr;
     bool fallbacksSorted = false;
 
@@ -229,7 +231,8 @@ struct PrinterFaces::Faces {
         primary[size_t(face)] = id;
         auto& covered = ibmCovered[size_t(face)];
         FT_Face ft = files[size_t(id)].ft;
-        for (int ch = 0; ch < 256; ++ch) covered[size_t(ch)] = !ft || FT_Get_Char_Index(ft, FT_ULong(cp437Glyph(uint8_t(ch)))) != 0;
+        for (int ch = 0; ch < 256; ++ch)
+            covered[size_t(ch)] = !ft || FT_Get_Char_Index(ft, FT_ULong(cp437Glyph(uint8_t(ch)))) != 0;
         return id;
     }
 
@@ -250,7 +253,8 @@ struct PrinterFaces::Faces {
             FcCharSet* set = nullptr;
             FcChar8* path = nullptr;
             int index = 0;
-            if (FcPatternGetCharSet(p, FC_CHARSET, 0, &set) != FcResultMatch || !FcCharSetHasChar(set, FcChar32(ch)))
+            if (FcPatternGetCharSet(p, FC_CHARSET, 0, &set) != FcResultMatch ||
+                !FcCharSetHasChar(set, FcChar32(ch)))
                 continue;
             if (FcPatternGetString(p, FC_FILE, 0, &path) != FcResultMatch) continue;
             if (FcPatternGetInteger(p, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
@@ -422,7 +426,9 @@ std::string PrinterFaces::write(PdfFile& pdf) {
                            std::to_string(count - 1) + "/Widths[" + widths + "]/Encoding " +
                            std::to_string(encoding) + " 0 R/ToUnicode " + std::to_string(toUnicode) + " 0 R";
         if (file.font.file.empty()) dict += "/Subtype/Type1>>";
-        else dict += "/Subtype/TrueType/FontDescriptor " + std::to_string(descriptors[size_t(font.file)]) + " 0 R>>";
+        else
+            dict += "/Subtype/TrueType/FontDescriptor " + std::to_string(descriptors[size_t(font.file)]) +
+                    " 0 R>>";
         const int object = pdf.reserve();
         pdf.object(object, dict);
         resources += "/F" + std::to_string(n) + " " + std::to_string(object) + " 0 R";
@@ -430,4 +436,4 @@ std::string PrinterFaces::write(PdfFile& pdf) {
     return resources;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -19,8 +19,8 @@ struct PrinterFont {
     // The TrueType file; empty when none was found: then the PDF names Courier, which every
     // viewer has (without the IBM symbols).
     std::string file;
-    double advance = 0.6;    // of the em, for scaling the face to the pitch
-    bool slanted = false;    // the face is italic itself; else italic print slants it
+    double advance = 0.6;  // of the em, for scaling the face to the pitch
+    bool slanted = false;  // the face is italic itself; else italic print slants it
     double italicAngle = 0, ascent = 800, descent = -200, capHeight = 700;
     int box[4] = {-100, -250, 700, 900};  // the font's bounding box, in 1/1000 em
 };
@@ -63,4 +63,4 @@ private:
     std::unique_ptr<Faces> faces_;
 };
 
-} // namespace qm
+}  // namespace qm

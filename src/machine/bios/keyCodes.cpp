@@ -16,7 +16,7 @@ uint16_t altDigit(char digit) {
     int n = digit == '0' ? 10 : digit - '0';  // 1..9 then 0, as on the keyboard's top row
     return word(uint8_t(0x77 + n), 0);
 }
-} // namespace qm::key
+}  // namespace qm::key
 
 namespace qm {
 
@@ -58,7 +58,7 @@ uint8_t printableScan(char c) {
     }
 }
 
-} // namespace
+}  // namespace
 
 std::optional<uint16_t> biosKeyFromChar(uint8_t ch) {
     switch (ch) {
@@ -76,4 +76,4 @@ std::optional<uint16_t> biosKeyFromChar(uint8_t ch) {
     return key::word(scan, ch);
 }
 
-} // namespace qm
+}  // namespace qm

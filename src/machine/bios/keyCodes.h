@@ -14,24 +14,20 @@ constexpr uint8_t charOf(uint16_t key) { return uint8_t(key & 0xFF); }
 constexpr bool isExtended(uint16_t key) { return charOf(key) == 0 || charOf(key) == 0xE0; }
 
 // Main keys.
-constexpr uint16_t esc = 0x011B, enter = 0x1C0D, backspace = 0x0E08, tab = 0x0F09,
-                   space = 0x3920;
-constexpr uint16_t shiftTab = 0x0F00, ctrlEnter = 0x1C0A, ctrlBackspace = 0x0E7F,
-                   altEsc = 0x0100, altBackspace = 0x0E00, altEnter = 0x1C00, altTab = 0xA500,
-                   ctrlTab = 0x9400;
+constexpr uint16_t esc = 0x011B, enter = 0x1C0D, backspace = 0x0E08, tab = 0x0F09, space = 0x3920;
+constexpr uint16_t shiftTab = 0x0F00, ctrlEnter = 0x1C0A, ctrlBackspace = 0x0E7F, altEsc = 0x0100,
+                   altBackspace = 0x0E00, altEnter = 0x1C00, altTab = 0xA500, ctrlTab = 0x9400;
 // Ctrl and Alt with the top row's and the brackets' punctuation, where the keyboard gives a word.
 constexpr uint16_t ctrl2 = 0x0300, ctrl6 = 0x071E, ctrlMinus = 0x0C1F, ctrlRightBracket = 0x1B1D,
                    ctrlBackslash = 0x2B1C, altMinus = 0x8200, altEquals = 0x8300;
 
 // Editing and cursor keys.
-constexpr uint16_t home = 0x4700, up = 0x4800, pgUp = 0x4900, left = 0x4B00, right = 0x4D00,
-                   end = 0x4F00, down = 0x5000, pgDn = 0x5100, ins = 0x5200, del = 0x5300;
-constexpr uint16_t ctrlLeft = 0x7300, ctrlRight = 0x7400, ctrlEnd = 0x7500, ctrlPgDn = 0x7600,
-                   ctrlHome = 0x7700, ctrlPgUp = 0x8400, ctrlUp = 0x8D00, ctrlDown = 0x9100,
-                   ctrlIns = 0x9200, ctrlDel = 0x9300;
-constexpr uint16_t altHome = 0x9700, altUp = 0x9800, altPgUp = 0x9900, altLeft = 0x9B00,
-                   altRight = 0x9D00, altEnd = 0x9F00, altDown = 0xA000, altPgDn = 0xA100,
-                   altIns = 0xA200, altDel = 0xA300;
+constexpr uint16_t home = 0x4700, up = 0x4800, pgUp = 0x4900, left = 0x4B00, right = 0x4D00, end = 0x4F00,
+                   down = 0x5000, pgDn = 0x5100, ins = 0x5200, del = 0x5300;
+constexpr uint16_t ctrlLeft = 0x7300, ctrlRight = 0x7400, ctrlEnd = 0x7500, ctrlPgDn = 0x7600, ctrlHome = 0x7700,
+                   ctrlPgUp = 0x8400, ctrlUp = 0x8D00, ctrlDown = 0x9100, ctrlIns = 0x9200, ctrlDel = 0x9300;
+constexpr uint16_t altHome = 0x9700, altUp = 0x9800, altPgUp = 0x9900, altLeft = 0x9B00, altRight = 0x9D00,
+                   altEnd = 0x9F00, altDown = 0xA000, altPgDn = 0xA100, altIns = 0xA200, altDel = 0xA300;
 
 // Function keys, n = 1..12.
 constexpr uint16_t f(int n) { return n <= 10 ? word(uint8_t(0x3A + n), 0) : word(uint8_t(0x85 + n - 11), 0); }
@@ -42,17 +38,17 @@ constexpr uint16_t altF(int n) { return n <= 10 ? word(uint8_t(0x67 + n), 0) : w
 // The two bytes of the words above, for code that tests a key's character code and, for an
 // extended key (character 0 or E0h), its scan code.
 namespace chr {
-constexpr uint8_t esc = charOf(key::esc), enter = charOf(key::enter),
-                  backspace = charOf(key::backspace), space = charOf(key::space);
+constexpr uint8_t esc = charOf(key::esc), enter = charOf(key::enter), backspace = charOf(key::backspace),
+                  space = charOf(key::space);
 // Ctrl with a letter ('A'..'Z'): its control code, 1..26.
 constexpr uint8_t ctrl(char letter) { return uint8_t(letter & 0x1F); }
-}
+}  // namespace chr
 namespace scan {
 constexpr uint8_t home = scanOf(key::home), up = scanOf(key::up), pgUp = scanOf(key::pgUp),
                   left = scanOf(key::left), right = scanOf(key::right), end = scanOf(key::end),
                   down = scanOf(key::down), pgDn = scanOf(key::pgDn);
 constexpr uint8_t f(int n) { return scanOf(key::f(n)); }
-}
+}  // namespace scan
 
 // The keypad's digit keys and its point, which give digits with Num Lock on and the cursor
 // keys (Home, Up, ... Ins, Del: the same scan codes, character 0) with it off. keypadScan: the
@@ -74,9 +70,8 @@ constexpr uint8_t keypadFive = keypadScan('5');  // no cursor key: nothing with 
 
 // Scan code of a letter key ('A'..'Z' or 'a'..'z'); 0 for anything else.
 constexpr uint8_t letterScan(char letter) {
-    constexpr uint8_t scans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                   0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                   0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+    constexpr uint8_t scans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+                                   0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
     if (letter >= 'a' && letter <= 'z') letter = char(letter - 'a' + 'A');
     return letter >= 'A' && letter <= 'Z' ? scans[letter - 'A'] : 0;
 }
@@ -87,7 +82,7 @@ uint16_t altLetter(char letter);
 // Alt+digit ('0'..'9'): scan codes 78h..81h, character 0.
 uint16_t altDigit(char digit);
 
-} // namespace qm::key
+}  // namespace qm::key
 
 namespace qm {
 
@@ -100,4 +95,4 @@ using key::scanOf;
 // Alt+keypad entry gives them (scan code 0).
 std::optional<uint16_t> biosKeyFromChar(uint8_t ch);
 
-} // namespace qm
+}  // namespace qm

@@ -70,7 +70,7 @@ bool nothingWaiting(const Machine::Impl& s) {
     return head == tail && s.paste.empty() && head >= bda::keyboardRing && head < bda::keyboardRingEnd &&
            (head - bda::keyboardRing) % 2 == 0;
 }
-} // namespace
+}  // namespace
 
 bool Machine::pushKey(uint16_t word) {
     noteInputArrived(*impl_);  // kept or dropped, the program polls before it waits again
@@ -133,4 +133,4 @@ uint16_t Machine::keyRead() {
     return word;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -6,7 +6,10 @@ namespace qm {
 namespace {
 constexpr int cols = 80, rows = 25;
 
-struct Window { int top, left, bottom, right; bool empty; };
+struct Window {
+    int top, left, bottom, right;
+    bool empty;
+};
 
 Window clampWindow(uint8_t top, uint8_t left, uint8_t bottom, uint8_t right) {
     Window w{top, left, bottom < rows ? bottom : rows - 1, right < cols ? right : cols - 1, false};
@@ -29,7 +32,7 @@ void blankRow(uint8_t* v, int row, const Window& w, uint8_t fill) {
         cell(v, row, c)[1] = fill;
     }
 }
-} // namespace
+}  // namespace
 
 void Machine::videoSetCursorShape(uint8_t startLine, uint8_t endLine) {
     setBdaWord(bdaPrivate::cursorShape, uint16_t(startLine << 8 | endLine));
@@ -54,8 +57,8 @@ bool Machine::cursorVisible() const {
     return (start & 0x1F) <= (end & 0x1F) && row < rows && col < cols;
 }
 
-void Machine::videoScrollUp(uint8_t lines, uint8_t fillAttr, uint8_t top, uint8_t left,
-                            uint8_t bottom, uint8_t right) {
+void Machine::videoScrollUp(uint8_t lines, uint8_t fillAttr, uint8_t top, uint8_t left, uint8_t bottom,
+                            uint8_t right) {
     Window w = clampWindow(top, left, bottom, right);
     if (w.empty) return;
     int height = w.bottom - w.top + 1;
@@ -65,8 +68,8 @@ void Machine::videoScrollUp(uint8_t lines, uint8_t fillAttr, uint8_t top, uint8_
     for (int r = w.bottom - n + 1; r <= w.bottom; ++r) blankRow(v, r, w, fillAttr);
 }
 
-void Machine::videoScrollDown(uint8_t lines, uint8_t fillAttr, uint8_t top, uint8_t left,
-                              uint8_t bottom, uint8_t right) {
+void Machine::videoScrollDown(uint8_t lines, uint8_t fillAttr, uint8_t top, uint8_t left, uint8_t bottom,
+                              uint8_t right) {
     Window w = clampWindow(top, left, bottom, right);
     if (w.empty) return;
     int height = w.bottom - w.top + 1;
@@ -83,7 +86,7 @@ size_t cursorOffset(const Machine& m) {
     m.videoGetCursorPosition(row, col);
     return size_t(row * cols + col) * 2;
 }
-}
+}  // namespace
 
 uint16_t Machine::videoReadCell() const {
     size_t at = cursorOffset(*this);
@@ -106,4 +109,4 @@ void Machine::videoWriteChar(uint8_t ch, uint16_t count) {
     for (uint16_t i = 0; i < count && at + 1 < 65536; ++i, at += 2) v[at] = ch;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -18,11 +18,11 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 const MachineClock& hostClock() {
     static const HostClock clock;
     return clock;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -20,4 +20,4 @@ public:
 // The host's clocks (CLOCK_REALTIME, CLOCK_MONOTONIC_COARSE).
 const MachineClock& hostClock();
 
-} // namespace qm
+}  // namespace qm

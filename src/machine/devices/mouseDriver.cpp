@@ -15,7 +15,10 @@ public:
     }
 
     uint16_t reset(uint16_t& buttons) override {
-        if (!installed_) { buttons = 0; return 0; }
+        if (!installed_) {
+            buttons = 0;
+            return 0;
+        }
         resetState();
         buttons = 2;
         return 0xFFFF;
@@ -27,7 +30,10 @@ public:
         if (installed_) --hideLevel_;
     }
     void state(uint16_t& buttons, uint16_t& x, uint16_t& y) override {
-        if (!installed_) { buttons = x = y = 0; return; }
+        if (!installed_) {
+            buttons = x = y = 0;
+            return;
+        }
         m_.inputPolled();
         buttons = buttons_;
         for (size_t b = 0; b < 3; ++b)
@@ -39,12 +45,17 @@ public:
         if (!installed_) return;
         moveTo(int16_t(x), int16_t(y));
     }
-    void pressData(uint16_t button, uint16_t& buttons, uint16_t& count, uint16_t& x,
-                   uint16_t& y) override {
-        if (!installed_) { buttons = count = x = y = 0; return; }
+    void pressData(uint16_t button, uint16_t& buttons, uint16_t& count, uint16_t& x, uint16_t& y) override {
+        if (!installed_) {
+            buttons = count = x = y = 0;
+            return;
+        }
         m_.inputPolled();
         buttons = buttons_;
-        if (button > 2) { count = x = y = 0; return; }
+        if (button > 2) {
+            count = x = y = 0;
+            return;
+        }
         count = presses_[button];
         x = uint16_t(pressX_[button]);
         y = uint16_t(pressY_[button]);
@@ -95,16 +106,18 @@ public:
         row = std::clamp(y_ / 8, 0, 24);
         col = std::clamp(x_ / 8, 0, 79);
     }
-    uint16_t applyPointer(uint16_t cell) const override {
-        return uint16_t((cell & screenMask_) ^ cursorMask_);
-    }
+    uint16_t applyPointer(uint16_t cell) const override { return uint16_t((cell & screenMask_) ^ cursorMask_); }
     uint16_t buttons() const override { return buttons_; }
 
 private:
     void resetState() {
         hideLevel_ = -1;
-        minX_ = 0; maxX_ = 639; minY_ = 0; maxY_ = 199;
-        x_ = 320; y_ = 100;
+        minX_ = 0;
+        maxX_ = 639;
+        minY_ = 0;
+        maxY_ = 199;
+        x_ = 320;
+        y_ = 100;
         presses_ = {};
         pressX_ = {};
         pressY_ = {};
@@ -128,10 +141,10 @@ private:
     uint16_t screenMask_ = 0x77FF, cursorMask_ = 0x7700;
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<Mouse> makeMouseDriver(Machine& m, Machine::Impl& s, bool installed) {
     return std::make_unique<MouseDriver>(m, s, installed);
 }
 
-} // namespace qm
+}  // namespace qm

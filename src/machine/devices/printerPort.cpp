@@ -9,13 +9,15 @@
 namespace qm {
 
 namespace {
-constexpr size_t pendingLimit = 1 << 20;    // a target that takes nothing stalls the port
+constexpr size_t pendingLimit = 1 << 20;  // a target that takes nothing stalls the port
 }
 
 PrinterPort::PrinterPort(std::unique_ptr<PrinterTarget> target) : target_(std::move(target)) {}
 
 PrinterPort::~PrinterPort() {
-    try { finish(printerQuitWait, [](const std::string&) {}); } catch (...) {}
+    try {
+        finish(printerQuitWait, [](const std::string&) {});
+    } catch (...) {}
 }
 
 void Machine::printerJobEnded(bool blank, const std::string& title, bool withdrawn) {
@@ -167,4 +169,4 @@ void PrinterPort::finish(std::chrono::milliseconds bound, const std::function<vo
     target_->finish(bound, say);
 }
 
-} // namespace qm
+}  // namespace qm

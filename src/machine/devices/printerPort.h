@@ -92,4 +92,4 @@ private:
     bool finished_ = false;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -19,8 +19,11 @@ constexpr int lastDrive = 5;  // LASTDRIVE=E, the DOS default
 uint16_t dosErrorOf(int error, uint16_t notFound) {
     switch (error) {
     case ENOENT: return notFound;
-    case ENOTDIR: case ELOOP: case ENAMETOOLONG: return dosErrPathNotFound;
-    case EMFILE: case ENFILE: return dosErrTooManyOpenFiles;
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG: return dosErrPathNotFound;
+    case EMFILE:
+    case ENFILE: return dosErrTooManyOpenFiles;
     case EBADF: return dosErrInvalidHandle;
     case EROFS: return dosErrWriteProtect;
     case EIO: return dosErrGeneralFailure;
@@ -66,7 +69,7 @@ uint8_t HostDos::currentDisk() { return uint8_t(paths_.current()); }
 DiskFreeInfo HostDos::freeSpace(uint8_t drive) {
     files_.flushTails();
     DosPaths::Drive* d = drive == 0 ? paths_.currentDrive() : paths_.driveAt(drive - 1);
-    struct statvfs vfs{};
+    struct statvfs vfs {};
     if (!d || ::statvfs(d->root.c_str(), &vfs) != 0) {
         lastError_ = dosErrInvalidDrive;
         return {0xFFFF, 0, 0, 0};
@@ -152,4 +155,4 @@ void HostDos::setCriticalErrorHandler(CriticalErrorHandler handler) { handler_ =
 
 std::unique_ptr<Dos> makeDos(Machine& m) { return std::make_unique<HostDos>(m); }
 
-} // namespace qm
+}  // namespace qm

@@ -2,7 +2,6 @@
 // 1980 to 2107; host times outside are clamped to the nearest end.
 #include "machine/dos/hostDos.h"
 
-
 namespace qm {
 
 void dosStamp(std::time_t t, uint16_t& time, uint16_t& date) {
@@ -27,7 +26,7 @@ namespace {
 // The seconds a KeptTime counts: from 1979-12-30 to 2108-01-02 (UTC), the DOS years and two
 // days beyond them in every zone.
 constexpr std::time_t firstKept = 315'360'000, lastKept = 4'354'905'600;
-}
+}  // namespace
 
 KeptTime keptTime(std::time_t t) {
     if (t >= firstKept && t <= lastKept) return {uint32_t(t - firstKept), false};
@@ -87,4 +86,4 @@ DosTime HostDos::getTime() {
     return {uint8_t(tm.tm_hour), uint8_t(tm.tm_min), uint8_t(tm.tm_sec), uint8_t(hundredths)};
 }
 
-} // namespace qm
+}  // namespace qm

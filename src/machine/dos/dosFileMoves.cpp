@@ -18,7 +18,7 @@ Dos::FileState stateFrom(const struct stat& st) {
             int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-} // namespace
+}  // namespace
 
 DosResult HostDos::moveFile(const char* from, const char* to) {
     files_.flushTails();
@@ -67,4 +67,4 @@ DosResult HostDos::stateOf(const char* path, FileState& state) {
     return succeed();
 }
 
-} // namespace qm
+}  // namespace qm

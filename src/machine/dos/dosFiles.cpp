@@ -16,7 +16,6 @@
 #include "hostfiles/hostFiles.h"
 #include "machine/dos/hostDos.h"
 
-
 namespace qm {
 
 namespace {
@@ -79,7 +78,7 @@ bool writeTarget(std::string path, std::string& target) {
     return false;
 }
 
-}
+}  // namespace
 
 uint16_t HostDos::newFileTarget(const Place& place, NewTarget& out) {
     if (place.isDirectoryItself || hasWildcards(place.dosName)) return dosErrPathNotFound;
@@ -88,7 +87,8 @@ uint16_t HostDos::newFileTarget(const Place& place, NewTarget& out) {
     if (out.fresh) {
         // An alias the directory's table holds for a host name that is not there (yet): the
         // file takes that host name, so its DOS name stays the one asked for.
-        if (auto bound = paths_.table(place.hostDir).hostName(place.dosName); bound && !dosnames::isPlain83(*bound))
+        if (auto bound = paths_.table(place.hostDir).hostName(place.dosName);
+            bound && !dosnames::isPlain83(*bound))
             out.hostName = std::string(*bound);
     }
     if (!writeTarget(DosPaths::join(place.hostDir, out.hostName), out.path)) return dosErrAccessDenied;
@@ -115,8 +115,7 @@ void HostDos::nameCreated(const Place& place, const NewTarget& target, OpenFile*
 DosResult HostDos::create(const char* path, uint16_t attributes) {
     Place place;
     if (uint16_t e = resolve(path, place)) return fail(e == dosErrFileNotFound ? uint16_t(dosErrPathNotFound) : e);
-    if (files_.full())
-        return fail(dosErrTooManyOpenFiles);
+    if (files_.full()) return fail(dosErrTooManyOpenFiles);
     NewTarget target;
     if (uint16_t e = newFileTarget(place, target)) return fail(e);
     const struct stat& old = target.old;
@@ -177,8 +176,7 @@ DosResult HostDos::open(const char* path, uint8_t access) {
     struct stat st;
     if (::stat(hostPath.c_str(), &st) != 0) return fail(dosErrorOf(errno));
     if (!S_ISREG(st.st_mode)) return fail(dosErrAccessDenied);
-    if (files_.full())
-        return fail(dosErrTooManyOpenFiles);
+    if (files_.full()) return fail(dosErrTooManyOpenFiles);
     int fd = openRegular(hostPath, mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR);
     if (fd < 0) return fail(dosErrorOf(errno));
     OpenFile file{fd, mode, 0};
@@ -265,7 +263,8 @@ DosResult HostDos::takeModeOf(uint16_t from, uint16_t to, bool exactly) {
     if (exactly) {
         // The source's owner too where we may give it (as root); a file that stays ours keeps
         // no set-user or set-group bit of someone else's.
-        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(target->fd, st.st_uid, st.st_gid) != 0)
+        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
+            ::fchown(target->fd, st.st_uid, st.st_gid) != 0)
             mode &= ~mode_t(S_ISUID | S_ISGID);
     } else {
         // As a copy: the bits for user, group and others, less the creation mask.
@@ -412,4 +411,4 @@ DosResult HostDos::setFileTime(uint16_t h, uint16_t time, uint16_t date) {
     return succeed();
 }
 
-} // namespace qm
+}  // namespace qm

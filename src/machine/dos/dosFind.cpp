@@ -22,7 +22,7 @@ namespace {
 constexpr int recordDrive = 0, recordPattern = 1, recordMagic = 12, recordSearchId = 13;
 constexpr uint8_t magic = 0xA5;
 constexpr uint8_t volumeOnly = attr::volume;
-}
+}  // namespace
 
 uint8_t* HostDos::dta() { return dta_ ? dta_ : defaultDta_.data(); }
 
@@ -43,7 +43,8 @@ void HostDos::fillRecord(const DosListings::Found& f, uint32_t searchId) {
 
 DosResult HostDos::findFirst(const char* path, uint16_t attributes) {
     Place place;
-    if (uint16_t e = resolve(path, place, true)) return fail(e == dosErrFileNotFound ? uint16_t(dosErrNoMoreFiles) : e);
+    if (uint16_t e = resolve(path, place, true))
+        return fail(e == dosErrFileNotFound ? uint16_t(dosErrNoMoreFiles) : e);
     // "C:\DIR\" or "." names no entry to look for: DOS finds nothing.
     if (place.isDirectoryItself) return fail(dosErrNoMoreFiles);
     std::string pattern = dosnames::expandPattern(place.dosName);
@@ -79,12 +80,12 @@ DosResult HostDos::findFirst(const char* path, uint16_t attributes) {
         DosListings::Listing::Entry autoexecEntry{};
         std::memcpy(autoexecEntry.dosName, "AUTOEXEC.BAT", 12);
         bool autoexec = m_.config().virtualAutoexec && place.drive->letter == m_.config().virtualAutoexecDrive &&
-                        place.dirs.empty() &&
-                        dosnames::matches(pattern, "AUTOEXEC.BAT") &&
-                        !std::binary_search(listing.entries.begin(), listing.entries.end(), autoexecEntry,
-                                            [](const DosListings::Listing::Entry& a, const DosListings::Listing::Entry& b) {
-                                                return a.dos() < b.dos();
-                                            });
+                        place.dirs.empty() && dosnames::matches(pattern, "AUTOEXEC.BAT") &&
+                        !std::binary_search(
+                            listing.entries.begin(), listing.entries.end(), autoexecEntry,
+                            [](const DosListings::Listing::Entry& a, const DosListings::Listing::Entry& b) {
+                                return a.dos() < b.dos();
+                            });
 
         bool everything = needs.everyName;
         search.picks.reserve(search.picks.size() + listing.entries.size() + 1);
@@ -136,4 +137,4 @@ DosResult HostDos::findNext() {
     return handed ? succeed() : fail(dosErrNoMoreFiles);
 }
 
-} // namespace qm
+}  // namespace qm

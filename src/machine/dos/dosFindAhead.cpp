@@ -23,7 +23,7 @@ constexpr size_t readAlone = 256;  // a search's first picks are read one by one
 constexpr size_t firstBatch = 128, largestBatch = 16384;
 constexpr size_t leastPerReader = 512;  // fewer are not worth a thread
 constexpr unsigned maxReaders = 8;
-}
+}  // namespace
 
 bool DosListings::detailsOf(Search& s, size_t at, EntryDetails& d) {
     const Listing& l = *s.listing;
@@ -72,4 +72,4 @@ void DosListings::readAhead(Search& s, size_t at) {
     for (std::thread& t : threads) t.join();
 }
 
-} // namespace qm
+}  // namespace qm

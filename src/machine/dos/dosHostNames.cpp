@@ -18,7 +18,8 @@ namespace qm {
 DosResult HostDos::identity(const char* path, FileIdentity& id) {
     Place place;
     if (uint16_t e = resolve(path, place)) return fail(e);
-    if (!place.isDirectoryItself && (place.hostName.empty() || place.dosName.find_first_of("*?") != std::string::npos))
+    if (!place.isDirectoryItself &&
+        (place.hostName.empty() || place.dosName.find_first_of("*?") != std::string::npos))
         return fail(dosErrFileNotFound);
     struct stat st;
     if (::stat(place.hostPath().c_str(), &st) != 0) return fail(dosErrorOf(errno));
@@ -86,13 +87,13 @@ DosResult HostDos::hostEntry(const char* path, HostEntry& entry) {
         entry.linkedPath = ::realpath(entry.hostPath.c_str(), resolved) ? resolved : landing.name;
     }
     using Kind = HostEntry::Kind;
-    entry.kind = S_ISREG(st.st_mode)                        ? Kind::file
-                 : S_ISDIR(st.st_mode)                      ? Kind::directory
-                 : S_ISFIFO(st.st_mode)                     ? Kind::fifo
+    entry.kind = S_ISREG(st.st_mode)                          ? Kind::file
+                 : S_ISDIR(st.st_mode)                        ? Kind::directory
+                 : S_ISFIFO(st.st_mode)                       ? Kind::fifo
                  : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? Kind::device
-                                                            : Kind::other;
+                                                              : Kind::other;
     entry.size = uint64_t(st.st_size);
     return succeed();
 }
 
-} // namespace qm
+}  // namespace qm

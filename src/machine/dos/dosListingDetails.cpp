@@ -19,7 +19,7 @@ namespace qm {
 namespace {
 constexpr unsigned maxReaders = 12;
 constexpr size_t leastPerReader = 2048;  // fewer entries are not worth a thread
-}
+}  // namespace
 
 bool readEntryDetails(int dirFd, const char* hostName, bool readOnlyMount, EntryDetails& d) {
     struct stat st;
@@ -117,4 +117,4 @@ bool ListingDetails::get(size_t position, EntryDetails& d) {
     return true;
 }
 
-} // namespace qm
+}  // namespace qm

@@ -84,7 +84,7 @@ private:
     std::vector<EntryDetails> details_;
     std::unique_ptr<Chunk[]> chunks_;
     size_t chunkCount_ = 0;
-    size_t chunksDone_ = 0;  // under mutex_
+    size_t chunksDone_ = 0;          // under mutex_
     std::atomic<size_t> cursor_{0};  // the readers' next chunk to try
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
@@ -92,4 +92,4 @@ private:
     std::vector<std::thread> readers_;
 };
 
-} // namespace qm
+}  // namespace qm

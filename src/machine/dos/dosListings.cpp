@@ -12,7 +12,7 @@ namespace qm {
 namespace {
 constexpr size_t keptSearches = 16;  // older searches are forgotten, as DOS forgot them too
 constexpr size_t keptListings = 4;   // directories whose names are kept for the next search
-}
+}  // namespace
 
 void DosListings::setName(char (&out)[13], std::string_view name) {
     std::memset(out, 0, sizeof out);
@@ -71,7 +71,7 @@ void DosListings::sortByDosName(Listing::Entry* first, Listing::Entry* last, siz
 }
 
 uint16_t DosListings::listingOf(const std::string& hostDir, int dirFd, struct stat& st, const ListingNeeds& needs,
-                            std::shared_ptr<const Listing>& out) {
+                                std::shared_ptr<const Listing>& out) {
     if (::fstat(dirFd, &st) != 0) return dosErrorOf(errno, dosErrPathNotFound);
     dosnames::NameTable& names = paths_.table(hostDir);
     for (auto it = listings_.begin(); it != listings_.end(); ++it) {
@@ -208,4 +208,4 @@ void DosListings::finishReadingAhead() {
         if (l->details) l->details->finishReading();
 }
 
-} // namespace qm
+}  // namespace qm

@@ -33,10 +33,10 @@ public:
     struct Listing {
         // 20 bytes: a listing of a million names takes 20 MB.
         struct Entry {
-            char dosName[12];    // padded with NULs
-            uint32_t readAt;     // where its host name starts in the reading the listing was made of
-            uint32_t host : 27;  // entry of the name table (of 16 bytes each: 2 GB would not hold more)
-            uint32_t type : 4;   // the directory entry's type (DT_REG, DT_DIR, ...: 0 to 14)
+            char dosName[12];      // padded with NULs
+            uint32_t readAt;       // where its host name starts in the reading the listing was made of
+            uint32_t host : 27;    // entry of the name table (of 16 bytes each: 2 GB would not hold more)
+            uint32_t type : 4;     // the directory entry's type (DT_REG, DT_DIR, ...: 0 to 14)
             uint32_t dotName : 1;  // the host name starts with a dot: the entry is hidden
             std::string_view dos() const { return {dosName, ::strnlen(dosName, sizeof dosName)}; }
         };
@@ -59,7 +59,7 @@ public:
     struct Search {
         uint32_t id;
         uint16_t attributes;
-        HostFd dir;               // the directory searched; entries are read relative to it
+        HostFd dir;  // the directory searched; entries are read relative to it
         bool readOnlyMount = false;
         std::shared_ptr<const Listing> listing;
         std::vector<Found> ready;
@@ -68,7 +68,7 @@ public:
         // Details read ahead for the picks from aheadFrom on, and when (dosFindAhead.cpp).
         std::vector<EntryDetails> ahead;
         size_t aheadFrom = 0;
-        long long aheadAt = 0;    // on the machine's monotonic clock
+        long long aheadAt = 0;  // on the machine's monotonic clock
     };
     // What a search asks of a listing it makes: with `everyName` (its pattern matches every
     // name) the details of a directory of more than worthReadingAhead entries are read while
@@ -119,10 +119,10 @@ private:
 
     const MachineClock& clock_;
     DosPaths& paths_;
-    std::deque<Search> searches_;            // the latest searches, each its own snapshot
+    std::deque<Search> searches_;                          // the latest searches, each its own snapshot
     std::deque<std::shared_ptr<const Listing>> listings_;  // the latest directories listed
     uint32_t nextSearchId_ = 1;
     DosStamps stamps_;  // the entries' dates as they are handed out
 };
 
-} // namespace qm
+}  // namespace qm

@@ -41,7 +41,7 @@ void aliasChars(std::string_view part, size_t limit, std::string& out) {
         out += validChar(char(c)) ? up(char(c)) : '_';
     }
 }
-}
+}  // namespace
 
 bool validChar(char ch) {
     unsigned char c = static_cast<unsigned char>(ch);
@@ -63,8 +63,10 @@ bool isPlain83(std::string_view name) {
     std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
     if (stem.empty() || stem.size() > 8 || ext.size() > 3) return false;
     if (dot != std::string_view::npos && ext.empty()) return false;  // "NAME." is no host 8.3 name
-    for (char c : stem) if (!validChar(c)) return false;
-    for (char c : ext) if (!validChar(c)) return false;
+    for (char c : stem)
+        if (!validChar(c)) return false;
+    for (char c : ext)
+        if (!validChar(c)) return false;
     return true;
 }
 
@@ -75,8 +77,10 @@ std::string normalize(std::string_view name, bool wildcards) {
     std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
     auto allowed = [&](char c) { return validChar(c) || (wildcards && (c == '*' || c == '?')); };
     if (stem.empty()) return {};
-    for (char c : stem) if (!allowed(c)) return {};
-    for (char c : ext) if (!allowed(c)) return {};
+    for (char c : stem)
+        if (!allowed(c)) return {};
+    for (char c : ext)
+        if (!allowed(c)) return {};
     std::string out = upper(stem.substr(0, 8));
     if (!ext.empty()) out.append(".").append(upper(ext.substr(0, 3)));
     return out;
@@ -123,7 +127,7 @@ void expandInto(std::string_view mask, char* out) {
     fill(stem, 0, 8);
     fill(ext, 8, 3);
 }
-}
+}  // namespace
 
 std::string expandPattern(std::string_view mask) {
     std::string out(11, ' ');
@@ -244,7 +248,7 @@ void eraseIn(Index& index, std::string_view key, const KeyOf& keyOf) {
         hole = i;
     }
 }
-}
+}  // namespace
 
 void NameTable::indexHosts() const {
     if (hostsIndexed_) return;
@@ -279,7 +283,7 @@ uint32_t NameTable::newEntry(std::string_view hostName, uint32_t hash) {
 
 void NameTable::setDos(uint32_t e, std::string_view dos) {
     // A DOS name is at most "NNNNNNNN.EEE"; the table's callers never give longer ones.
-    char (&out)[12] = entries_[e].dos;
+    char(&out)[12] = entries_[e].dos;
     std::memset(out, 0, sizeof out);
     std::memcpy(out, dos.data(), std::min(dos.size(), sizeof out));
 }
@@ -391,7 +395,8 @@ NameTable::Fresh NameTable::enter(std::string_view packed, std::vector<uint32_t>
                 // The first new name of this reading: room for all of them at once.
                 size_t bytes = packed.size() - at;
                 if (!adopted && hosts_.capacity() < hosts_.size() + bytes) hosts_.reserve(hosts_.size() + bytes);
-                if (entries_.capacity() < entries_.size() + count - i) entries_.reserve(entries_.size() + count - i);
+                if (entries_.capacity() < entries_.size() + count - i)
+                    entries_.reserve(entries_.size() + count - i);
                 fresh.sizes.reserve(count - i);
             }
             if (adopted) {
@@ -590,4 +595,4 @@ void NameTable::nameAliases(const std::vector<AliasBase>& sorted) {
     }
 }
 
-} // namespace qm::dosnames
+}  // namespace qm::dosnames

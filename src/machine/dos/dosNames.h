@@ -98,13 +98,17 @@ public:
 private:
     // 16 bytes, so that a directory of a million names keeps them in 16 MB.
     struct Entry {
-        uint32_t hostAt;    // offset of the host name in read_, or past it in hosts_
-        char dos[12];       // "NNNNNNNN.EEE" at most, padded with NULs; all NULs while it has none
+        uint32_t hostAt;  // offset of the host name in read_, or past it in hosts_
+        char dos[12];     // "NNNNNNNN.EEE" at most, padded with NULs; all NULs while it has none
     };
     std::string_view hostOf(uint32_t entry) const { return hostAt(entry); }
     // The keys of the two indexes.
-    auto hostKey() const { return [this](uint32_t e) { return hostOf(e); }; }
-    auto dosKey() const { return [this](uint32_t e) { return dosAt(e); }; }
+    auto hostKey() const {
+        return [this](uint32_t e) { return hostOf(e); };
+    }
+    auto dosKey() const {
+        return [this](uint32_t e) { return dosAt(e); };
+    }
     // name() of a reading; `adopted`: its names are those of read_, which the entries point into.
     void nameReading(std::string_view packed, std::vector<uint32_t>* entries, bool distinct, bool adopted);
     // The entries a reading added, from `first` to `end`, with the length of each one's host
@@ -144,7 +148,8 @@ private:
     AliasBase aliasBase(const Fresh& fresh, uint32_t entry) const;
     bool before(const AliasBase& a, const AliasBase& b) const;
     // The bases of `needAlias`, appended to `bases` as one sorted run.
-    void addAliasBases(const Fresh& fresh, const std::vector<uint32_t>& needAlias, std::vector<AliasBase>& bases) const;
+    void addAliasBases(const Fresh& fresh, const std::vector<uint32_t>& needAlias,
+                       std::vector<AliasBase>& bases) const;
     // What a reading named while it is read keeps between its arrivals: the bases of the
     // aliases to give, in sorted runs that start at `runs`.
     struct Streamed {
@@ -183,4 +188,4 @@ private:
     uint64_t version_ = 0;
 };
 
-} // namespace qm::dosnames
+}  // namespace qm::dosnames

@@ -14,7 +14,7 @@
 namespace qm {
 
 namespace {
-constexpr size_t pageBytes = 4096;      // the host's page: writes go to it in whole ones
+constexpr size_t pageBytes = 4096;  // the host's page: writes go to it in whole ones
 // Written bytes are held up to this much before they go to the host in one write: the host
 // pays a fixed cost per write (the file's times, its journal) that a copy in pieces of the
 // file buffer would pay thousands of times.
@@ -31,7 +31,7 @@ size_t writeAll(int fd, const uint8_t* p, size_t n) {
     }
     return done;
 }
-}
+}  // namespace
 
 OpenFiles::~OpenFiles() {
     flushTails();  // a file opened for writing keeps all that was written to it
@@ -209,11 +209,12 @@ DosResult OpenFiles::writeByPages(OpenFile& f, const uint8_t* in, uint16_t count
         int error = errno;
         f.writeFailed = true;
         if (done < held) f.tailLost = true;
-        if (done == 0 && !diskFull(error)) return dosFailure(error == EIO ? uint16_t(dosErrWriteFault) : dosErrorOf(error));
+        if (done == 0 && !diskFull(error))
+            return dosFailure(error == EIO ? uint16_t(dosErrWriteFault) : dosErrorOf(error));
         return {false, uint16_t(done > held ? done - held : 0)};
     }
     f.tail.assign(in + whole, in + count);
     return {false, count};
 }
 
-} // namespace qm
+}  // namespace qm

@@ -14,20 +14,22 @@
 
 namespace qm {
 
-namespace hostfiles { class WholeFile; }
+namespace hostfiles {
+class WholeFile;
+}
 
 class OpenFiles {
 public:
     struct OpenFile {
-        int fd = -1;                 // -1: the virtual AUTOEXEC.BAT
-        uint8_t access = 0;          // 0 read, 1 write, 2 both
-        uint32_t position = 0;       // of the virtual file
+        int fd = -1;            // -1: the virtual AUTOEXEC.BAT
+        uint8_t access = 0;     // 0 read, 1 write, 2 both
+        uint32_t position = 0;  // of the virtual file
         // A created file is written into a file of its own (`fd` is its) that takes its name at
         // the close, unless a write failed: then the old file stays as it was.
         std::shared_ptr<hostfiles::WholeFile> whole;
         bool writeFailed = false;
         std::string tableDir, hostName, dosName;  // a new name, told to the name table at the close
-        const DosPaths::Drive* drive = nullptr;  // where the file lies (its capacity limits writes)
+        const DosPaths::Drive* drive = nullptr;   // where the file lies (its capacity limits writes)
         // Written bytes not handed to the host yet: writes of a page or more below the room
         // taken for the file (`reserved`) are gathered and reach the host in large runs of
         // whole pages, which it takes much faster. Handed over before any other call (see
@@ -95,4 +97,4 @@ private:
     bool mayHold_ = false;
 };
 
-} // namespace qm
+}  // namespace qm

@@ -42,7 +42,7 @@ bool isDirectory(const std::string& hostPath) {
     struct stat st;
     return ::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
-}
+}  // namespace
 
 bool refusedLink(const std::string& hostPath) {
     struct stat st;
@@ -115,7 +115,7 @@ constexpr long long settledFineNs = 100'000'000, settledCoarseNs = 3'000'000'000
 
 long long nsOf(const timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; }
 bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
-}
+}  // namespace
 
 DirStamp DirStamp::of(const struct stat& st, const timespec& now) {
     DirStamp s;
@@ -141,9 +141,10 @@ bool listed(const dirent* e) {
     unsigned char t = e->d_type;
     return !(t == DT_FIFO || t == DT_SOCK || t == DT_CHR || t == DT_BLK);
 }
-}
+}  // namespace
 
-DIR* DosPaths::openDirectory(const std::string& hostDir, int dirFd, DirStamp& stamp, size_t& bound, uint16_t& error) {
+DIR* DosPaths::openDirectory(const std::string& hostDir, int dirFd, DirStamp& stamp, size_t& bound,
+                             uint16_t& error) {
     DIR* d = nullptr;
     if (dirFd >= 0) {
         // A descriptor of its own, so reading leaves the caller's open; read from the start.
@@ -173,10 +174,8 @@ DIR* DosPaths::openDirectory(const std::string& hostDir, int dirFd, DirStamp& st
 }
 
 void DosPaths::noteRead(const std::string& hostDir, const DirStamp& stamp) {
-    if (stamp.settled)
-        readWhole_[hostDir] = stamp;
-    else
-        readWhole_.erase(hostDir);
+    if (stamp.settled) readWhole_[hostDir] = stamp;
+    else readWhole_.erase(hostDir);
 }
 
 uint16_t DosPaths::readDirectory(const std::string& hostDir, int dirFd, DirRead& read) {
@@ -200,8 +199,9 @@ uint16_t DosPaths::readDirectory(const std::string& hostDir, int dirFd, DirRead&
     return 0;
 }
 
-uint16_t DosPaths::readDirectoryNaming(const std::string& hostDir, int dirFd, NamedRead& read,
-                                       const std::function<void(const std::shared_ptr<const char>&, size_t)>& arrived) {
+uint16_t
+DosPaths::readDirectoryNaming(const std::string& hostDir, int dirFd, NamedRead& read,
+                              const std::function<void(const std::shared_ptr<const char>&, size_t)>& arrived) {
     size_t bound = 0;
     uint16_t error = 0;
     std::unique_ptr<DIR, int (*)(DIR*)> dir(openDirectory(hostDir, dirFd, read.stamp, bound, error), ::closedir);
@@ -249,7 +249,9 @@ uint16_t DosPaths::readDirectoryNaming(const std::string& hostDir, int dirFd, Na
     std::thread reader;
     struct Joined {
         std::thread& t;
-        ~Joined() { if (t.joinable()) t.join(); }  // also when naming throws
+        ~Joined() {
+            if (t.joinable()) t.join();
+        }  // also when naming throws
     } joined{reader};
     try {
         reader = std::thread(readAll);
@@ -364,8 +366,15 @@ uint16_t DosPaths::resolve(const char* path, Place& place, bool wildcards) {
     bool trailingSeparator = !p.empty() && separator(p.back()) && !parts.empty();
     for (size_t i = 0; i < parts.size(); ++i) {
         bool last = i + 1 == parts.size() && !trailingSeparator;
-        if (parts[i] == ".") { if (last) place.isDirectoryItself = true; continue; }
-        if (parts[i] == "..") { up(); if (last) place.isDirectoryItself = true; continue; }
+        if (parts[i] == ".") {
+            if (last) place.isDirectoryItself = true;
+            continue;
+        }
+        if (parts[i] == "..") {
+            up();
+            if (last) place.isDirectoryItself = true;
+            continue;
+        }
         std::string dosName = dosnames::normalize(parts[i], wildcards && last);
         if (dosName.empty()) return last ? dosErrFileNotFound : dosErrPathNotFound;
         if (!last) {
@@ -391,4 +400,4 @@ bool DosPaths::autoexecIsVirtual(const Place& place) const {
            place.hostName.empty();
 }
 
-} // namespace qm
+}  // namespace qm

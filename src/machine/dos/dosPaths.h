@@ -27,18 +27,20 @@ public:
     static uint64_t bytesUsed(const Drive& drive);
 
     // One directory on the way down a path: its DOS name and its host path.
-    struct Step { std::string dosName, hostDir; };
+    struct Step {
+        std::string dosName, hostDir;
+    };
 
     // A DOS path taken apart and resolved: the directory that holds its last component, and
     // that component; or, when the path ends in ".", ".." or a separator or names the root,
     // that directory itself.
     struct Place {
         Drive* drive = nullptr;
-        std::vector<Step> dirs;    // the directories from the root to the holder
-        std::string hostDir;       // host path of the holder (the root when dirs is empty)
-        std::string dosName;       // last component as DOS reads it; may hold wildcards in find
-        std::string hostName;      // its host name when it exists, else ""
-        std::string asGiven;       // the last component cut to 8.3, in the case the program gave
+        std::vector<Step> dirs;          // the directories from the root to the holder
+        std::string hostDir;             // host path of the holder (the root when dirs is empty)
+        std::string dosName;             // last component as DOS reads it; may hold wildcards in find
+        std::string hostName;            // its host name when it exists, else ""
+        std::string asGiven;             // the last component cut to 8.3, in the case the program gave
         bool isDirectoryItself = false;  // dirs and hostDir are the directory named
         std::string hostPath() const;    // what the path names on the host ("" when nothing)
         std::vector<std::string> dirNames() const;
@@ -110,4 +112,4 @@ private:
     std::unordered_map<std::string, DirStamp> readWhole_;
 };
 
-} // namespace qm
+}  // namespace qm

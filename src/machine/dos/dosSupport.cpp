@@ -41,10 +41,10 @@ const Writer& writer() {
     static const Writer w;
     return w;
 }
-}
+}  // namespace
 
 bool onReadOnlyMount(int fd) {
-    struct statvfs vfs{};
+    struct statvfs vfs {};
     return ::fstatvfs(fd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY);
 }
 
@@ -63,7 +63,7 @@ bool dosAttributes(int dirFd, const char* name, uint8_t& attributes, struct stat
         attributes |= attr::readOnly;
     } else {
         if (readOnlyMount < 0) {
-            struct statvfs vfs{};
+            struct statvfs vfs {};
             readOnlyMount = dirFd == AT_FDCWD ? ::statvfs(name, &vfs) == 0 && (vfs.f_flag & ST_RDONLY)
                                               : onReadOnlyMount(dirFd);
         }
@@ -85,4 +85,4 @@ HostFd::~HostFd() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-} // namespace qm
+}  // namespace qm

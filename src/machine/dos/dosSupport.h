@@ -101,4 +101,4 @@ inline bool diskFull(int error) { return error == ENOSPC || error == EDQUOT || e
 // A failed call's answer, carrying the DOS error code (the caller notes it for 59h).
 inline DosResult dosFailure(uint16_t code) { return {true, code}; }
 
-} // namespace qm
+}  // namespace qm

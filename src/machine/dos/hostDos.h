@@ -67,7 +67,7 @@ private:
         bool fresh = false;  // the place names nothing yet
         std::string hostName, path;
         bool exists = false;
-        struct stat old{};
+        struct stat old {};
     };
     // ---- dosFiles.cpp ----
     // 0 or a DOS error code (a directory, a read-only file, a planted link).
@@ -101,4 +101,4 @@ private:
     std::time_t bootTime_ = 0;               // the virtual AUTOEXEC.BAT's date
 };
 
-} // namespace qm
+}  // namespace qm

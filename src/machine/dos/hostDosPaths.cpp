@@ -31,7 +31,7 @@ std::optional<std::string> dosNameIn(const std::string& hostParent, const std::s
     return std::string(*dos);
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::string> dosPathBelow(const std::string& root, const std::string& hostDir,
                                         std::string& unnamed) {
@@ -57,4 +57,4 @@ std::optional<std::string> dosPathBelow(const std::string& root, const std::stri
     return dos;
 }
 
-} // namespace qm
+}  // namespace qm
