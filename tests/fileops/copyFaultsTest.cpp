@@ -1,6 +1,8 @@
 // Copy and move when the files change under them: a source gone or unreadable by the time it
 // is copied, a target directory that may not be written, a disk that fills part-way through a
 // file. A move never loses its source.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -201,6 +203,12 @@ TEST(CopyFaults, AnOldFileInAReadOnlyDirectoryIsWrittenInPlaceOnlyWithRoom) {
         TestMachine t(workOptions());
         t.writeFile("WORK/A.BIN", bytes(10000));
         t.writeFile("OUT/A.BIN", bytes(12000, 'o'));
+        const auto inodeOf = [&] {
+            struct stat st {};
+            EXPECT_EQ(::stat((t.root() / "OUT" / "A.BIN").c_str(), &st), 0);
+            return st.st_ino;
+        };
+        const ino_t oldInode = inodeOf();
         ModeFor readOnly(t.root() / "OUT", fs::perms::owner_read | fs::perms::owner_exec);
         startList(t);
         markNamed(t, {"A.BIN"});
@@ -215,6 +223,7 @@ TEST(CopyFaults, AnOldFileInAReadOnlyDirectoryIsWrittenInPlaceOnlyWithRoom) {
         EXPECT_EQ(wasSeen(seen, "No room! File not copied."), limited);
         EXPECT_EQ(t.readFile("OUT/A.BIN"), limited ? bytes(12000, 'o') : bytes(10000));
         EXPECT_EQ(isMarked(t, "A.BIN"), limited);
+        EXPECT_EQ(inodeOf(), oldInode) << "the old file is written in place, not replaced by a new one";
     }
 }
 
