@@ -13,6 +13,14 @@
 
 namespace qm {
 
+namespace {
+// What a failed BIOS status says to the pass: out of paper, or off line for every other failure.
+void noteStatus(PrintState& ps, uint8_t status) {
+    if (status & biosPrinter::failed)
+        ps.printerError = (status & biosPrinter::paperOut) ? PrinterError::outOfPaper : PrinterError::offLine;
+}
+}  // namespace
+
 void sendPrinterByte(Program& p, uint8_t byte) {
     PrintState& ps = p.print;
     ps.printerError = PrinterError::none;
@@ -22,25 +30,22 @@ void sendPrinterByte(Program& p, uint8_t byte) {
         p.m.dos().printerOutput(byte);
         return;
     }
-    uint8_t status = p.m.printerOutput(0, byte);
-    if (status & biosPrinter::failed)
-        ps.printerError = (status & biosPrinter::paperOut) ? PrinterError::outOfPaper : PrinterError::offLine;
+    noteStatus(ps, p.m.printerOutput(0, byte));
 }
 
 size_t sendPrinterBytes(Program& p, const uint8_t* bytes, size_t count) {
-    PrintState& s = p.print;
+    PrintState& ps = p.print;
     if (count == 0) return 0;
-    s.printerError = PrinterError::none;
-    if (s.suppressOutput) return count;
-    if (!s.sendingCodes) s.jobPrinted = 1;
+    ps.printerError = PrinterError::none;
+    if (ps.suppressOutput) return count;
+    if (!ps.sendingCodes) ps.jobPrinted = 1;
     if (p.build == Build::dosPrinter) {
         p.m.printerDeviceRun(bytes, count);
         return count;
     }
     uint8_t status = 0;
     const size_t sent = p.m.printerOutputRun(0, bytes, count, status);
-    if (status & biosPrinter::failed)
-        s.printerError = (status & biosPrinter::paperOut) ? PrinterError::outOfPaper : PrinterError::offLine;
+    noteStatus(ps, status);
     return sent;
 }
 
