@@ -105,7 +105,7 @@ void writeTextChar(Program& p, const uint8_t* text, uint32_t length, uint32_t& p
         cellOffset(p);
         return;
     case textByte::tab:
-        if (s.cursorCol < 72) {
+        if (s.cursorCol < textCursor::lastTabStop) {
             s.cursorCol = uint8_t((s.cursorCol / 8 + 1) * 8);
             cellOffset(p);
             return;
@@ -117,7 +117,7 @@ void writeTextChar(Program& p, const uint8_t* text, uint32_t length, uint32_t& p
     }
     putCell(p, ch);
     s.cursorCol = uint8_t(s.cursorCol + 1);
-    if (s.cursorCol > 79) {
+    if (s.cursorCol > textCursor::lastColumn) {
         // The row is full. A line feed right behind the character would only repeat the
         // wrap, so the caller's position steps onto it and the line feed is used up.
         if (pos + 1 < length && text[pos + 1] == textByte::lf) ++pos;

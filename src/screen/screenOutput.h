@@ -18,6 +18,11 @@ void writeCoded(Program& p, const char* coded);
 void writeShaded(Program& p, const char* coded);
 // A coded string from (row, col) in `attr`, its line breaks returning to `col`.
 void writeCodedAt(Program& p, uint8_t row, uint8_t col, const char* coded, uint8_t attr);
+// Where writeTextChar moves the cursor: a tab goes to the next multiple of 8 before
+// `lastTabStop` (at or beyond it, it shows as one blank); past `lastColumn` the text wraps.
+namespace textCursor {
+constexpr uint8_t lastTabStop = 72, lastColumn = 79;
+}
 // One byte of a plain text file, text[pos]; `pos` is the caller's position in its text and
 // may move on by one at a wrap. Only the `length` bytes of the text are ever read.
 void writeTextChar(Program& p, const uint8_t* text, uint32_t length, uint32_t& pos);

@@ -3,6 +3,7 @@
 // its rows from writeTextChar itself, and the two must agree.
 #include "viewer/textRows.h"
 
+#include "screen/screenOutput.h"
 #include "screen/textBytes.h"
 
 namespace qm {
@@ -14,10 +15,10 @@ RowEnd rowEnd(const uint8_t* text, uint32_t length, uint32_t start) {
         uint8_t b = text[pos++];
         if (b == textByte::lf) return {pos, true};
         if (b == textByte::cr) col = 0;
-        else if (b == textByte::tab && col < textRow::lastTabStop) col = (col / 8 + 1) * 8;
+        else if (b == textByte::tab && col < textCursor::lastTabStop) col = (col / 8 + 1) * 8;
         else if (b >= textByte::space || b == textByte::tab) ++col;
         ++bytes;
-        if (col > textRow::lastColumn || bytes == textRow::maxBytes) {
+        if (col > textCursor::lastColumn || bytes == textRow::maxBytes) {
             if (pos < length && text[pos] == textByte::lf) ++pos;
             return {pos, true};
         }

@@ -11,8 +11,6 @@ namespace qm {
 
 namespace textRow {
 constexpr uint8_t maxBytes = 81;  // bytes of a row that neither wraps nor meets a line feed
-constexpr uint8_t lastColumn = 79;
-constexpr uint8_t lastTabStop = 72;  // a tab at or beyond it is one blank
 }  // namespace textRow
 
 struct RowEnd {
