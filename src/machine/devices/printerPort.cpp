@@ -86,16 +86,20 @@ size_t PrinterPort::biosOutputRun(const uint8_t* bytes, size_t count, uint8_t& s
             status = uint8_t(biosFromRegister(statusRegister()) | biosPrinter::timeOut);
             return done + 1;
         }
-        const size_t room = deliverAt > pending_.size() ? deliverAt - pending_.size() : 1;
-        const size_t n = std::min(count - done, room);
-        pending_.insert(pending_.end(), bytes + done, bytes + done + n);
-        accepted_ += n;
-        done += n;
-        if (pending_.size() >= deliverAt) deliver();
+        done += bufferUpToDelivery(bytes + done, count - done);
         status = biosFromRegister(statusRegister());
         if (status & biosPrinter::failed) return done;
     }
     return done;
+}
+
+size_t PrinterPort::bufferUpToDelivery(const uint8_t* bytes, size_t count) {
+    const size_t room = deliverAt > pending_.size() ? deliverAt - pending_.size() : 1;
+    const size_t n = std::min(count, room);
+    pending_.insert(pending_.end(), bytes, bytes + n);
+    accepted_ += n;
+    if (pending_.size() >= deliverAt) deliver();
+    return n;
 }
 
 bool PrinterPort::deviceOutput(uint8_t byte) { return target_ && take(byte); }
@@ -110,12 +114,7 @@ size_t PrinterPort::deviceOutputRun(const uint8_t* bytes, size_t count) {
     if (!target_ || !target_->statusSteady()) return 0;
     size_t done = 0;
     while (done < count && !deliveryFailed_ && registerReady(statusRegister())) {
-        const size_t room = deliverAt > pending_.size() ? deliverAt - pending_.size() : 1;
-        const size_t n = std::min(count - done, room);
-        pending_.insert(pending_.end(), bytes + done, bytes + done + n);
-        accepted_ += n;
-        done += n;
-        if (pending_.size() >= deliverAt) deliver();
+        done += bufferUpToDelivery(bytes + done, count - done);
     }
     return done;
 }

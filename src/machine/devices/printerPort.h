@@ -78,6 +78,9 @@ private:
     uint8_t biosOutputAsking(uint8_t byte);
     bool take(uint8_t byte);
     void deliver();
+    // Buffers what of `bytes` fits before the next delivery (one byte past a failed one), and
+    // delivers when the buffer is full; returns how many it took.
+    size_t bufferUpToDelivery(const uint8_t* bytes, size_t count);
 
     std::unique_ptr<PrinterTarget> target_;
     std::vector<uint8_t> pending_;
