@@ -21,6 +21,7 @@ print_file() {
   press p '\[P\]rint' || fail "P did not open the print menu"
   qm_tmux send-keys -t qm p
   for ((n = 0; n < 60; n++)); do row 6 | grep -q '[═─]' && break; sleep 0.05; done
+  row 6 | grep -q '[═─]' || fail "no box to confirm the file name"
   qm_tmux send-keys -t qm Enter
 }
 
