@@ -111,6 +111,10 @@ wait_for '^QM_EXIT=1$' 5 || fail "a CUPS queue that cannot be reached did not en
 printf 'x' > "$QM_TMP/file"
 for printer in "" "--printer pdf:,paper=a4"; do
   qm_tmux send-keys -t qm clear Enter
+  # The command is typed once the shell has cleared the screen and prompts again, so its echo
+  # starts a line of its own.
+  for ((n = 0; n < 100; n++)); do [ "$(screen | sed '/^ *$/d')" = 'qm$' ] && break; sleep 0.05; done
+  [ "$(screen | sed '/^ *$/d')" = 'qm$' ] || fail "the shell did not clear the screen"
   qm_tmux send-keys -t qm -l "XDG_DATA_HOME=$QM_TMP/file/data $QM_BIN --drive C=$QM_DRIVE --no-mouse $printer; echo QM_EXIT=\$?"
   qm_tmux send-keys -t qm Enter
   wait_for '^QM_EXIT=' 5 || fail "printer '$printer': the program did not end at the start"
