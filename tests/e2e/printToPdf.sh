@@ -79,7 +79,10 @@ for writer in missing broken; do
   grep -Eq "the PDF of the job REPORT\.TXT could not be written \($why" <<<"$said" ||
     fail "the last lines do not say why no PDF came ($writer writer)"
   prn=$(grep -o '; its bytes are in .*\.prn' <<<"$said" | sed 's/^; its bytes are in //' | tail -1)
-  { [ -n "$prn" ] && cmp -s "$prn" "${pdf%.pdf}.prn"; } || fail "the job's bytes are not kept as they were printed"
+  # The same bytes as the first job's but for the header's line of the current date and time,
+  # which moves on when the runs stand either side of a minute.
+  { [ -n "$prn" ] && cmp -s <(LC_ALL=C sed '/Current date:/d' "$prn") \
+      <(LC_ALL=C sed '/Current date:/d' "${pdf%.pdf}.prn"); } || fail "the job's bytes are not kept as they were printed"
   [ ! -e "${prn%.prn}.pdf" ] || fail "a PDF was made without the writer"
 done
 echo "ok"
